@@ -1,0 +1,276 @@
+// The phone list file: reading it in text mode through one fixed buffer,
+// counting its lines, loading its words into the directory tables, and
+// reporting the lines that do not hold exactly three words of at most 39
+// bytes.
+#include "phonelist.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console.h"
+#include "fold.h"
+
+namespace telquin {
+namespace {
+
+/* ---------------- The list file in text mode ---------------- */
+
+// The list is read in binary and the C runtime's text-mode rules are applied
+// here, so that Linux and Windows load the same bytes the same way: the first
+// 0x1A ends the list, and a UTF-8 byte order mark at the very start (which
+// editors on Windows like to write) is skipped. CR LF needs no conversion:
+// a CR is white space and never ends a line, so dropping it before an LF
+// changes no word and no line number.
+constexpr std::size_t chunksize = std::size_t{1} << 16;
+unsigned char chunk[chunksize];
+
+struct listfile {
+  std::FILE* stream = nullptr;
+  std::size_t pending = 0;  // bytes of the first chunk, read by openlist
+  std::size_t skip = 0;     // bytes of a byte order mark at its start
+  bool ended = false;       // 0x1A, the end of the file or a read error came
+};
+
+// Opens the list and reads its first chunk; false when it cannot be opened
+// or not even that can be read (a directory, say).
+bool openlist(listfile& TelquinList, const char* path) {
+  TelquinList.stream = std::fopen(path, "rb");
+  if (TelquinList.stream == nullptr) {
+    return false;
+  }
+  std::setvbuf(TelquinList.stream, nullptr, _IONBF, 0);
+  TelquinList.pending = std::fread(chunk, 1, chunksize, TelquinList.stream);
+  if (std::ferror(TelquinList.stream)) {
+    std::fclose(TelquinList.stream);
+    return false;
+  }
+  static const unsigned char bom[] = {0xEF, 0xBB, 0xBF};
+  if (TelquinList.pending >= sizeof bom && std::memcmp(chunk, bom, sizeof bom) == 0) {
+    TelquinList.skip = sizeof bom;
+  }
+  return true;
+}
+
+// Returns the next piece of the list in chunk, from *start on, and its end;
+// 0 at the end of the list.
+std::size_t nextchunk(listfile& TelquinList, std::size_t* start) {
+  *start = 0;
+  if (TelquinList.ended) {
+    return 0;
+  }
+  std::size_t length;
+  if (TelquinList.pending > 0 || TelquinList.skip > 0) {
+    length = TelquinList.pending;
+    *start = TelquinList.skip;
+    TelquinList.pending = 0;
+    TelquinList.skip = 0;
+  } else {
+    length = std::fread(chunk, 1, chunksize, TelquinList.stream);
+  }
+  if (length < chunksize) {
+    TelquinList.ended = true;
+  }
+  const void* eof = std::memchr(chunk + *start, 0x1A, length - *start);
+  if (eof != nullptr) {
+    length = static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - chunk);
+    TelquinList.ended = true;
+  }
+  return length;
+}
+
+[[noreturn]] void listmissing(std::FILE* out) {
+  std::fputs("\n\n***TelquinList phone number list is missing***", out);
+  failexit(out);
+}
+
+/* ---------------- Loading ---------------- */
+
+// The six white-space bytes of the list: space, tab, LF, VT, FF and CR.
+struct byteclasses {
+  bool space[256] = {};
+  unsigned char stored[256] = {};  // what a word byte becomes in its slot
+  constexpr byteclasses() {
+    for (int c = 0; c < 256; ++c) {
+      stored[c] = static_cast<unsigned char>(c == '_' || c == '-' ? ' ' : c);
+    }
+    space[' '] = space['\t'] = space['\n'] = space['\v'] = space['\f'] = space['\r'] = true;
+  }
+};
+constexpr byteclasses classes;
+
+constexpr int reportlimit = 10;
+
+// The loading step's state between chunks: where the current word goes and
+// what the current line has held so far.
+struct loader {
+  char* tables[3];
+  char* initials;
+  int numpeople;
+  const char* path;
+  std::FILE* out;
+
+  int count = 0;           // records filled
+  std::int64_t line = 1;   // number of the line being read
+  std::int64_t words = 0;  // words seen on it
+  int longword = 0;        // the first of its fields that was cut, or 0
+  bool inword = false;
+  std::size_t wordlength = 0;   // bytes of the current word, stored or not
+  char* slot = nullptr;         // where the current word is stored
+  char surplus[slotsize] = {};  // where words beyond the third go
+  std::int64_t problems = 0;
+
+  void startword() {
+    ++words;
+    inword = true;
+    wordlength = 0;
+    if (words <= 3 && count < numpeople) {
+      slot = tables[words - 1] + static_cast<std::size_t>(count) * slotsize;
+    } else {
+      slot = surplus;
+    }
+  }
+
+  void endword() {
+    inword = false;
+    slot[std::min<std::size_t>(wordlength, wordlimit)] = '\0';
+    if (wordlength > wordlimit && words <= 3 && longword == 0) {
+      longword = static_cast<int>(words);
+    }
+  }
+
+  void endline() {
+    if (words > 0) {
+      if (count < numpeople) {
+        const std::size_t at = static_cast<std::size_t>(count) * slotsize;
+        for (std::int64_t field = words; field < 3; ++field) {
+          tables[field][at] = '\0';
+        }
+        initials[2 * count] = initialof(tables[0] + at);
+        initials[2 * count + 1] = initialof(tables[1] + at);
+        ++count;
+      }
+      if (words != 3 || longword != 0) {
+        report();
+      }
+    }
+    words = 0;
+    longword = 0;
+    ++line;
+  }
+
+  void report() {
+    if (++problems > reportlimit) {
+      return;
+    }
+    std::fprintf(out, "%s line %lld: ", path, static_cast<long long>(line));
+    if (words != 3) {
+      std::fprintf(out, "expected first name, surname and phone number, found %lld word%s",
+                   static_cast<long long>(words), words == 1 ? "" : "s");
+      if (longword != 0) {
+        std::fprintf(out, "; word %d is longer than %d bytes, cut to its first %d", longword,
+                     wordlimit, wordlimit);
+      }
+    } else {
+      std::fprintf(out, "word %d is longer than %d bytes, cut to its first %d", longword, wordlimit,
+                   wordlimit);
+    }
+    std::fputc('\n', out);
+  }
+
+  // The first byte of a joined name: the field's own, folded, or the space
+  // that joins it to the other field when the field is empty.
+  static char initialof(const char* field) {
+    return field[0] == '\0' ? ' ' : static_cast<char>(fold(static_cast<unsigned char>(field[0])));
+  }
+
+  void feed(const unsigned char* p, const unsigned char* end) {
+    while (p < end) {
+      if (inword) {
+        while (p < end && !classes.space[*p]) {
+          if (wordlength < wordlimit) {
+            slot[wordlength] = static_cast<char>(classes.stored[*p]);
+          }
+          ++wordlength;
+          ++p;
+        }
+        if (p == end) {
+          return;
+        }
+        endword();
+      }
+      while (p < end && classes.space[*p]) {
+        if (*p == '\n') {
+          endline();
+        }
+        ++p;
+      }
+      if (p < end) {
+        startword();
+      }
+    }
+  }
+
+  void finish() {
+    if (inword) {
+      endword();
+    }
+    endline();
+    if (problems > reportlimit) {
+      std::fprintf(out, "%s: %lld more line%s with problems\n", path,
+                   static_cast<long long>(problems - reportlimit),
+                   problems - reportlimit == 1 ? "" : "s");
+    }
+    if (problems > 0) {
+      std::fputc('\n', out);
+    }
+  }
+};
+
+}  // namespace
+
+std::int64_t initialread(const char* path, std::FILE* out) {
+  listfile TelquinList;
+  if (!openlist(TelquinList, path)) {
+    listmissing(out);
+  }
+  std::int64_t count = 0;
+  unsigned char last = '\n';
+  std::size_t start;
+  while (std::size_t length = nextchunk(TelquinList, &start)) {
+    if (length > start) {
+      count += std::count(chunk + start, chunk + length, '\n');
+      last = chunk[length - 1];
+    }
+  }
+  if (last != '\n') {
+    ++count;  // the last line has no LF of its own
+  }
+  std::fclose(TelquinList.stream);
+  return count;
+}
+
+int read(char* firstname, char* surname, char* phone, char* initials, int numpeople,
+         const char* path, std::FILE* out) {
+  listfile TelquinList;
+  if (!openlist(TelquinList, path)) {
+    listmissing(out);
+  }
+  loader load{{firstname, surname, phone}, initials, numpeople, path, out};
+  std::size_t start;
+  while (std::size_t length = nextchunk(TelquinList, &start)) {
+    load.feed(chunk + start, chunk + length);
+  }
+  load.finish();
+  std::fclose(TelquinList.stream);
+  return load.count;
+}
+
+void clean(char* text) {
+  for (; *text != '\0'; ++text) {
+    if (*text == '_' || *text == '-') {
+      *text = ' ';
+    }
+  }
+}
+
+}  // namespace telquin

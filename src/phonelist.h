@@ -1,0 +1,37 @@
+// The phone list: the file TelquinList.txt (one person per line: first name,
+// surname, phone number), its counting step, its loading step into the
+// directory tables, and clean, which the search shares.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace telquin {
+
+inline constexpr char listname[] = "TelquinList.txt";
+
+// Every field lives in a slot of this many characters: at most 39 bytes and
+// the NUL that ends them.
+inline constexpr int slotsize = 40;
+inline constexpr int wordlimit = slotsize - 1;
+
+// Counts the lines of the list: the LFs, plus one for a last line without
+// one; blank lines count too. A list that cannot be opened or read gets the
+// missing-list message and ends the program with status 1. The count is wide
+// so that the caller can see one too large for the tables.
+std::int64_t initialread(const char* path = listname, std::FILE* out = stdout);
+
+// Loads the list again into the field tables, which hold numpeople slots of
+// slotsize characters each, and fills initials (two bytes a record: the
+// folded first byte of the forward and of the reverse joined name). Each
+// line with words gives one record: its first three words, a missing one
+// empty, more dropped. Lines with problems are reported on out, once, before
+// anything else is written. Returns how many records were filled; every slot
+// below that holds a NUL-terminated string without '_' or '-'.
+int read(char* firstname, char* surname, char* phone, char* initials, int numpeople,
+         const char* path = listname, std::FILE* out = stdout);
+
+// Replaces every '_' and '-' of text by a space, in place, up to the NUL.
+void clean(char* text);
+
+}  // namespace telquin

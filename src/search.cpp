@@ -1,0 +1,200 @@
+// One search over the directory tables. The passes compare each record's
+// joined name with the search text byte by byte as they walk the two fields,
+// so nothing is copied per record; a record whose first byte differs (most of
+// them) is dismissed from the two-byte initials table without touching its
+// slots. The result lines go out through one fixed buffer.
+#include "search.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "console.h"
+#include "fold.h"
+#include "phonelist.h"
+
+namespace telquin {
+namespace {
+
+constexpr std::size_t linelimit = 255;  // bytes of a typed line that are stored
+
+// Reads one line from in into buffer (linelimit bytes and a NUL at most) and
+// returns how many bytes it holds. The LF is consumed and not stored, nor is
+// a CR just before it: it belongs to the line end. Past linelimit bytes the
+// rest stays unread. At or after the end of input the line is empty.
+std::size_t readline(std::FILE* in, char* buffer) {
+  std::size_t length = 0;
+  if (std::feof(in) || std::ferror(in)) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  while (length < linelimit) {
+    int c = std::getc(in);
+    if (c == EOF || c == '\n') {
+      break;
+    }
+    if (c == '\r') {
+      const int next = std::getc(in);
+      if (next == '\n') {
+        break;
+      }
+      if (next != EOF) {
+        std::ungetc(next, in);
+      }
+    }
+    buffer[length++] = static_cast<char>(c);
+  }
+  buffer[length] = '\0';
+  return length;
+}
+
+// Whether the folded joined name "first second" begins with the n bytes of
+// text, which is folded and cleaned already. The same as joining, folding,
+// cutting at n and comparing whole strings, without the copy.
+bool joinedbegins(const unsigned char* text, std::size_t n, const char* first, const char* second) {
+  std::size_t k = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(first); *p; ++p, ++k) {
+    if (k == n) {
+      return true;
+    }
+    if (fold(*p) != text[k]) {
+      return false;
+    }
+  }
+  if (k == n) {
+    return true;
+  }
+  if (text[k++] != ' ') {
+    return false;
+  }
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(second); *p; ++p, ++k) {
+    if (k == n) {
+      return true;
+    }
+    if (fold(*p) != text[k]) {
+      return false;
+    }
+  }
+  return k == n;
+}
+
+// Result lines in the layout "%-18s %-18s %-24s\n", collected in a fixed
+// buffer and handed to out in large pieces: printing a million people must
+// cost a copy per line, not a formatted print per line.
+class resultlines {
+ public:
+  explicit resultlines(std::FILE* out) : out_(out) {}
+  ~resultlines() { flush(); }
+  resultlines(const resultlines&) = delete;
+  resultlines& operator=(const resultlines&) = delete;
+
+  void print(const char* first, const char* second, const char* third) {
+    if (sizeof buffer_ - used_ < longestline) {
+      flush();
+    }
+    column(first, 18);
+    buffer_[used_++] = ' ';
+    column(second, 18);
+    buffer_[used_++] = ' ';
+    column(third, 24);
+    buffer_[used_++] = '\n';
+  }
+
+  void flush() {
+    std::fwrite(buffer_, 1, used_, out_);
+    used_ = 0;
+  }
+
+ private:
+  // Three fields of 39 bytes, two spaces and the line end.
+  static constexpr std::size_t longestline = 3 * wordlimit + 3;
+
+  void column(const char* field, std::size_t width) {
+    const std::size_t length = std::strlen(field);
+    std::memcpy(buffer_ + used_, field, length);
+    used_ += length;
+    if (length < width) {
+      std::memset(buffer_ + used_, ' ', width - length);
+      used_ += width - length;
+    }
+  }
+
+  std::FILE* out_;
+  std::size_t used_ = 0;
+  char buffer_[1 << 15];
+};
+
+}  // namespace
+
+void mysearch(const char* firstname, const char* surname, const char* phone, char* listed,
+              const char* initials, int numpeople, std::FILE* in, std::FILE* out) {
+  char found = 'n';
+  if (numpeople > 0) {
+    std::memset(listed, 'n', static_cast<std::size_t>(numpeople));
+  }
+  std::fputs("Enter a part of the name: ", out);
+  if (!flushed(out)) {
+    std::exit(1);  // nobody can see the prompt: do not wait for a line
+  }
+  char buffer[linelimit + 1];
+  const std::size_t linelength = readline(in, buffer);
+  std::fputs("\n", out);
+  if (linelength > searchlimit) {
+    std::fputs("Search string too long!  Re-start the program and stop messing around!\n\n", out);
+    failexit(out);
+  }
+  // A NUL byte in the line ends the search text.
+  char searching[searchlimit + 1];
+  const void* nul = std::memchr(buffer, '\0', linelength);
+  const std::size_t namelength =
+      nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer)
+                     : linelength;
+  std::memcpy(searching, buffer, namelength);
+  searching[namelength] = '\0';
+  lower(searching);
+  clean(searching);
+  const auto* text = reinterpret_cast<const unsigned char*>(searching);
+  const char initial = searching[0];
+
+  resultlines results(out);
+  for (int count = 0; count < numpeople; ++count) {
+    const std::size_t at = static_cast<std::size_t>(count) * slotsize;
+    if (namelength > 0 && initials[2 * count] != initial) {
+      continue;
+    }
+    if (joinedbegins(text, namelength, firstname + at, surname + at)) {
+      results.print(firstname + at, surname + at, phone + at);
+      found = 'y';
+      listed[count] = 'y';
+    }
+  }
+  for (int count = 0; count < numpeople; ++count) {
+    const std::size_t at = static_cast<std::size_t>(count) * slotsize;
+    if (listed[count] == 'y' || (namelength > 0 && initials[2 * count + 1] != initial)) {
+      continue;
+    }
+    if (joinedbegins(text, namelength, surname + at, firstname + at)) {
+      results.print(surname + at, firstname + at, phone + at);
+      found = 'y';
+    }
+  }
+  results.flush();
+  if (found == 'n') {
+    std::fputs("** No matches **", out);
+  }
+}
+
+void concat(char* ptemp, const char* firstname, const char* surname, int count) {
+  const std::size_t at = static_cast<std::size_t>(count) * slotsize;
+  const std::size_t firstlength = std::strlen(firstname + at);
+  std::memcpy(ptemp, firstname + at, firstlength);
+  ptemp[firstlength] = ' ';
+  std::strcpy(ptemp + firstlength + 1, surname + at);
+}
+
+void lower(char* text) {
+  for (; *text != '\0'; ++text) {
+    *text = static_cast<char>(fold(static_cast<unsigned char>(*text)));
+  }
+}
+
+}  // namespace telquin
