@@ -1,1 +1,466 @@
+// The two start-up steps of the phone list, initialread and read, on small
+// list files written to a temporary directory: what is counted, what lands in
+// the field slots and the initials table, and the problem report on out.
+#include "phonelist.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory per test, removed again afterwards.
+class phonelistfiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(::testing::TempDir()) / "telquin-list-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+
+  // Writes bytes as the list file and returns its path.
+  std::string writelist(const std::string& bytes) {
+    const fs::path path = dir / "TelquinList.txt";
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path.string();
+  }
+
+  fs::path dir;
+};
+
+// Collects what is written to a stream, like a console would show it.
+class capture {
+ public:
+  capture() : stream(open_memstream(&data, &size)) {}
+  ~capture() {
+    if (stream != nullptr) {
+      std::fclose(stream);
+    }
+    std::free(data);
+  }
+  capture(const capture&) = delete;
+  capture& operator=(const capture&) = delete;
+
+  std::string text() {
+    std::fflush(stream);
+    return std::string(data, size);
+  }
+
+  std::FILE* stream;
+
+ private:
+  char* data = nullptr;
+  std::size_t size = 0;
+};
+
+// Bytes that loading never writes: whatever still holds them was untouched.
+constexpr char untouched = static_cast<char>(0xA5);
+
+// The outcome of counting and loading one list, with tables of numpeople
+// slots and one guard slot behind each, so a write past the table shows.
+struct loaded {
+  std::int64_t lines = 0;
+  int numpeople = 0;
+  int count = 0;
+  std::vector<char> firstname, surname, phone, initials;
+  std::string report;  // everything both steps wrote, the path as "TelquinList.txt"
+
+  std::string field(const std::vector<char>& table, int record) const {
+    return std::string(table.data() + record * telquin::slotsize);
+  }
+  std::array<std::string, 3> record(int i) const {
+    return {field(firstname, i), field(surname, i), field(phone, i)};
+  }
+};
+
+std::string replaceall(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// Counts and loads the list at path as the driver does, with a table of
+// numpeople records (the line count when negative).
+loaded load(const std::string& path, int numpeople = -1) {
+  loaded result;
+  capture out;
+  result.lines = telquin::initialread(path.c_str(), out.stream);
+  result.numpeople = numpeople < 0 ? static_cast<int>(result.lines) : numpeople;
+  const std::size_t slots = static_cast<std::size_t>(result.numpeople) + 1;
+  result.firstname.assign(slots * telquin::slotsize, untouched);
+  result.surname.assign(slots * telquin::slotsize, untouched);
+  result.phone.assign(slots * telquin::slotsize, untouched);
+  result.initials.assign(slots * 2, untouched);
+  result.count = telquin::read(result.firstname.data(), result.surname.data(), result.phone.data(),
+                               result.initials.data(), result.numpeople, path.c_str(), out.stream);
+  result.report = replaceall(out.text(), path, "TelquinList.txt");
+  return result;
+}
+
+// What loading promises whatever the list holds: the records stay within the
+// table, every slot searched is a string of at most 39 bytes without '_' or
+// '-', and nothing behind the table is written.
+void expectsoundtables(const loaded& list) {
+  ASSERT_GE(list.count, 0);
+  ASSERT_LE(list.count, list.numpeople);
+  for (const auto* table : {&list.firstname, &list.surname, &list.phone}) {
+    for (int i = 0; i < list.count; ++i) {
+      const char* slot = table->data() + i * telquin::slotsize;
+      const void* end = std::memchr(slot, '\0', telquin::slotsize);
+      ASSERT_NE(end, nullptr) << "slot of record " << i << " has no NUL in 40 bytes";
+      EXPECT_EQ(std::strpbrk(slot, "_-"), nullptr) << "record " << i << ": " << slot;
+    }
+    const char* guard = table->data() + list.numpeople * telquin::slotsize;
+    for (int k = 0; k < telquin::slotsize; ++k) {
+      ASSERT_EQ(guard[k], untouched) << "written past the table";
+    }
+  }
+  EXPECT_EQ(list.initials[2 * static_cast<std::size_t>(list.numpeople)], untouched);
+  EXPECT_EQ(list.initials[2 * static_cast<std::size_t>(list.numpeople) + 1], untouched);
+}
+
+using records = std::vector<std::array<std::string, 3>>;
+
+struct listcase {
+  const char* name;
+  std::string bytes;
+  std::int64_t lines;
+  records people;
+  std::string report;
+};
+
+std::string repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) {
+    text += piece;
+  }
+  return text;
+}
+
+const std::string w39(39, 'w');
+const std::string w40(40, 'w');
+const std::string threewords = "expected first name, surname and phone number, found ";
+
+// Twelve lines of two words each: ten reported, then the count of the rest.
+std::string badlines(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    text += "Only" + std::to_string(i) + " Two\n";
+  }
+  return text;
+}
+std::string badreport(int shown) {
+  std::string text;
+  for (int i = 1; i <= shown; ++i) {
+    text += "TelquinList.txt line " + std::to_string(i) + ": " + threewords + "2 words\n";
+  }
+  return text;
+}
+records badrecords(int n) {
+  records people;
+  for (int i = 0; i < n; ++i) {
+    people.push_back({"Only" + std::to_string(i), "Two", ""});
+  }
+  return people;
+}
+
+const std::vector<listcase> listcases = {
+    {"ThreeWordLines",
+     "John Smith 555-0142\nSmita Rao 555_0100\nAnne Small 555\n",
+     3,
+     {{"John", "Smith", "555 0142"}, {"Smita", "Rao", "555 0100"}, {"Anne", "Small", "555"}},
+     ""},
+    {"NoFinalLineFeed",
+     "John Smith 1\nAnne Small 2",
+     2,
+     {{"John", "Smith", "1"}, {"Anne", "Small", "2"}},
+     ""},
+    {"EmptyFile", "", 0, {}, ""},
+    {"CrLf",
+     "John Smith 1\r\nAnne Small 2\r\n",
+     2,
+     {{"John", "Smith", "1"}, {"Anne", "Small", "2"}},
+     ""},
+    {"CrLfLastLineWithoutLineEnd",
+     "John Smith 1\r\nAnne Small 2",
+     2,
+     {{"John", "Smith", "1"}, {"Anne", "Small", "2"}},
+     ""},
+    // A CR that is not part of a line end is white space inside the line.
+    {"LoneCrSeparatesWords",
+     "Jo\rhn Smith 1\nAnne Small 2\r",
+     2,
+     {{"Jo", "hn", "Smith"}, {"Anne", "Small", "2"}},
+     "TelquinList.txt line 1: " + threewords + "4 words\n\n"},
+    {"CtrlZEndsTheList",
+     "John Smith 1\nAnne Small 2\x1A"
+     "\nBad\nSmita Rao 3\n",
+     2,
+     {{"John", "Smith", "1"}, {"Anne", "Small", "2"}},
+     ""},
+    {"CtrlZInsideAWord",
+     "John Smith 1\nAnne Sm\x1A"
+     "all 2\n",
+     2,
+     {{"John", "Smith", "1"}, {"Anne", "Sm", ""}},
+     "TelquinList.txt line 2: " + threewords + "2 words\n\n"},
+    {"CtrlZFirst",
+     "\x1A"
+     "John Smith 1\n",
+     0,
+     {},
+     ""},
+    {"ByteOrderMarkSkipped",
+     "\xEF\xBB\xBFJohn Smith 1\nAnne Small 2\n",
+     2,
+     {{"John", "Smith", "1"}, {"Anne", "Small", "2"}},
+     ""},
+    {"ByteOrderMarkOnly", "\xEF\xBB\xBF", 0, {}, ""},
+    {"ByteOrderMarkThenCtrlZ",
+     "\xEF\xBB\xBF\x1A"
+     "John Smith 1\n",
+     0,
+     {},
+     ""},
+    // Only at the very start is it a byte order mark; elsewhere it is text.
+    {"ByteOrderMarkLaterIsText",
+     "John Smith 1\n\xEF\xBB\xBF"
+     "Anne Small 2\n",
+     2,
+     {{"John", "Smith", "1"},
+      {"\xEF\xBB\xBF"
+       "Anne",
+       "Small", "2"}},
+     ""},
+    {"TabsRunsAndEdgeWhiteSpace",
+     "  John\t\tSmith \t 555 \t\r\n\tAnne    Small\v\f2   \n\t \t",
+     3,
+     {{"John", "Smith", "555"}, {"Anne", "Small", "2"}},
+     ""},
+    {"BlankAndWhiteSpaceLinesCountButLoadNothing",
+     "\nJohn Smith 1\n \t \r\n\nAnne Small 2\nBad\n",
+     6,
+     {{"John", "Smith", "1"}, {"Anne", "Small", "2"}, {"Bad", "", ""}},
+     "TelquinList.txt line 6: " + threewords + "1 word\n\n"},
+    {"OnlyBlankLines", "\n\n \n", 3, {}, ""},
+    {"Words39StoredWhole", w39 + " " + w39 + " " + w39 + "\n", 1, {{w39, w39, w39}}, ""},
+    {"Word40InEachField",
+     w40 + " b c\na " + w40 + " c\na b " + w40 + "\n",
+     3,
+     {{w39, "b", "c"}, {"a", w39, "c"}, {"a", "b", w39}},
+     "TelquinList.txt line 1: word 1 is longer than 39 bytes, cut to its first 39\n"
+     "TelquinList.txt line 2: word 2 is longer than 39 bytes, cut to its first 39\n"
+     "TelquinList.txt line 3: word 3 is longer than 39 bytes, cut to its first 39\n\n"},
+    {"VeryLongWordStaysInItsSlot",
+     std::string(5000, 'x') + " b c\nd e f\n",
+     2,
+     {{std::string(39, 'x'), "b", "c"}, {"d", "e", "f"}},
+     "TelquinList.txt line 1: word 1 is longer than 39 bytes, cut to its first 39\n\n"},
+    {"LongWordOnAShortLine",
+     "a " + w40 + "\n",
+     1,
+     {{"a", w39, ""}},
+     "TelquinList.txt line 1: " + threewords +
+         "2 words; word 2 is longer than 39 bytes, cut to its first 39\n\n"},
+    {"LongSurplusWordOnlyCounts",
+     "a b c " + w40 + "\n",
+     1,
+     {{"a", "b", "c"}},
+     "TelquinList.txt line 1: " + threewords + "4 words\n\n"},
+    {"ShortLines",
+     "John\nJohn Smith\nAnne Small 2\n",
+     3,
+     {{"John", "", ""}, {"John", "Smith", ""}, {"Anne", "Small", "2"}},
+     "TelquinList.txt line 1: " + threewords + "1 word\nTelquinList.txt line 2: " + threewords +
+         "2 words\n\n"},
+    {"LongLinesDropSurplus",
+     "John Smith 1 ext 22\nAnne Small 2\n",
+     2,
+     {{"John", "Smith", "1"}, {"Anne", "Small", "2"}},
+     "TelquinList.txt line 1: " + threewords + "5 words\n\n"},
+    {"ShortLastLineWithoutLineEnd",
+     "John Smith 1\nAnne",
+     2,
+     {{"John", "Smith", "1"}, {"Anne", "", ""}},
+     "TelquinList.txt line 2: " + threewords + "1 word\n\n"},
+    {"HighBytesUnchanged",
+     "Zo\xC3\xAB Lindqvist \xFF\x80\n\xC9mile \xE9mile 1\n",
+     2,
+     {{"Zo\xC3\xAB", "Lindqvist", "\xFF\x80"}, {"\xC9mile", "\xE9mile", "1"}},
+     ""},
+    {"UnderscoreAndHyphenInAllFields",
+     "Mary-Jane van_der_Berg +31-20_555\n___ - 1\n",
+     2,
+     {{"Mary Jane", "van der Berg", "+31 20 555"}, {"   ", " ", "1"}},
+     ""},
+    // Bytes like '_' and '-' with the top bit set are ordinary high bytes.
+    {"HighTwinsOfUnderscoreAndHyphen", "\xDF\xAD x y\n", 1, {{"\xDF\xAD", "x", "y"}}, ""},
+    {"FarLongerThan255CountsOnce",
+     "John Smith 1" + std::string(3000, ' ') + "\nAnne Small 2\n",
+     2,
+     {{"John", "Smith", "1"}, {"Anne", "Small", "2"}},
+     ""},
+    {"ManyWordsOnOneLine",
+     repeat("w ", 500) + "\nAnne Small 2\n",
+     2,
+     {{"w", "w", "w"}, {"Anne", "Small", "2"}},
+     "TelquinList.txt line 1: " + threewords + "500 words\n\n"},
+    // The list is read in pieces of 64 KiB: words, line ends, the byte order
+    // mark and 0x1A must come out the same across a piece boundary.
+    {"WordAcrossPieceBoundary",
+     std::string(65534, '\n') + "John Smith 1\nBad\n",
+     65536,
+     {{"John", "Smith", "1"}, {"Bad", "", ""}},
+     "TelquinList.txt line 65536: " + threewords + "1 word\n\n"},
+    {"ByteOrderMarkAndWordAcrossPieceBoundary",
+     "\xEF\xBB\xBF" + std::string(65531, ' ') + "Johnny Smith 1\n",
+     1,
+     {{"Johnny", "Smith", "1"}},
+     ""},
+    {"CtrlZStartingTheSecondPiece",
+     "John Smith 1\n" + std::string(65536 - 13, '\n') +
+         "\x1A"
+         "Anne Small 2\n",
+     65524,
+     {{"John", "Smith", "1"}},
+     ""},
+    {"ListOfExactlyOnePiece",
+     std::string(65536 - 12, '\n') + "John Smith 1",
+     65525,
+     {{"John", "Smith", "1"}},
+     ""},
+    {"TenProblemLinesAllShown", badlines(10), 10, badrecords(10), badreport(10) + "\n"},
+    {"ElevenProblemLines", badlines(11), 11, badrecords(11),
+     badreport(10) + "TelquinList.txt: 1 more line with problems\n\n"},
+    {"TwelveProblemLines", badlines(12), 12, badrecords(12),
+     badreport(10) + "TelquinList.txt: 2 more lines with problems\n\n"},
+};
+
+// Failure messages name the case, not its bytes (some are 64 KiB long).
+void PrintTo(const listcase& c, std::ostream* os) { *os << c.name; }
+
+class phonelistloading : public phonelistfiles, public ::testing::WithParamInterface<listcase> {};
+
+TEST_P(phonelistloading, CountsLoadsAndReports) {
+  const listcase& c = GetParam();
+  const loaded list = load(writelist(c.bytes));
+  EXPECT_EQ(list.lines, c.lines);
+  ASSERT_EQ(list.count, static_cast<int>(c.people.size()));
+  for (int i = 0; i < list.count; ++i) {
+    EXPECT_EQ(list.record(i), c.people[static_cast<std::size_t>(i)]) << "record " << i;
+  }
+  EXPECT_EQ(list.report, c.report);
+  expectsoundtables(list);
+}
+
+INSTANTIATE_TEST_SUITE_P(listfiles, phonelistloading, ::testing::ValuesIn(listcases),
+                         [](const ::testing::TestParamInfo<listcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// CR LF line ends load exactly what LF line ends load.
+TEST_F(phonelistfiles, CrLfLoadsLikeLf) {
+  const std::string lf = "John Smith 555-0142\n\nAnne\nSmita Rao 1 2\n";
+  const loaded withlf = load(writelist(lf));
+  const loaded withcrlf = load(writelist(replaceall(lf, "\n", "\r\n")));
+  EXPECT_EQ(withcrlf.lines, withlf.lines);
+  ASSERT_EQ(withcrlf.count, withlf.count);
+  for (int i = 0; i < withcrlf.count; ++i) {
+    EXPECT_EQ(withcrlf.record(i), withlf.record(i));
+  }
+  EXPECT_EQ(withcrlf.report, withlf.report);
+}
+
+// The initials table holds the folded first byte of "first surname" and of
+// "surname first": a space where the field is empty, high bytes unchanged.
+TEST_F(phonelistfiles, InitialsTable) {
+  const loaded list =
+      load(writelist("John smith 1\nsMITA RAO 2\nZed\n\xC9mile \xE9mile 3\n_x -y 4\n@a [b 5\n"));
+  ASSERT_EQ(list.count, 6);
+  EXPECT_EQ(std::string(list.initials.data(), 12), std::string("jssrz \xC9\xE9  @[", 12));
+  expectsoundtables(list);
+}
+
+// The list grew between counting and loading: loading fills the table and
+// stops there.
+TEST_F(phonelistfiles, TableSmallerThanTheList) {
+  const std::string path = writelist("John Smith 1\nAnne Small 2\nSmita Rao 3\nMore People 4\n");
+  const loaded list = load(path, 2);
+  EXPECT_EQ(list.lines, 4);
+  ASSERT_EQ(list.count, 2);
+  EXPECT_EQ(list.record(0), (std::array<std::string, 3>{"John", "Smith", "1"}));
+  EXPECT_EQ(list.record(1), (std::array<std::string, 3>{"Anne", "Small", "2"}));
+  expectsoundtables(list);
+}
+
+TEST_F(phonelistfiles, TableSmallerThanTheListWithLongWords) {
+  const loaded list = load(writelist("a b c\n" + w40 + " " + w40 + " " + w40 + "\nd\n"), 1);
+  ASSERT_EQ(list.count, 1);
+  EXPECT_EQ(list.record(0), (std::array<std::string, 3>{"a", "b", "c"}));
+  expectsoundtables(list);
+}
+
+TEST_F(phonelistfiles, NoTableAtAll) {
+  const loaded list = load(writelist("John Smith 1\nAnne Small 2\n"), 0);
+  EXPECT_EQ(list.count, 0);
+  expectsoundtables(list);
+}
+
+// A list that cannot be opened or read ends the program with status 1 after
+// its message. The child has no controlling terminal, so the key wait is
+// skipped; the message goes to stderr, where the death test can see it.
+using phonelistDeathTest = phonelistfiles;
+
+const char missing[] = "\n\n***TelquinList phone number list is missing***";
+
+void countthenexit(const std::string& path) {
+  setsid();
+  telquin::initialread(path.c_str(), stderr);
+  std::exit(0);
+}
+
+void loadthenexit(const std::string& path) {
+  setsid();
+  char firstname[telquin::slotsize], surname[telquin::slotsize], phone[telquin::slotsize];
+  char initials[2];
+  telquin::read(firstname, surname, phone, initials, 1, path.c_str(), stderr);
+  std::exit(0);
+}
+
+TEST_F(phonelistDeathTest, MissingListEndsWithStatus1) {
+  const std::string path = (dir / "TelquinList.txt").string();
+  EXPECT_EXIT(countthenexit(path), ::testing::ExitedWithCode(1), ::testing::StrEq(missing));
+  EXPECT_EXIT(loadthenexit(path), ::testing::ExitedWithCode(1), ::testing::StrEq(missing));
+}
+
+TEST_F(phonelistDeathTest, DirectoryAsListEndsWithStatus1) {
+  const std::string path = dir.string();
+  EXPECT_EXIT(countthenexit(path), ::testing::ExitedWithCode(1), ::testing::StrEq(missing));
+  EXPECT_EXIT(loadthenexit(path), ::testing::ExitedWithCode(1), ::testing::StrEq(missing));
+}
+
+TEST(phonelistclean, UnderscoreAndHyphenOnlyUpToTheNul) {
+  char text[] = "a_b-c\xDF\xAD_\0_-";
+  telquin::clean(text);
+  EXPECT_EQ(std::string(text, sizeof text - 1), std::string("a b c\xDF\xAD \0_-", 11));
+}
+
+}  // namespace
