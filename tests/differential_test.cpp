@@ -1,0 +1,295 @@
+// The fast loading and search against the plain method: seeded random lists
+// and search texts, and for each the whole output of telquin::read and
+// telquin::mysearch must be byte for byte what the plain method writes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "phonelist.h"
+#include "plainsearch.h"
+#include "search.h"
+
+namespace telquin {
+namespace {
+
+// splitmix64: the same numbers on every platform, unlike <random>'s
+// distributions.
+class randomstream {
+ public:
+  explicit randomstream(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+  std::size_t below(std::size_t bound) { return static_cast<std::size_t>(next() % bound); }
+  bool chance(unsigned percent) { return next() % 100 < percent; }
+
+ private:
+  std::uint64_t state_;
+};
+
+// Word bytes: a few letters in both cases so that searches often match, the
+// two bytes that stand for a space, the neighbours of A-Z and a-z that must
+// not fold, and bytes above 0x7F (among them the Latin-1 capitals, which
+// must not fold either).
+const char wordbytes[] = "aAbBsSmMzZ_-@[`{0\xC9\xE9\x80\xFF";
+
+char wordbyte(randomstream& random) { return wordbytes[random.below(sizeof wordbytes - 1)]; }
+
+std::string word(randomstream& random) {
+  const std::size_t length = random.chance(8) ? 40 + random.below(25) : 1 + random.below(8);
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) {
+    text += wordbyte(random);
+  }
+  if (random.chance(5)) {
+    text.assign(39, wordbyte(random));  // fills a slot exactly
+  }
+  return text;
+}
+
+std::string whitespace(randomstream& random) {
+  static const char spaces[] = " \t\v\f\r";
+  std::string text(1, ' ');
+  while (random.chance(25)) {
+    text += spaces[random.below(sizeof spaces - 1)];
+  }
+  return text;
+}
+
+// A list of mostly three-word lines with some blank, short and long ones,
+// mixed line ends, and now and then no LF after the last line.
+std::string randomlist(randomstream& random, std::size_t lines) {
+  std::string list;
+  if (random.chance(10)) {
+    list += "\xEF\xBB\xBF";
+  }
+  for (std::size_t line = 0; line < lines; ++line) {
+    const std::size_t kind = random.below(100);
+    const std::size_t words = kind < 85   ? 3
+                              : kind < 89 ? 0
+                              : kind < 95 ? 1 + random.below(2)
+                                          : 4 + random.below(3);
+    if (random.chance(10)) {
+      list += whitespace(random);
+    }
+    for (std::size_t i = 0; i < words; ++i) {
+      if (i > 0) {
+        list += whitespace(random);
+      }
+      list += word(random);
+    }
+    if (random.chance(10)) {
+      list += whitespace(random);
+    }
+    if (line + 1 < lines || random.chance(70)) {
+      list += random.chance(20) ? "\r\n" : "\n";
+    }
+  }
+  return list;
+}
+
+// A typed line: often a beginning of some record's joined name in either
+// order, with its case changed and spaces typed as '_' or '-'; otherwise
+// random bytes. 0 to 79 bytes, now and then with a NUL inside.
+std::string searchline(randomstream& random, const std::vector<std::string>& joinednames) {
+  std::string text;
+  if (!joinednames.empty() && random.chance(60)) {
+    const std::string& name = joinednames[random.below(joinednames.size())];
+    text = name.substr(0, random.below(name.size() + 1));
+    for (char& c : text) {
+      if (c >= 'a' && c <= 'z' && random.chance(30)) {
+        c = static_cast<char>(c - ('a' - 'A'));
+      } else if (c >= 'A' && c <= 'Z' && random.chance(30)) {
+        c = static_cast<char>(c + ('a' - 'A'));
+      } else if (c == ' ' && random.chance(50)) {
+        c = random.chance(50) ? '_' : '-';
+      }
+    }
+    if (random.chance(20) && text.size() < 79) {
+      text += random.chance(50) ? ' ' : wordbyte(random);
+    }
+  } else {
+    const std::size_t length = random.chance(10) ? 70 + random.below(10) : random.below(6);
+    for (std::size_t i = 0; i < length; ++i) {
+      text += random.chance(15) ? ' ' : wordbyte(random);
+    }
+  }
+  if (random.chance(3) && !text.empty()) {
+    text[random.below(text.size())] = '\0';
+  }
+  return text;
+}
+
+// A scratch stream holding text, positioned at its start.
+std::FILE* streamof(const std::string& text) {
+  std::FILE* stream = std::tmpfile();
+  if (stream != nullptr) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::rewind(stream);
+  }
+  return stream;
+}
+
+// Everything written to a scratch stream; closes it.
+std::string contentsof(std::FILE* stream) {
+  std::string text;
+  std::rewind(stream);
+  char chunk[4096];
+  while (std::size_t got = std::fread(chunk, 1, sizeof chunk, stream)) {
+    text.append(chunk, got);
+  }
+  std::fclose(stream);
+  return text;
+}
+
+// The three field tables and the flags of one loaded list.
+struct directory {
+  explicit directory(std::int64_t people)
+      : firstname(static_cast<std::size_t>(people) * slotsize, '#'),
+        surname(firstname),
+        phone(firstname),
+        listed(static_cast<std::size_t>(people), '#'),
+        initials(static_cast<std::size_t>(people) * 2, '#') {}
+  std::string firstname, surname, phone, listed, initials;
+  int loaded = 0;
+};
+
+struct differentialcase {
+  std::uint64_t seed;
+  std::size_t lines;
+  int searches;
+};
+
+void PrintTo(const differentialcase& seedcase, std::ostream* os) {
+  *os << "seed " << seedcase.seed << ", " << seedcase.lines << " lines";
+}
+
+class DifferentialTest : public testing::TestWithParam<differentialcase> {};
+
+TEST_P(DifferentialTest, LoadAndSearchPrintWhatThePlainMethodPrints) {
+  const differentialcase& param = GetParam();
+  randomstream random(param.seed);
+  const std::string path =
+      testing::TempDir() + "telquin_differential_" + std::to_string(param.seed) + ".txt";
+  {
+    std::FILE* list = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(list, nullptr);
+    const std::string text = randomlist(random, param.lines);
+    std::fwrite(text.data(), 1, text.size(), list);
+    ASSERT_EQ(std::fclose(list), 0);
+  }
+
+  std::FILE* discard = std::tmpfile();
+  ASSERT_NE(discard, nullptr);
+  const std::int64_t lines = initialread(path.c_str(), discard);
+  std::fclose(discard);
+  ASSERT_EQ(lines, plain::initialread(path.c_str()));
+
+  directory fast(lines), reference(lines);
+  const int numpeople = static_cast<int>(lines);
+  std::FILE* fastout = std::tmpfile();
+  std::FILE* plainout = std::tmpfile();
+  ASSERT_NE(fastout, nullptr);
+  ASSERT_NE(plainout, nullptr);
+  fast.loaded = read(&fast.firstname[0], &fast.surname[0], &fast.phone[0], &fast.initials[0],
+                     numpeople, path.c_str(), fastout);
+  reference.loaded = plain::read(&reference.firstname[0], &reference.surname[0],
+                                 &reference.phone[0], numpeople, path.c_str(), plainout);
+  std::remove(path.c_str());
+  ASSERT_EQ(contentsof(fastout), contentsof(plainout));
+  ASSERT_EQ(fast.loaded, reference.loaded);
+
+  std::vector<std::string> joinednames;
+  for (int count = 0; count < reference.loaded; ++count) {
+    const std::size_t at = static_cast<std::size_t>(count) * slotsize;
+    const std::string first = reference.firstname.c_str() + at;
+    const std::string second = reference.surname.c_str() + at;
+    ASSERT_EQ(first, fast.firstname.c_str() + at) << "record " << count;
+    ASSERT_EQ(second, fast.surname.c_str() + at) << "record " << count;
+    ASSERT_EQ(std::string(reference.phone.c_str() + at), fast.phone.c_str() + at)
+        << "record " << count;
+    joinednames.push_back(first + ' ' + second);
+    joinednames.push_back(second + ' ' + first);
+  }
+
+  for (int search = 0; search < param.searches; ++search) {
+    const std::string line = searchline(random, joinednames);
+    const std::string typed = line + (random.chance(10) ? "\r\n" : random.chance(5) ? "" : "\n");
+    std::FILE* fastin = streamof(typed);
+    std::FILE* plainin = streamof(typed);
+    fastout = std::tmpfile();
+    plainout = std::tmpfile();
+    ASSERT_TRUE(fastin && plainin && fastout && plainout);
+    mysearch(fast.firstname.c_str(), fast.surname.c_str(), fast.phone.c_str(), &fast.listed[0],
+             fast.initials.c_str(), fast.loaded, fastin, fastout);
+    plain::mysearch(reference.firstname.c_str(), reference.surname.c_str(), reference.phone.c_str(),
+                    &reference.listed[0], reference.loaded, plainin, plainout);
+    std::fclose(fastin);
+    std::fclose(plainin);
+    ASSERT_EQ(contentsof(fastout), contentsof(plainout))
+        << "seed " << param.seed << ", search " << search << ", typed \"" << line << "\"";
+    ASSERT_EQ(fast.listed.substr(0, static_cast<std::size_t>(fast.loaded)),
+              reference.listed.substr(0, static_cast<std::size_t>(reference.loaded)));
+  }
+}
+
+// Sizes from the empty list up; the larger lists make each search print
+// many lines and exercise the result buffer's flushes.
+INSTANTIATE_TEST_SUITE_P(Seeds, DifferentialTest,
+                         testing::Values(differentialcase{1, 0, 5}, differentialcase{2, 1, 40},
+                                         differentialcase{3, 7, 200}, differentialcase{4, 60, 300},
+                                         differentialcase{5, 300, 300},
+                                         differentialcase{6, 300, 300},
+                                         differentialcase{7, 2000, 100}),
+                         [](const testing::TestParamInfo<differentialcase>& seedcase) {
+                           return "seed" + std::to_string(seedcase.param.seed);
+                         });
+
+// Several searches on one input stream: each takes exactly its own line, CR LF
+// line ends and a last line without LF included, and every search after the
+// end of input prints the whole list.
+TEST(DifferentialStreamTest, SearchesShareOneInputLikeThePlainMethod) {
+  randomstream random(99);
+  const std::string path = testing::TempDir() + "telquin_differential_stream.txt";
+  {
+    std::FILE* list = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(list, nullptr);
+    const std::string text = randomlist(random, 40);
+    std::fwrite(text.data(), 1, text.size(), list);
+    ASSERT_EQ(std::fclose(list), 0);
+  }
+  const std::int64_t lines = plain::initialread(path.c_str());
+  directory fast(lines), reference(lines);
+  std::FILE* fastout = std::tmpfile();
+  std::FILE* plainout = std::tmpfile();
+  ASSERT_TRUE(fastout && plainout);
+  fast.loaded = read(&fast.firstname[0], &fast.surname[0], &fast.phone[0], &fast.initials[0],
+                     static_cast<int>(lines), path.c_str(), fastout);
+  reference.loaded =
+      plain::read(&reference.firstname[0], &reference.surname[0], &reference.phone[0],
+                  static_cast<int>(lines), path.c_str(), plainout);
+  std::remove(path.c_str());
+  const std::string typed = "a\r\nB_\rs\n\r\n-m\nz";
+  std::FILE* fastin = streamof(typed);
+  std::FILE* plainin = streamof(typed);
+  ASSERT_TRUE(fastin && plainin);
+  for (int search = 0; search < 8; ++search) {
+    mysearch(fast.firstname.c_str(), fast.surname.c_str(), fast.phone.c_str(), &fast.listed[0],
+             fast.initials.c_str(), fast.loaded, fastin, fastout);
+    plain::mysearch(reference.firstname.c_str(), reference.surname.c_str(), reference.phone.c_str(),
+                    &reference.listed[0], reference.loaded, plainin, plainout);
+  }
+  std::fclose(fastin);
+  std::fclose(plainin);
+  EXPECT_EQ(contentsof(fastout), contentsof(plainout));
+}
+
+}  // namespace
+}  // namespace telquin

@@ -1,0 +1,244 @@
+// The plain method: counting, loading and searching the phone list the
+// straightforward way, one stdio byte at a time, and per record joining the
+// names into a work buffer, folding, cutting, strcmp and printf. It follows
+// the same rules as the program, so the differential test can hold the fast
+// code to its output byte for byte and the benchmark can measure how far
+// ahead the fast code is.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "phonelist.h"
+#include "search.h"
+
+namespace telquin::plain {
+
+// The list in text mode, one byte per call: a byte order mark at the very
+// start is skipped and the first 0x1A ends the list, as the program reads it.
+class listreader {
+ public:
+  explicit listreader(const char* path) : TelquinList(std::fopen(path, "rb")) {
+    if (TelquinList == nullptr) {
+      return;
+    }
+    static const int bom[] = {0xEF, 0xBB, 0xBF};
+    while (pending_ < 3) {
+      const int c = std::getc(TelquinList);
+      if (c == EOF) {
+        break;
+      }
+      start_[pending_++] = c;
+    }
+    if (pending_ == 3 && start_[0] == bom[0] && start_[1] == bom[1] && start_[2] == bom[2]) {
+      pending_ = 0;
+    }
+  }
+  ~listreader() {
+    if (TelquinList != nullptr) {
+      std::fclose(TelquinList);
+    }
+  }
+  listreader(const listreader&) = delete;
+  listreader& operator=(const listreader&) = delete;
+
+  bool opened() const { return TelquinList != nullptr; }
+
+  // The next byte of the list, or EOF.
+  int next() {
+    if (ended_) {
+      return EOF;
+    }
+    const int c = taken_ < pending_ ? start_[taken_++] : std::getc(TelquinList);
+    if (c == EOF || c == 0x1A) {
+      ended_ = true;
+      return EOF;
+    }
+    return c;
+  }
+
+ private:
+  std::FILE* TelquinList;
+  int start_[3] = {};
+  int pending_ = 0;
+  int taken_ = 0;
+  bool ended_ = false;
+};
+
+inline bool isspace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The line count: every LF, and one more for a last line without one; -1 when
+// the list cannot be opened.
+inline std::int64_t initialread(const char* path) {
+  listreader list(path);
+  if (!list.opened()) {
+    return -1;
+  }
+  std::int64_t count = 0;
+  int last = '\n';
+  for (int c; (c = list.next()) != EOF; last = c) {
+    if (c == '\n') {
+      ++count;
+    }
+  }
+  return last == '\n' ? count : count + 1;
+}
+
+// Loads the list like telquin::read, without the initials: one record per
+// line with words (its first three, a missing one empty), words cut to 39
+// bytes and cleaned, the same problem reports on out. Returns the records
+// filled; -1 when the list cannot be opened.
+inline int read(char* firstname, char* surname, char* phone, int numpeople, const char* path,
+                std::FILE* out) {
+  listreader list(path);
+  if (!list.opened()) {
+    return -1;
+  }
+  char* tables[3] = {firstname, surname, phone};
+  char surplus[slotsize];
+  int count = 0;
+  std::int64_t line = 1;
+  std::int64_t problems = 0;
+  int c = list.next();
+  while (c != EOF) {
+    std::int64_t words = 0;
+    int longword = 0;
+    for (;;) {
+      while (c != EOF && c != '\n' && isspace(c)) {
+        c = list.next();
+      }
+      if (c == EOF || c == '\n') {
+        break;
+      }
+      ++words;
+      char* slot = words <= 3 && count < numpeople
+                       ? tables[words - 1] + static_cast<std::size_t>(count) * slotsize
+                       : surplus;
+      std::size_t length = 0;
+      for (; c != EOF && !isspace(c); c = list.next(), ++length) {
+        if (length < wordlimit) {
+          slot[length] = static_cast<char>(c);
+        }
+      }
+      slot[length < wordlimit ? length : wordlimit] = '\0';
+      clean(slot);
+      if (length > wordlimit && words <= 3 && longword == 0) {
+        longword = static_cast<int>(words);
+      }
+    }
+    if (words > 0) {
+      if (count < numpeople) {
+        for (std::int64_t field = words; field < 3; ++field) {
+          tables[field][static_cast<std::size_t>(count) * slotsize] = '\0';
+        }
+        ++count;
+      }
+      if ((words != 3 || longword != 0) && ++problems <= 10) {
+        std::fprintf(out, "%s line %lld: ", path, static_cast<long long>(line));
+        if (words != 3) {
+          std::fprintf(out, "expected first name, surname and phone number, found %lld word%s",
+                       static_cast<long long>(words), words == 1 ? "" : "s");
+          if (longword != 0) {
+            std::fprintf(out, "; word %d is longer than 39 bytes, cut to its first 39", longword);
+          }
+        } else {
+          std::fprintf(out, "word %d is longer than 39 bytes, cut to its first 39", longword);
+        }
+        std::fprintf(out, "\n");
+      }
+    }
+    if (c == '\n') {
+      ++line;
+      c = list.next();
+    }
+  }
+  if (problems > 10) {
+    std::fprintf(out, "%s: %lld more line%s with problems\n", path,
+                 static_cast<long long>(problems - 10), problems - 10 == 1 ? "" : "s");
+  }
+  if (problems > 0) {
+    std::fprintf(out, "\n");
+  }
+  return count;
+}
+
+// One search the plain way: prompt, one line read byte by byte (a CR before
+// the LF belongs to the line end, a NUL ends the search text), then both
+// passes, each record joined into temp with concat, folded with lower, cut
+// and compared with strcmp, and every match printed with printf. A line of
+// 80 bytes or more gets the too-long message and the search returns (the
+// program itself would end there).
+inline void mysearch(const char* firstname, const char* surname, const char* phone, char* listed,
+                     int numpeople, std::FILE* in, std::FILE* out) {
+  char found = 'n';
+  for (int count = 0; count < numpeople; ++count) {
+    listed[count] = 'n';
+  }
+  std::fprintf(out, "Enter a part of the name: ");
+  std::fflush(out);
+  char buffer[256];
+  std::size_t length = 0;
+  if (!std::feof(in) && !std::ferror(in)) {
+    while (length < 255) {
+      int c = std::getc(in);
+      if (c == EOF || c == '\n') {
+        break;
+      }
+      if (c == '\r') {
+        const int next = std::getc(in);
+        if (next == '\n') {
+          break;
+        }
+        if (next != EOF) {
+          std::ungetc(next, in);
+        }
+      }
+      buffer[length++] = static_cast<char>(c);
+    }
+  }
+  buffer[length] = '\0';
+  std::fprintf(out, "\n");
+  if (length > 79) {
+    std::fprintf(out, "Search string too long!  Re-start the program and stop messing around!\n\n");
+    return;
+  }
+  char searching[80];
+  std::strcpy(searching, buffer);  // stops at a NUL inside the line
+  const std::size_t namelength = std::strlen(searching);
+  lower(searching);
+  clean(searching);
+
+  char temp[80];
+  for (int count = 0; count < numpeople; ++count) {
+    const std::size_t at = static_cast<std::size_t>(count) * slotsize;
+    concat(temp, firstname, surname, count);
+    lower(temp);
+    temp[namelength] = '\0';
+    if (std::strcmp(temp, searching) == 0) {
+      std::fprintf(out, "%-18s %-18s %-24s\n", firstname + at, surname + at, phone + at);
+      found = 'y';
+      listed[count] = 'y';
+    }
+  }
+  for (int count = 0; count < numpeople; ++count) {
+    if (listed[count] == 'y') {
+      continue;
+    }
+    const std::size_t at = static_cast<std::size_t>(count) * slotsize;
+    concat(temp, surname, firstname, count);
+    lower(temp);
+    temp[namelength] = '\0';
+    if (std::strcmp(temp, searching) == 0) {
+      std::fprintf(out, "%-18s %-18s %-24s\n", surname + at, firstname + at, phone + at);
+      found = 'y';
+    }
+  }
+  if (found == 'n') {
+    std::fprintf(out, "** No matches **");
+  }
+}
+
+}  // namespace telquin::plain
