@@ -1,0 +1,1077 @@
+// End-to-end tests: the built telquin run as a person at a terminal runs it.
+// Each case makes a working directory with its own TelquinList.txt, opens a
+// fresh pseudo-terminal, and starts the program there as the foreground job
+// of a small stand-in shell, so that the terminal is its controlling terminal
+// and Ctrl-C and Ctrl-Z reach it as they would from a real shell. The search
+// lines go in through a pipe, standard output is captured, and keys are
+// typed on the terminal only once the program waits for one: its output ends
+// with a prompt and the terminal is in key mode. Every wait has a timeout, so
+// a hang fails its case instead of hanging the run.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+/* ---------------- The program's texts ---------------- */
+
+const std::string searchprompt = "Enter a part of the name: ";
+const std::string repeatprompt = "\n\nPress any key to try again, or 'Q' to quit\n\n";
+const std::string missingmessage = "\n\n***TelquinList phone number list is missing***";
+const std::string toolongmessage =
+    "Search string too long!  Re-start the program and stop messing around!\n\n";
+const std::string memorymessage =
+    "\n\n***Not enough memory to load the TelquinList phone number list***";
+
+std::string banner(int people) {
+  return "Telquin phone number search: " + std::to_string(people) +
+         (people == 1 ? " person on the list\n\n" : " people on the list\n\n");
+}
+
+std::string resultline(const std::string& first, const std::string& second,
+                       const std::string& phone) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%-18s %-18s %-24s\n", first.c_str(), second.c_str(),
+                phone.c_str());
+  return line;
+}
+
+// One whole search as the output shows it: the prompt, the line end written
+// after the typed line, the result lines (or the no-match text) and the
+// repeat prompt.
+std::string search(const std::string& results) {
+  return searchprompt + "\n" + (results.empty() ? "** No matches **" : results) + repeatprompt;
+}
+
+// The worked example: three people, two of them found only in the reverse
+// pass of "SM".
+const std::string workedlist =
+    "John Smith 555.0101\n"
+    "Smita Rao 555.0102\n"
+    "Anne Small 555.0103\n";
+const std::string everyone = resultline("John", "Smith", "555.0101") +
+                             resultline("Smita", "Rao", "555.0102") +
+                             resultline("Anne", "Small", "555.0103");
+const std::string smresults = resultline("Smita", "Rao", "555.0102") +
+                              resultline("Smith", "John", "555.0101") +
+                              resultline("Small", "Anne", "555.0103");
+
+// What a terminal shows for text written to it: LF goes out as CR LF.
+std::string onscreen(const std::string& text) {
+  std::string shown;
+  for (char c : text) {
+    if (c == '\n') {
+      shown += '\r';
+    }
+    shown += c;
+  }
+  return shown;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& piece) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos;
+       at = text.find(piece, at + piece.size())) {
+    ++count;
+  }
+  return count;
+}
+
+bool endswith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The texts after which the program waits for a key.
+const std::string* const waitmarks[] = {&repeatprompt, &missingmessage, &toolongmessage,
+                                        &memorymessage};
+
+std::size_t keywaits(const std::string& output) {
+  std::size_t count = 0;
+  for (const std::string* mark : waitmarks) {
+    count += occurrences(output, *mark) + occurrences(output, onscreen(*mark));
+  }
+  return count;
+}
+
+bool endsatwait(const std::string& output) {
+  for (const std::string* mark : waitmarks) {
+    if (endswith(output, *mark) || endswith(output, onscreen(*mark))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A wait status in words, so that a failed expectation says what happened.
+std::string describe(int status) {
+  if (status == -1) {
+    return "still running (timed out)";
+  }
+  if (WIFEXITED(status)) {
+    return "exit " + std::to_string(WEXITSTATUS(status));
+  }
+  if (WIFSIGNALED(status)) {
+    return std::string("killed by ") + sigabbrev_np(WTERMSIG(status));
+  }
+  return "status " + std::to_string(status);
+}
+
+std::string killedby(int signo) { return std::string("killed by ") + sigabbrev_np(signo); }
+
+bool sameterminal(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+/* ---------------- One run of the program ---------------- */
+
+enum class listkind { file, missing, directory };
+enum class inputkind { pipe, terminal };
+enum class outputkind { pipe, file, closed, terminal, full };
+
+struct options {
+  std::string list = workedlist;  // the bytes of TelquinList.txt
+  listkind kind = listkind::file;
+  std::string input;  // standard input, then its end
+  inputkind in = inputkind::pipe;
+  outputkind out = outputkind::pipe;
+  bool controlling = true;               // false: the program has no terminal at all
+  rlim_t addresslimit = 0;               // RLIMIT_AS for the program, 0 for none
+  std::vector<std::string> environment;  // added to the program's environment
+};
+
+struct outcome {
+  std::string output;  // standard output
+  std::string screen;  // what the terminal showed
+  std::string errors;  // standard error (sanitizer reports)
+  int status = -1;     // the program's wait status, -1 while it runs
+  bool terminalkept = false;
+};
+
+std::ostream& operator<<(std::ostream& os, const outcome& result) {
+  return os << describe(result.status) << "\n--- output ---\n"
+            << result.output << "\n--- screen ---\n"
+            << result.screen << "\n--- errors ---\n"
+            << result.errors;
+}
+
+using steady = std::chrono::steady_clock;
+constexpr std::chrono::seconds waitlimit{15};
+
+// Ends the process after a failed step between fork and exec; only
+// async-signal-safe calls may come before it.
+[[noreturn]] void childfails(const char* what) {
+  const ssize_t ignored = write(2, what, std::strlen(what));
+  (void)ignored;
+  _exit(126);
+}
+
+class session {
+ public:
+  explicit session(const options& how) : how_(how) {
+    ::signal(SIGPIPE, SIG_IGN);  // the program may leave before its input is written
+    char pattern[] = "/tmp/telquin-e2e-XXXXXX";
+    if (const char* made = mkdtemp(pattern)) {
+      directory_ = made;
+    } else {
+      ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+      return;
+    }
+    const std::string listpath = directory_ + "/TelquinList.txt";
+    if (how.kind == listkind::file) {
+      std::ofstream(listpath, std::ios::binary) << how.list;
+    } else if (how.kind == listkind::directory) {
+      mkdir(listpath.c_str(), 0755);
+    }
+    pending_ = how.input;
+    start();
+  }
+
+  ~session() {
+    stop();
+    closefd(master_);
+    closefd(slave_);
+    closefd(outread_);
+    closefd(inwrite_);
+    closefd(statusread_);
+    if (!directory_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(directory_, ignored);
+    }
+  }
+
+  session(const session&) = delete;
+  session& operator=(const session&) = delete;
+
+  const std::string& directory() const { return directory_; }
+  pid_t pid() const { return program_; }
+
+  // The output that the program writes to, as far as it has come.
+  const std::string& shown() const {
+    return how_.out == outputkind::terminal ? result_.screen : result_.output;
+  }
+
+  // Waits until the program waits for a key: one more prompt than codes
+  // typed so far has been written, the output ends with it and the terminal
+  // is in key mode (no echo, no line editing).
+  bool waitforkey() {
+    return until(
+        [this] { return keywaits(shown()) > typed_ && endsatwait(shown()) && inkeymode(); });
+  }
+
+  // Waits until the terminal is in key mode, whatever the output.
+  bool waitforkeymode() {
+    return until([this] { return inkeymode(); });
+  }
+
+  bool waitfortext(const std::string& tail) {
+    return until([&] { return endswith(shown(), tail); });
+  }
+
+  bool waitforbytes(std::size_t count) {
+    return until([&] { return shown().size() >= count; });
+  }
+
+  bool waitforstop() {
+    return until([this] { return stopped_; });
+  }
+
+  // Types keys on the terminal, all at once, as one key press sends them.
+  void type(const std::string& keys) {
+    typed_ += keys.size();
+    writeall(master_, keys);
+  }
+
+  // Types a control key that the terminal turns into a signal: no code
+  // reaches the program.
+  void typesignal(const std::string& keys) { writeall(master_, keys); }
+
+  // Whether the terminal's settings are those it had before the start.
+  bool terminalasfound() {
+    termios now{};
+    return tcgetattr(slave_, &now) == 0 && sameterminal(before_, now);
+  }
+
+  bool stopped() const { return stopped_; }
+
+  // Types a line on the terminal (the console session's standard input).
+  void typeline(const std::string& line) { writeall(master_, line); }
+
+  void sendsignal(int signo) { kill(program_, signo); }
+
+  // The reader of standard output goes away.
+  void closeoutput() { closefd(outread_); }
+
+  bool inkeymode() {
+    termios now{};
+    return tcgetattr(slave_, &now) == 0 && (now.c_lflag & (ICANON | ECHO)) == 0;
+  }
+
+  // Waits for the end of the program (killing it if it does not come) and
+  // returns everything it showed.
+  outcome finish() {
+    if (!until([this] { return ended_; })) {
+      stop();
+    }
+    // What is still in the pipes after the end.
+    while (pump(0)) {
+    }
+    result_.terminalkept = terminalasfound();
+    result_.errors = readfile(directory_ + "/stderr");
+    if (how_.out == outputkind::file) {
+      result_.output = readfile(directory_ + "/stdout");
+    }
+    return result_;
+  }
+
+ private:
+  static void closefd(int& fd) {
+    if (fd >= 0) {
+      close(fd);
+      fd = -1;
+    }
+  }
+
+  static std::string readfile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
+  static void writeall(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+      if (wrote < 0 && errno == EINTR) {
+        continue;
+      }
+      if (wrote <= 0) {
+        ADD_FAILURE() << "cannot type on the terminal: " << std::strerror(errno);
+        return;
+      }
+      done += static_cast<std::size_t>(wrote);
+    }
+  }
+
+  void start() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+      ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+      return;
+    }
+    const std::string slavename = ptsname(master_);
+    // The test keeps the terminal open too, to read its settings at any time;
+    // O_NOCTTY so that it never becomes the test's own terminal.
+    slave_ = open(slavename.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave_ < 0 || tcgetattr(slave_, &before_) != 0) {
+      ADD_FAILURE() << "cannot open " << slavename << ": " << std::strerror(errno);
+      return;
+    }
+    // Settings of a user's own, unlike a fresh terminal's, so that only a
+    // program that puts back what it found leaves them as they were.
+    before_.c_iflag &= static_cast<tcflag_t>(~IXON);
+    before_.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
+    before_.c_cc[VERASE] = 0x08;
+    if (tcsetattr(slave_, TCSANOW, &before_) != 0 || tcgetattr(slave_, &before_) != 0) {
+      ADD_FAILURE() << "cannot set up " << slavename << ": " << std::strerror(errno);
+      return;
+    }
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+
+    int inpipe[2];
+    int outpipe[2];
+    int statuspipe[2];
+    if (pipe2(inpipe, O_CLOEXEC) != 0 || pipe2(outpipe, O_CLOEXEC) != 0 ||
+        pipe2(statuspipe, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "pipe: " << std::strerror(errno);
+      return;
+    }
+    inwrite_ = inpipe[1];
+    outread_ = outpipe[0];
+    statusread_ = statuspipe[0];
+    fcntl(inwrite_, F_SETFL, O_NONBLOCK);
+    fcntl(outread_, F_SETFL, O_NONBLOCK);
+    fcntl(statusread_, F_SETFL, O_NONBLOCK);
+
+    // Everything the children need is made before the fork: after it only
+    // async-signal-safe calls are allowed.
+    const std::string outpath = directory_ + "/stdout";
+    const std::string errpath = directory_ + "/stderr";
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      environment.emplace_back(*entry);
+    }
+    environment.insert(environment.end(), how_.environment.begin(), how_.environment.end());
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+      envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    char binary[] = TELQUIN_BINARY;
+    char* argv[] = {binary, nullptr};
+
+    shell_ = fork();
+    if (shell_ < 0) {
+      ADD_FAILURE() << "fork: " << std::strerror(errno);
+      return;
+    }
+    if (shell_ == 0) {
+      runshell(slavename.c_str(), inpipe, outpipe, statuspipe[1], outpath.c_str(), errpath.c_str(),
+               argv, envp.data());
+    }
+    close(inpipe[0]);
+    close(outpipe[1]);
+    close(statuspipe[1]);
+    if (how_.out != outputkind::pipe) {
+      closefd(outread_);
+    }
+    if (how_.in != inputkind::pipe) {
+      closefd(inwrite_);
+    }
+    // The program's process id comes first on the status pipe.
+    until([this] { return program_ > 0 || shellgone_; });
+  }
+
+  // The stand-in shell: a session of its own on the terminal, the program
+  // as its foreground job in a process group of its own (so that the
+  // terminal's Ctrl-Z can stop it), and every change of the program's state
+  // passed on to the test through the status pipe.
+  [[noreturn]] void runshell(const char* slavename, const int* inpipe, const int* outpipe,
+                             int statusfd, const char* outpath, const char* errpath, char** argv,
+                             char** envp) {
+    setsid();
+    int tty = -1;
+    if (how_.controlling) {
+      tty = open(slavename, O_RDWR);
+      if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0) {
+        childfails("cannot take the terminal\n");
+      }
+    }
+    const pid_t program = fork();
+    if (program < 0) {
+      childfails("fork\n");
+    }
+    if (program == 0) {
+      setpgid(0, 0);
+      if (tty >= 0) {
+        // Become the foreground job; SIGTTOU is blocked, as a background
+        // group may then take the terminal.
+        sigset_t ttou;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        sigprocmask(SIG_BLOCK, &ttou, nullptr);
+        tcsetpgrp(tty, getpid());
+        sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
+      }
+      runprogram(tty, inpipe, outpipe, outpath, errpath, argv, envp);
+    }
+    setpgid(program, program);
+    // Only the program holds the standard streams, so that their ends show.
+    close(inpipe[0]);
+    close(inpipe[1]);
+    close(outpipe[0]);
+    close(outpipe[1]);
+    const ssize_t wrote = write(statusfd, &program, sizeof program);
+    (void)wrote;
+    for (;;) {
+      int status = 0;
+      const pid_t got = waitpid(program, &status, WUNTRACED | WCONTINUED);
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      if (got < 0) {
+        _exit(1);
+      }
+      const ssize_t sent = write(statusfd, &status, sizeof status);
+      (void)sent;
+      if (WIFEXITED(status) || WIFSIGNALED(status)) {
+        _exit(0);
+      }
+    }
+  }
+
+  [[noreturn]] void runprogram(int tty, const int* inpipe, const int* outpipe, const char* outpath,
+                               const char* errpath, char** argv, char** envp) {
+    int input = inpipe[0];
+    if (how_.in == inputkind::terminal) {
+      input = tty;
+    }
+    int output = -1;
+    switch (how_.out) {
+      case outputkind::pipe:
+        output = outpipe[1];
+        break;
+      case outputkind::file:
+        output = open(outpath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        break;
+      case outputkind::terminal:
+        output = tty;
+        break;
+      case outputkind::full:
+        output = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        break;
+      case outputkind::closed:
+        break;
+    }
+    const int errors = open(errpath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (input < 0 || errors < 0 || (output < 0 && how_.out != outputkind::closed)) {
+      childfails("cannot set up the standard streams\n");
+    }
+    dup2(input, 0);
+    if (output >= 0) {
+      dup2(output, 1);
+    } else {
+      close(1);
+    }
+    dup2(errors, 2);
+    if (tty > 2) {
+      close(tty);
+    }
+    if (chdir(directory_.c_str()) != 0) {
+      childfails("chdir\n");
+    }
+    const rlimit nocore{0, 0};
+    setrlimit(RLIMIT_CORE, &nocore);
+    if (how_.addresslimit != 0) {
+      const rlimit limit{how_.addresslimit, how_.addresslimit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    // A fresh program starts with default signal handling.
+    for (int signo = 1; signo < NSIG; ++signo) {
+      signal(signo, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(argv[0], argv, envp);
+    childfails("cannot start telquin\n");
+  }
+
+  // One round of reading and writing the pipes and the terminal, waiting at
+  // most timeout milliseconds; false when nothing happened.
+  bool pump(int timeout) {
+    pollfd fds[4];
+    nfds_t count = 0;
+    auto watch = [&](int fd, short events) {
+      if (fd >= 0) {
+        fds[count++] = pollfd{fd, events, 0};
+      }
+    };
+    watch(outread_, POLLIN);
+    watch(master_, POLLIN);
+    watch(statusread_, POLLIN);
+    if (!pending_.empty() || inwrite_ >= 0) {
+      watch(inwrite_, POLLOUT);
+    }
+    if (count == 0 || poll(fds, count, timeout) <= 0) {
+      return false;
+    }
+    bool moved = false;
+    for (nfds_t i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) {
+        continue;
+      }
+      const int fd = fds[i].fd;
+      if (fd == inwrite_) {
+        moved |= feedinput();
+      } else if (fd == statusread_) {
+        moved |= readstatus();
+      } else {
+        moved |= drain(fd == master_ ? result_.screen : result_.output, fd);
+      }
+    }
+    return moved;
+  }
+
+  bool feedinput() {
+    if (pending_.empty()) {
+      closefd(inwrite_);  // the end of standard input
+      return true;
+    }
+    const ssize_t wrote = write(inwrite_, pending_.data(), pending_.size());
+    if (wrote > 0) {
+      pending_.erase(0, static_cast<std::size_t>(wrote));
+      return true;
+    }
+    if (wrote < 0 && errno != EAGAIN && errno != EINTR) {
+      pending_.clear();  // the reader has gone
+      closefd(inwrite_);
+      return true;
+    }
+    return false;
+  }
+
+  bool drain(std::string& into, int fd) {
+    char buffer[1 << 16];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      into.append(buffer, static_cast<std::size_t>(got));
+      return true;
+    }
+    if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+      if (fd == outread_) {
+        closefd(outread_);
+      }
+      return fd != master_;
+    }
+    return false;
+  }
+
+  bool readstatus() {
+    int value = 0;
+    const ssize_t got = read(statusread_, &value, sizeof value);
+    if (got == static_cast<ssize_t>(sizeof value)) {
+      if (program_ <= 0) {
+        program_ = value;
+      } else if (WIFSTOPPED(value)) {
+        stopped_ = true;
+      } else if (WIFCONTINUED(value)) {
+        stopped_ = false;
+      } else {
+        result_.status = value;
+        ended_ = true;
+      }
+      return true;
+    }
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+      closefd(statusread_);
+      shellgone_ = true;
+      if (shell_ > 0) {
+        waitpid(shell_, nullptr, 0);
+        shell_ = -1;
+      }
+      return true;
+    }
+    return false;
+  }
+
+  template <class condition>
+  bool until(condition met) {
+    const auto deadline = steady::now() + waitlimit;
+    while (!met()) {
+      if ((ended_ && !met()) || shellgone_ || steady::now() > deadline) {
+        // A last look: the end may have brought what was waited for.
+        while (pump(0)) {
+        }
+        return met();
+      }
+      pump(10);
+      if (how_.out == outputkind::file) {
+        result_.output = readfile(directory_ + "/stdout");
+      }
+    }
+    return true;
+  }
+
+  // Kills what is still running.
+  void stop() {
+    if (!ended_ && program_ > 0) {
+      kill(program_, SIGKILL);
+    }
+    if (shell_ > 0) {
+      if (!shellgone_) {
+        const auto deadline = steady::now() + std::chrono::seconds(5);
+        while (!shellgone_ && steady::now() < deadline) {
+          pump(10);
+        }
+      }
+      if (shell_ > 0) {
+        kill(shell_, SIGKILL);
+        waitpid(shell_, nullptr, 0);
+        shell_ = -1;
+      }
+    }
+  }
+
+  options how_;
+  std::string directory_;
+  std::string pending_;  // standard input not yet written
+  int master_ = -1;
+  int slave_ = -1;
+  int inwrite_ = -1;
+  int outread_ = -1;
+  int statusread_ = -1;
+  pid_t shell_ = -1;
+  pid_t program_ = -1;
+  bool stopped_ = false;
+  bool ended_ = false;
+  bool shellgone_ = false;
+  std::size_t typed_ = 0;  // codes typed so far
+  termios before_{};
+  outcome result_;
+};
+
+// Runs telquin on list with the given standard input and types each of keys
+// at its own key wait (a key of several codes is typed at once).
+outcome run_tool(const std::string& list, const std::string& input,
+                 const std::vector<std::string>& keys, options how = {}) {
+  how.list = list;
+  how.input = input;
+  session run(how);
+  for (const std::string& key : keys) {
+    if (!run.waitforkey()) {
+      break;  // finish() shows what came instead
+    }
+    run.type(key);
+  }
+  return run.finish();
+}
+
+}  // namespace
+
+/* ---------------- The dialogue ---------------- */
+
+struct dialoguecase {
+  const char* name;
+  std::string list;
+  std::string input;
+  std::vector<std::string> keys;
+  std::string output;  // the whole of standard output
+  std::string status;
+};
+
+class dialogue : public testing::TestWithParam<dialoguecase> {};
+
+TEST_P(dialogue, showsexactlythis) {
+  const dialoguecase& c = GetParam();
+  const outcome result = run_tool(c.list, c.input, c.keys);
+  EXPECT_EQ(result.output, c.output) << result;
+  EXPECT_EQ(describe(result.status), c.status) << result;
+  EXPECT_EQ(result.screen, "") << "a key was echoed\n" << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  EXPECT_EQ(result.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    e2e, dialogue,
+    testing::Values(
+        dialoguecase{
+            "workedexample", workedlist, "SM\n", {"q"}, banner(3) + search(smresults), "exit 0"},
+        dialoguecase{
+            "capitalq", workedlist, "SM\n", {"Q"}, banner(3) + search(smresults), "exit 0"},
+        dialoguecase{"nomatch", workedlist, "Bob\n", {"q"}, banner(3) + search(""), "exit 0"},
+        dialoguecase{"anotherkey",
+                     workedlist,
+                     "smi\nRAO smita\n",
+                     {"x", "q"},
+                     banner(3) +
+                         search(resultline("Smita", "Rao", "555.0102") +
+                                resultline("Smith", "John", "555.0101")) +
+                         search(resultline("Rao", "Smita", "555.0102")),
+                     "exit 0"},
+        dialoguecase{"digitspaceenterescape",
+                     workedlist,
+                     "a\nj\nanne_s\njohn-smith\ns\n",
+                     {"7", " ", "\r", "\x1b", "q"},
+                     banner(3) + search(resultline("Anne", "Small", "555.0103")) +
+                         search(resultline("John", "Smith", "555.0101")) +
+                         search(resultline("Anne", "Small", "555.0103")) +
+                         search(resultline("John", "Smith", "555.0101")) +
+                         search(resultline("Smita", "Rao", "555.0102") +
+                                resultline("Smith", "John", "555.0101") +
+                                resultline("Small", "Anne", "555.0103")),
+                     "exit 0"},
+        // One key press, three codes: each starts its own search, with no
+        // wait between them.
+        dialoguecase{"arrowkey",
+                     workedlist,
+                     "SM\nrao\nanne\nx\n",
+                     {"\x1b[A", "q"},
+                     banner(3) + search(smresults) +
+                         search(resultline("Rao", "Smita", "555.0102")) +
+                         search(resultline("Anne", "Small", "555.0103")) + search(""),
+                     "exit 0"},
+        dialoguecase{"toolong",
+                     workedlist,
+                     std::string(80, 'a') + "\n",
+                     {"x"},
+                     banner(3) + searchprompt + "\n" + toolongmessage,
+                     "exit 1"},
+        dialoguecase{"longestline",
+                     workedlist,
+                     std::string(79, 'a') + "\n",
+                     {"q"},
+                     banner(3) + search(""),
+                     "exit 0"},
+        // A CR before the LF is part of the line end, so it does not count.
+        dialoguecase{"crlfline",
+                     workedlist,
+                     std::string(79, 'a') + "\r\nSmall\r\n",
+                     {"x", "q"},
+                     banner(3) + search("") + search(resultline("Small", "Anne", "555.0103")),
+                     "exit 0"},
+        // Once standard input has ended, every search reads an empty line
+        // and so shows everyone.
+        dialoguecase{"endofinput",
+                     workedlist,
+                     "SM",
+                     {"x", "x", "q"},
+                     banner(3) + search(smresults) + search(everyone) + search(everyone),
+                     "exit 0"},
+        dialoguecase{"noinput",
+                     workedlist,
+                     "",
+                     {"x", "q"},
+                     banner(3) + search(everyone) + search(everyone),
+                     "exit 0"},
+        // A NUL byte ends the search text; the bytes after it are ignored.
+        dialoguecase{"nulinline",
+                     workedlist,
+                     std::string("SM\0xyz\n", 7) + std::string("\0SM\n", 4),
+                     {"x", "q"},
+                     banner(3) + search(smresults) + search(everyone),
+                     "exit 0"},
+        dialoguecase{"emptylist", "", "x\n", {"q"}, banner(0) + search(""), "exit 0"},
+        dialoguecase{"oneperson",
+                     "Ada Byron 555.0199\n",
+                     "b\n",
+                     {"q"},
+                     banner(1) + search(resultline("Byron", "Ada", "555.0199")),
+                     "exit 0"},
+        // Problems in the list are reported once, before the banner, and
+        // the line of each record still loads.
+        dialoguecase{
+            "listproblems",
+            "John Smith 555.0101\n"
+            "Smita 555.0102\n"
+            "Anne Small 555.0103 extra\n" +
+                std::string(40, 'L') + " Long 555.0104\n" + "Last " + std::string(45, 'W') +
+                "\n\n   \n" + "Solo\nSolo\nSolo\nSolo\nSolo\nSolo\nSolo\nSolo\nSolo\n",
+            "sm\n",
+            {"q"},
+            "TelquinList.txt line 2: expected first name, surname and phone number, found 2 "
+            "words\n"
+            "TelquinList.txt line 3: expected first name, surname and phone number, found 4 "
+            "words\n"
+            "TelquinList.txt line 4: word 1 is longer than 39 bytes, cut to its first 39\n"
+            "TelquinList.txt line 5: expected first name, surname and phone number, found 2 "
+            "words; word 2 is longer than 39 bytes, cut to its first 39\n"
+            "TelquinList.txt line 8: expected first name, surname and phone number, found 1 "
+            "word\n"
+            "TelquinList.txt line 9: expected first name, surname and phone number, found 1 "
+            "word\n"
+            "TelquinList.txt line 10: expected first name, surname and phone number, found 1 "
+            "word\n"
+            "TelquinList.txt line 11: expected first name, surname and phone number, found 1 "
+            "word\n"
+            "TelquinList.txt line 12: expected first name, surname and phone number, found 1 "
+            "word\n"
+            "TelquinList.txt line 13: expected first name, surname and phone number, found 1 "
+            "word\n"
+            "TelquinList.txt: 3 more lines with problems\n"
+            "\n" +
+                banner(14) +
+                search(resultline("Smita", "555.0102", "") +
+                       resultline("Smith", "John", "555.0101") +
+                       resultline("Small", "Anne", "555.0103")),
+            "exit 0"}),
+    [](const testing::TestParamInfo<dialoguecase>& param) {
+      return std::string(param.param.name);
+    });
+
+/* ---------------- Failures at start ---------------- */
+
+// A list that cannot be read gets the same message as no list at all, and
+// the program ends with status 1 after one key.
+struct startfailure {
+  const char* name;
+  listkind kind;
+};
+
+class unreadablelist : public testing::TestWithParam<startfailure> {};
+
+TEST_P(unreadablelist, saysmissingandendsafterakey) {
+  options how;
+  how.kind = GetParam().kind;
+  const outcome result = run_tool("", "SM\n", {"x"}, how);
+  EXPECT_EQ(result.output, missingmessage) << result;
+  EXPECT_EQ(describe(result.status), "exit 1") << result;
+  EXPECT_EQ(result.screen, "") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  EXPECT_EQ(result.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, unreadablelist,
+                         testing::Values(startfailure{"missing", listkind::missing},
+                                         startfailure{"directory", listkind::directory}),
+                         [](const testing::TestParamInfo<startfailure>& param) {
+                           return std::string(param.param.name);
+                         });
+
+/* ---------------- Without a terminal, and other streams ---------------- */
+
+// No controlling terminal at all (cron, CI): no key can be read, so the
+// repeat prompt acts as Q and a failure ends at once, without a wait.
+struct noterminalcase {
+  const char* name;
+  listkind kind;
+  std::string input;
+  std::string output;
+  std::string status;
+};
+
+class noterminal : public testing::TestWithParam<noterminalcase> {};
+
+TEST_P(noterminal, endswithoutwaiting) {
+  const noterminalcase& c = GetParam();
+  options how;
+  how.kind = c.kind;
+  how.controlling = false;
+  const outcome result = run_tool(workedlist, c.input, {}, how);
+  EXPECT_EQ(result.output, c.output) << result;
+  EXPECT_EQ(describe(result.status), c.status) << result;
+  EXPECT_EQ(result.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    e2e, noterminal,
+    testing::Values(
+        noterminalcase{"onesearch", listkind::file, "smith\nrao\n",
+                       banner(3) + search(resultline("Smith", "John", "555.0101")), "exit 0"},
+        noterminalcase{"missinglist", listkind::missing, "smith\n", missingmessage, "exit 1"},
+        noterminalcase{"toolong", listkind::file, std::string(100, 'x') + "\n",
+                       banner(3) + searchprompt + "\n" + toolongmessage, "exit 1"}),
+    [](const testing::TestParamInfo<noterminalcase>& param) {
+      return std::string(param.param.name);
+    });
+
+// Standard output to a file holds what a pipe gets, in the same order.
+TEST(e2e, outputtofile) {
+  options how;
+  how.out = outputkind::file;
+  const outcome result = run_tool(workedlist, "SM\nzz\n", {"x", "q"}, how);
+  EXPECT_EQ(result.output, banner(3) + search(smresults) + search("")) << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+  EXPECT_EQ(result.screen, "") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  EXPECT_EQ(result.errors, "");
+}
+
+// Standard input and output are the terminal itself: the terminal echoes
+// the typed line, and the key, read with echo off, is not shown.
+TEST(e2e, consolesession) {
+  options how;
+  how.in = inputkind::terminal;
+  how.out = outputkind::terminal;
+  session run(how);
+  ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
+  run.typeline("SM\n");
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.type("x");
+  ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
+  run.typeline("rao\n");
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.type("q");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.screen,
+            onscreen(banner(3) + searchprompt) + "SM\r\n" +
+                onscreen("\n" + smresults + repeatprompt + searchprompt) + "rao\r\n" +
+                onscreen("\n" + resultline("Rao", "Smita", "555.0102") + repeatprompt))
+      << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  EXPECT_EQ(result.errors, "");
+}
+
+/* ---------------- Signals during a key wait ---------------- */
+
+// The program dies by the signal, as any terminal program does, and leaves
+// the terminal's settings as it found them.
+struct signalcase {
+  const char* name;
+  listkind kind;
+  std::string input;
+  std::vector<std::string> keysbefore;  // keys answered before the signal
+  std::string typed;                    // a control key typed, or empty
+  int sent;                             // else a signal sent by kill
+  int death;
+  std::string output;
+};
+
+class signalatkeywait : public testing::TestWithParam<signalcase> {};
+
+TEST_P(signalatkeywait, diesbyitandrestoresterminal) {
+  const signalcase& c = GetParam();
+  options how;
+  how.kind = c.kind;
+  how.input = c.input;
+  session run(how);
+  for (const std::string& key : c.keysbefore) {
+    ASSERT_TRUE(run.waitforkey()) << run.finish();
+    run.type(key);
+  }
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  if (!c.typed.empty()) {
+    run.typesignal(c.typed);
+  } else {
+    run.sendsignal(c.sent);
+  }
+  const outcome result = run.finish();
+  EXPECT_EQ(describe(result.status), killedby(c.death)) << result;
+  EXPECT_EQ(result.output, c.output) << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  EXPECT_EQ(result.screen, "") << result;
+  EXPECT_EQ(result.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    e2e, signalatkeywait,
+    testing::Values(
+        signalcase{
+            "ctrlc", listkind::file, "SM\n", {}, "\x03", 0, SIGINT, banner(3) + search(smresults)},
+        signalcase{"ctrlbackslash",
+                   listkind::file,
+                   "SM\n",
+                   {},
+                   "\x1c",
+                   0,
+                   SIGQUIT,
+                   banner(3) + search(smresults)},
+        signalcase{"sigterm",
+                   listkind::file,
+                   "SM\n",
+                   {},
+                   "",
+                   SIGTERM,
+                   SIGTERM,
+                   banner(3) + search(smresults)},
+        signalcase{"sighup",
+                   listkind::file,
+                   "SM\n",
+                   {},
+                   "",
+                   SIGHUP,
+                   SIGHUP,
+                   banner(3) + search(smresults)},
+        signalcase{"ctrlcsecondwait",
+                   listkind::file,
+                   "SM\nrao\n",
+                   {"x"},
+                   "\x03",
+                   0,
+                   SIGINT,
+                   banner(3) + search(smresults) + search(resultline("Rao", "Smita", "555.0102"))},
+        signalcase{"ctrlcaftertoolong",
+                   listkind::file,
+                   std::string(80, 'a') + "\n",
+                   {},
+                   "\x03",
+                   0,
+                   SIGINT,
+                   banner(3) + searchprompt + "\n" + toolongmessage},
+        signalcase{"sigtermaftermissing",
+                   listkind::missing,
+                   "",
+                   {},
+                   "",
+                   SIGTERM,
+                   SIGTERM,
+                   missingmessage}),
+    [](const testing::TestParamInfo<signalcase>& param) { return std::string(param.param.name); });
+
+// Ctrl-Z stops the program with the terminal put back; after it is
+// continued it waits for its key again in key mode, as often as it is
+// stopped.
+TEST(e2e, ctrlzstopsandresumes) {
+  options how;
+  how.input = "SM\n";
+  session run(how);
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  for (int round = 0; round < 2; ++round) {
+    run.typesignal("\x1a");
+    ASSERT_TRUE(run.waitforstop()) << run.finish();
+    EXPECT_TRUE(run.terminalasfound()) << "stopped in key mode";
+    run.sendsignal(SIGCONT);
+    ASSERT_TRUE(run.waitforkeymode()) << run.finish();
+    EXPECT_FALSE(run.stopped());
+  }
+  run.type("q");
+  const outcome result = run.finish();
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+  EXPECT_EQ(result.output, banner(3) + search(smresults)) << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  EXPECT_EQ(result.screen, "") << result;
+  EXPECT_EQ(result.errors, "");
+}
