@@ -1,0 +1,374 @@
+// One search, mysearch, against small lists loaded through read: the typed
+// line comes from a memory stream and everything written (prompt, line end,
+// result lines, no-match text) is compared byte for byte. Also the text
+// functions of the search, concat and lower.
+#include "search.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "phonelist.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The directory tables of a list file, loaded as the driver loads them.
+struct directory {
+  int numpeople = 0;
+  std::vector<char> firstname, surname, phone, listed, initials;
+
+  const char* first(int i) const { return firstname.data() + i * telquin::slotsize; }
+};
+
+// Collects what is written to a stream.
+class capture {
+ public:
+  capture() : stream(std::tmpfile()) {}
+  ~capture() {
+    if (stream != nullptr) {
+      std::fclose(stream);
+    }
+  }
+  capture(const capture&) = delete;
+  capture& operator=(const capture&) = delete;
+
+  // Everything written so far; writing may go on afterwards. A temporary
+  // file rather than open_memstream, which the Windows C runtime lacks.
+  std::string text() {
+    std::fflush(stream);
+    const long end = std::ftell(stream);
+    std::string bytes(end > 0 ? static_cast<std::size_t>(end) : 0, '\0');
+    std::rewind(stream);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), stream));
+    std::fseek(stream, 0, SEEK_END);
+    return bytes;
+  }
+
+  std::FILE* stream;
+};
+
+// Typed input: the bytes of text, NULs included, then the end of input.
+class typed {
+  std::string bytes;
+
+ public:
+  explicit typed(const std::string& text)
+      : bytes(text), stream(fmemopen(bytes.data(), bytes.size(), "r")) {}
+  ~typed() { std::fclose(stream); }
+  typed(const typed&) = delete;
+  typed& operator=(const typed&) = delete;
+
+  std::FILE* stream;  // after bytes, which must exist first
+};
+
+// Writes a list file to a fresh directory and loads it; the directory goes
+// again at the end of the test.
+class searchlist : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(::testing::TempDir()) / "telquin-search-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+
+  directory load(const std::string& bytes) {
+    const std::string path = (dir / "TelquinList.txt").string();
+    {
+      std::ofstream file(path, std::ios::binary);
+      file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    directory list;
+    capture report;  // problem lines of a list are not the search's business
+    const auto lines = static_cast<int>(telquin::initialread(path.c_str(), report.stream));
+    const auto slots = static_cast<std::size_t>(lines);
+    list.firstname.assign(slots * telquin::slotsize + 1, '\0');
+    list.surname.assign(slots * telquin::slotsize + 1, '\0');
+    list.phone.assign(slots * telquin::slotsize + 1, '\0');
+    list.initials.assign(slots * 2 + 1, '\0');
+    list.listed.assign(slots + 1, 'x');
+    list.numpeople = telquin::read(list.firstname.data(), list.surname.data(), list.phone.data(),
+                                   list.initials.data(), lines, path.c_str(), report.stream);
+    return list;
+  }
+
+  // Runs one search of list on the stream in and returns what it wrote.
+  static std::string search(directory& list, std::FILE* in) {
+    capture out;
+    telquin::mysearch(list.firstname.data(), list.surname.data(), list.phone.data(),
+                      list.listed.data(), list.initials.data(), list.numpeople, in, out.stream);
+    return out.text();
+  }
+
+  fs::path dir;
+};
+
+const std::string prompt = "Enter a part of the name: \n";
+const std::string nomatch = "** No matches **";
+
+// One result line, in the layout of the search.
+std::string row(const std::string& first, const std::string& second, const std::string& third) {
+  char line[200];
+  std::snprintf(line, sizeof line, "%-18s %-18s %-24s\n", first.c_str(), second.c_str(),
+                third.c_str());
+  return line;
+}
+
+const std::string worked = "John Smith 555-0142\nSmita Rao 555-0100\nAnne Small 555-0199\n";
+const std::string workedresult = prompt + row("Smita", "Rao", "555 0100") +
+                                 row("Smith", "John", "555 0142") +
+                                 row("Small", "Anne", "555 0199");
+const std::string workedall = prompt + row("John", "Smith", "555 0142") +
+                              row("Smita", "Rao", "555 0100") + row("Anne", "Small", "555 0199");
+
+const std::string f39(39, 'f');
+const std::string s39(39, 's');
+
+struct searchcase {
+  const char* name;
+  std::string list;
+  std::string typed;
+  std::string output;
+};
+
+void PrintTo(const searchcase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<searchcase> searchcases = {
+    {"WorkedExample", worked, "SM\n", workedresult},
+    {"EmptyLinePrintsAllForward", worked, "\n", workedall},
+    {"NoMatch", worked, "zz\n", prompt + nomatch},
+    {"ForwardOnly", worked, "john s\n", prompt + row("John", "Smith", "555 0142")},
+    {"ReverseOnlyAfterForward", "Ann Lee 1\nLee Ann 2\nAnna Kim 3\n", "lee\n",
+     prompt + row("Lee", "Ann", "2") + row("Lee", "Ann", "1")},
+    {"MatchingBothWaysPrintedOnceForward", "Smith Smith 1\nSam Smith 2\nAnn Ann 3\n", "sm\n",
+     prompt + row("Smith", "Smith", "1") + row("Smith", "Sam", "2")},
+    {"TypedCapitalsFindAnyCase", "OLGA PETROVA 7\nolga petrova 8\nOlGa Petrova 9\n", "OLGA P\n",
+     prompt + row("OLGA", "PETROVA", "7") + row("olga", "petrova", "8") +
+         row("OlGa", "Petrova", "9")},
+    {"TypedSmallLettersFindCapitals", "OLGA PETROVA 7\nAnne Small 8\n", "petrova olga\n",
+     prompt + row("PETROVA", "OLGA", "7")},
+    // Bytes from 0x80 up are not folded: 0xC9 and 0xE9 differ by 0x20 just
+    // like 'E' and 'e', yet each matches only itself.
+    {"HighByteMatchesOnlyItself", "\xC9mile Zola 1\n\xE9mile Zola 2\n", "\xE9MILE\n",
+     prompt + row("\xE9mile", "Zola", "2")},
+    {"HighByteCapitalNotFolded", "\xC9mile Zola 1\n\xE9mile Zola 2\n", "\xC9\n",
+     prompt + row("\xC9mile", "Zola", "1")},
+    {"HighByteInReverse", "Zo\xC3\xAB Lindqvist 1\nZo\xC3\x8B Berg 2\n", "lindqvist zo\xC3\xAB\n",
+     prompt + row("Lindqvist", "Zo\xC3\xAB", "1")},
+    // '@' and '[' sit next to A and Z; folding them would make them match
+    // '`' and '{'.
+    {"AtSignNotFolded", "@home a 1\n`home b 2\n", "@\n", prompt + row("@home", "a", "1")},
+    {"BracketNotFolded", "[lab a 1\n{lab b 2\n", "[\n", prompt + row("[lab", "a", "1")},
+    {"BacktickNotFolded", "@home a 1\n`home b 2\n", "`\n", prompt + row("`home", "b", "2")},
+    {"UnderscoreTypedMatchesSpace", "Mary Ann 1\nMary-Jane Watkins 2\nMaryjane Lee 3\n", "mary_j\n",
+     prompt + row("Mary Jane", "Watkins", "2")},
+    {"HyphenTypedMatchesSpace", "Mary Ann 1\nMary-Jane Watkins 2\nMaryjane Lee 3\n", "MARY-\n",
+     prompt + row("Mary", "Ann", "1") + row("Mary Jane", "Watkins", "2")},
+    {"HyphenAndUnderscoreInReverse", "Pieter van_der_Berg 2\nVanessa Dermot 3\n", "van-der_b\n",
+     prompt + row("van der Berg", "Pieter", "2")},
+    {"TrailingSpace", "Ann Lee 1\nAnnabel Lee 2\n", "ann \n", prompt + row("Ann", "Lee", "1")},
+    {"TrailingSpaceReverse", "Ann Lee 1\nAnnabel Lee 2\nAnn Leeds 3\n", "lee \n",
+     prompt + row("Lee", "Ann", "1") + row("Lee", "Annabel", "2")},
+    {"TextLongerThanJoinedName", "Al Bo 1\n", "al bo \n", prompt + nomatch},
+    {"TextAsLongAsJoinedName", "Al Bo 1\n", "AL BO\n", prompt + row("Al", "Bo", "1")},
+    {"TextOneByteBeyondJoinedName", "Al Bo 1\n", "al box\n", prompt + nomatch},
+    {"OnlyASpaceJoinsTheFields", "Al Bo 1\n", "alxbo\n", prompt + nomatch},
+    {"SeventyNineBytesForward", f39 + " " + s39 + " 1\n" + f39 + " " + s39.substr(1) + " 2\n",
+     f39 + " " + s39 + "\n", prompt + f39 + " " + s39 + " 1" + std::string(23, ' ') + "\n"},
+    {"SeventyNineBytesReverse", f39 + " " + s39 + " 1\n", s39 + "_" + f39 + "\n",
+     prompt + s39 + " " + f39 + " 1" + std::string(23, ' ') + "\n"},
+    // The columns are filled out to 18, 18 and 24 but never cut.
+    {"ColumnsPaddedToWidth", "Al Bo 1\n", "al\n",
+     prompt + "Al                 Bo                 1                       \n"},
+    {"LongFieldsPushColumnsRight",
+     "Bartholomew_Alexander Featherstonehaugh-Smythe +44_(0)20_7946_0958_ext_1234\n"
+     "Abcdefghijklmnopqr Stuvwxyzabcdefghi 123456789012345678901234\n",
+     "\n",
+     prompt + "Bartholomew Alexander Featherstonehaugh Smythe +44 (0)20 7946 0958 ext 1234\n"
+              "Abcdefghijklmnopqr Stuvwxyzabcdefghi  123456789012345678901234\n"},
+    {"CrLfTypedLine", worked, "SM\r\n", workedresult},
+    {"CrNotBeforeLfIsText", worked, "S\rM\n", prompt + nomatch},
+    {"CrAtEndOfInputIsText", worked, "SM\r", prompt + nomatch},
+    {"EndOfInputWithoutLineEnd", worked, "sm", workedresult},
+    {"NoInputAtAll", worked, "", workedall},
+    {"NulEndsTheSearchText", worked, std::string("sm\0xyz\n", 7), workedresult},
+    {"NulFirstMatchesAll", worked, std::string("\0sm\n", 4), workedall},
+    // The length test counts the whole line, the bytes after a NUL too.
+    {"NulLineOf79Accepted", worked, std::string("sm\0", 3) + std::string(76, 'x') + "\n",
+     workedresult},
+    {"SeventyNineThenCrLfAccepted", worked, std::string(79, 'x') + "\r\n", prompt + nomatch},
+    // Records with an empty field, as short lines load them.
+    {"EmptySurname", "Zed\nZeb Ra 1\n", "zed \n", prompt + row("Zed", "", "")},
+    {"EmptySurnameReverse", "Zed\nZeb Ra 1\n", " zed\n", prompt + row("", "Zed", "")},
+    {"SpaceFirstMatchesSpaceInField", "_Ann Lee 1\nAnn Lee 2\n", " ann\n",
+     prompt + row(" Ann", "Lee", "1")},
+    {"NoRecords", "", "x\n", prompt + nomatch},
+    {"NoRecordsEmptyLine", "", "\n", prompt + nomatch},
+    {"OnlyBlankLines", "\n\n", "\n", prompt + nomatch},
+};
+
+class onesearch : public searchlist, public ::testing::WithParamInterface<searchcase> {};
+
+TEST_P(onesearch, PrintsExactly) {
+  const searchcase& c = GetParam();
+  directory list = load(c.list);
+  typed in(c.typed);
+  EXPECT_EQ(search(list, in.stream), c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(texts, onesearch, ::testing::ValuesIn(searchcases),
+                         [](const ::testing::TestParamInfo<searchcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST_F(searchlist, ListedFlagsMarkTheForwardPass) {
+  directory list = load(worked);
+  list.listed.assign(list.listed.size(), 'y');
+  typed in("SM\nzz\n\n");
+  search(list, in.stream);
+  EXPECT_EQ(std::string(list.listed.data(), 3), "nyn");
+  search(list, in.stream);
+  EXPECT_EQ(std::string(list.listed.data(), 3), "nnn");
+  search(list, in.stream);
+  EXPECT_EQ(std::string(list.listed.data(), 3), "yyy");
+  EXPECT_EQ(list.listed[3], 'y') << "flag written past the records";
+}
+
+TEST_F(searchlist, EachSearchReadsOneLine) {
+  directory list = load(worked);
+  typed in("AN\r\njohn\nsm");
+  EXPECT_EQ(search(list, in.stream), prompt + row("Anne", "Small", "555 0199"));
+  EXPECT_EQ(search(list, in.stream), prompt + row("John", "Smith", "555 0142"));
+  EXPECT_EQ(search(list, in.stream), workedresult);
+  // Input has ended: every later search reads an empty line.
+  EXPECT_EQ(search(list, in.stream), workedall);
+  EXPECT_EQ(search(list, in.stream), workedall);
+}
+
+// Many result lines: they come out whole and in order, however they are
+// buffered on the way.
+TEST_F(searchlist, ThousandsOfResultLines) {
+  std::string bytes;
+  std::string expected = prompt;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string first = "P" + std::to_string(i) + std::string(30, 'a');
+    bytes += first + " Q " + std::to_string(i) + "\n";
+    expected += row(first, "Q", std::to_string(i));
+  }
+  for (int i = 0; i < 3000; ++i) {
+    bytes += "Q P" + std::to_string(i) + " r\n";
+    expected += row("P" + std::to_string(i), "Q", "r");
+  }
+  directory list = load(bytes);
+  typed in("p\n");
+  EXPECT_EQ(search(list, in.stream), expected);
+}
+
+// A line of 80 bytes or more ends the program with status 1 after the
+// message. The child has no controlling terminal, so the key wait is
+// skipped; its output goes to stderr, where the death test can see it.
+using searchDeathTest = searchlist;
+
+const std::string toolong =
+    prompt + "Search string too long!  Re-start the program and stop messing around!\n\n";
+
+void searchthenexit(directory& list, const std::string& text) {
+  setsid();
+  typed in(text);
+  telquin::mysearch(list.firstname.data(), list.surname.data(), list.phone.data(),
+                    list.listed.data(), list.initials.data(), list.numpeople, in.stream, stderr);
+  std::exit(0);
+}
+
+TEST_F(searchDeathTest, TooLongEndsWithStatus1) {
+  directory list = load(worked);
+  for (const std::string& text :
+       {std::string(80, 'x') + "\n", std::string(80, 'x'), std::string(79, 's') + "\r",
+        std::string(255, 's') + "\n", std::string(256, 's') + "\n", std::string(5000, 's'),
+        std::string("sm\0", 3) + std::string(77, 'x') + "\n",
+        "s\r" + std::string(78, 'x') + "\n"}) {
+    SCOPED_TRACE(text.size());
+    EXPECT_EXIT(searchthenexit(list, text), ::testing::ExitedWithCode(1),
+                ::testing::StrEq(toolong));
+  }
+}
+
+// Output that cannot be delivered: nobody would see the prompt, so the
+// search ends the program instead of waiting for a line.
+TEST_F(searchDeathTest, PromptThatCannotBeFlushedEndsWithStatus1) {
+  directory list = load(worked);
+  EXPECT_EXIT(
+      {
+        std::FILE* full = std::fopen("/dev/full", "w");
+        if (full == nullptr) {
+          std::exit(2);
+        }
+        typed in("sm\n");
+        telquin::mysearch(list.firstname.data(), list.surname.data(), list.phone.data(),
+                          list.listed.data(), list.initials.data(), list.numpeople, in.stream,
+                          full);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(searchDeathTest, TooLongWithNoRecords) {
+  directory list = load("");
+  EXPECT_EXIT(searchthenexit(list, std::string(100, 'x') + "\n"), ::testing::ExitedWithCode(1),
+              ::testing::StrEq(toolong));
+}
+
+TEST(searchconcat, JoinsWithOneSpace) {
+  std::vector<char> firstname(3 * telquin::slotsize, '\0');
+  std::vector<char> surname(3 * telquin::slotsize, '\0');
+  std::strcpy(firstname.data() + telquin::slotsize, "John");
+  std::strcpy(surname.data() + telquin::slotsize, "Smith");
+  std::strcpy(firstname.data() + 2 * telquin::slotsize, f39.c_str());
+  std::strcpy(surname.data() + 2 * telquin::slotsize, s39.c_str());
+
+  // Exactly 80 characters on the heap, so a sanitizer build sees a write past them.
+  std::vector<char> temp(80, 'x');
+  telquin::concat(temp.data(), firstname.data(), surname.data(), 1);
+  EXPECT_STREQ(temp.data(), "John Smith");
+  telquin::concat(temp.data(), surname.data(), firstname.data(), 1);
+  EXPECT_STREQ(temp.data(), "Smith John");
+  telquin::concat(temp.data(), firstname.data(), surname.data(), 0);
+  EXPECT_STREQ(temp.data(), " ");
+  telquin::concat(temp.data(), firstname.data(), surname.data(), 2);
+  EXPECT_EQ(std::string(temp.data(), 80), f39 + " " + s39 + std::string(1, '\0'));
+}
+
+// Every byte from 1 to 255: only A to Z change.
+TEST(searchlower, FoldsOnlyCapitalLetters) {
+  char text[256];
+  for (int c = 1; c < 256; ++c) {
+    text[c - 1] = static_cast<char>(c);
+  }
+  text[255] = '\0';
+  telquin::lower(text);
+  for (int c = 1; c < 256; ++c) {
+    const int expected = c >= 'A' && c <= 'Z' ? c + 32 : c;
+    EXPECT_EQ(static_cast<unsigned char>(text[c - 1]), expected) << "byte " << c;
+  }
+}
+
+TEST(searchlower, StopsAtTheNul) {
+  char text[] = "AB\0CD";
+  telquin::lower(text);
+  EXPECT_EQ(std::string(text, 5), std::string("ab\0CD", 5));
+}
+
+}  // namespace
