@@ -1,0 +1,412 @@
+// The bodies of the two fuzz targets, shared by the libFuzzer entry points
+// and by the corpus replay test: any bytes as the phone list, and any bytes
+// as the typed search lines against a small fixed list. Each body checks what
+// the search relies on after loading and holds the program's loading and
+// search to the plain method of tests/plainsearch.h, byte for byte; it
+// returns the first difference found, or an empty text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "../tests/plainsearch.h"
+#include "fold.h"
+#include "phonelist.h"
+#include "search.h"
+
+namespace telquin::fuzz {
+
+// Thrown by the fuzz build's failexit in place of ending the process, so that
+// a search line that is too long is one more checked case and not the end of
+// the fuzzer.
+struct programexit {};
+
+// What a body does at a search line of 80 bytes or more, where the program
+// ends: stop before it (failexit would end the replaying process), or let
+// mysearch read it (failexit throws programexit, or a death test expects the
+// process to end).
+enum class toolong { stop, run };
+
+struct outcome {
+  std::string problem;   // empty when every check held
+  bool toolong = false;  // a search line of 80 bytes or more came
+};
+
+struct fileclose {
+  void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+using file = std::unique_ptr<std::FILE, fileclose>;
+
+// Scratch streams: in memory where the C library has them (POSIX), in
+// temporary files elsewhere. A source reads bytes from their start; a sink
+// collects what is written to it.
+#if defined(__unix__) || defined(__APPLE__)
+class source {
+ public:
+  explicit source(std::string bytes) : bytes_(std::move(bytes)) {
+    bytes_.push_back('\0');  // fmemopen needs a buffer even for no bytes
+    stream_.reset(fmemopen(&bytes_[0], bytes_.size() - 1, "r"));
+  }
+  std::FILE* stream() const { return stream_.get(); }
+
+ private:
+  std::string bytes_;
+  file stream_;
+};
+
+class sink {
+ public:
+  sink() : stream_(open_memstream(&buffer_, &size_)) {}
+  ~sink() {
+    stream_.reset();
+    std::free(buffer_);
+  }
+  sink(const sink&) = delete;
+  sink& operator=(const sink&) = delete;
+  std::FILE* stream() const { return stream_.get(); }
+  std::string text() {
+    std::fflush(stream_.get());
+    return std::string(buffer_, size_);
+  }
+
+ private:
+  char* buffer_ = nullptr;
+  std::size_t size_ = 0;
+  file stream_;
+};
+#else
+class source {
+ public:
+  explicit source(const std::string& bytes) : stream_(std::tmpfile()) {
+    if (stream_) {
+      std::fwrite(bytes.data(), 1, bytes.size(), stream_.get());
+      std::rewind(stream_.get());
+    }
+  }
+  std::FILE* stream() const { return stream_.get(); }
+
+ private:
+  file stream_;
+};
+
+class sink {
+ public:
+  sink() : stream_(std::tmpfile()) {}
+  std::FILE* stream() const { return stream_.get(); }
+  std::string text() {
+    std::FILE* stream = stream_.get();
+    std::fflush(stream);
+    std::string bytes(static_cast<std::size_t>(std::ftell(stream)), '\0');
+    std::rewind(stream);
+    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), stream));
+    std::fseek(stream, 0, SEEK_END);
+    return bytes;
+  }
+
+ private:
+  file stream_;
+};
+#endif
+
+// The directory tables of one load, each exactly as large as the program
+// creates it, so that the sanitizers see any access past its end. They start
+// filled with '-', a byte no loaded field may hold.
+struct directory {
+  explicit directory(int records)
+      : numpeople(records),
+        firstname(create(slotsize)),
+        surname(create(slotsize)),
+        phone(create(slotsize)),
+        listed(create(1)),
+        initials(create(2)) {}
+
+  int numpeople;
+  std::unique_ptr<char[]> firstname, surname, phone, listed, initials;
+
+ private:
+  std::unique_ptr<char[]> create(std::size_t width) const {
+    const std::size_t size = static_cast<std::size_t>(numpeople) * width;
+    std::unique_ptr<char[]> table(new char[size]);
+    std::memset(table.get(), '-', size);
+    return table;
+  }
+};
+
+inline std::string recordtext(const directory& tables, int count) {
+  const std::size_t at = static_cast<std::size_t>(count) * slotsize;
+  return "record " + std::to_string(count) + " \"" + std::string(tables.firstname.get() + at) +
+         "\" \"" + std::string(tables.surname.get() + at) + "\" \"" +
+         std::string(tables.phone.get() + at) + "\"";
+}
+
+// What the search relies on in the first loaded records: each slot holds a
+// NUL within its 40 bytes, and before it no '_', no '-' and no white space but
+// the space; the initials are the folded first bytes of first name and
+// surname, or the space that joins them when the field is empty.
+inline std::string checkslots(const directory& tables, int loaded) {
+  const char* fields[3] = {tables.firstname.get(), tables.surname.get(), tables.phone.get()};
+  for (int count = 0; count < loaded; ++count) {
+    const std::size_t at = static_cast<std::size_t>(count) * slotsize;
+    for (int field = 0; field < 3; ++field) {
+      const char* slot = fields[field] + at;
+      const void* nul = std::memchr(slot, '\0', slotsize);
+      if (nul == nullptr) {
+        return "record " + std::to_string(count) + " field " + std::to_string(field + 1) +
+               ": no NUL within its slot";
+      }
+      for (const char* p = slot; p != nul; ++p) {
+        if (std::strchr("_-\t\n\v\f\r", *p) != nullptr) {
+          return recordtext(tables, count) + ": field " + std::to_string(field + 1) +
+                 " holds byte " + std::to_string(static_cast<unsigned char>(*p));
+        }
+      }
+    }
+    for (int field = 0; field < 2; ++field) {
+      const auto first = static_cast<unsigned char>(fields[field][at]);
+      const char initial = first == '\0' ? ' ' : static_cast<char>(fold(first));
+      if (tables.initials[2 * static_cast<std::size_t>(count) + static_cast<std::size_t>(field)] !=
+          initial) {
+        return recordtext(tables, count) + ": initial " + std::to_string(field + 1) +
+               " does not match its field";
+      }
+    }
+  }
+  return {};
+}
+
+// The tables that the plain method loads agree with the program's.
+inline std::string checksameslots(const directory& tables, const directory& plaintables,
+                                  int loaded) {
+  for (int count = 0; count < loaded; ++count) {
+    const std::size_t at = static_cast<std::size_t>(count) * slotsize;
+    if (std::strcmp(tables.firstname.get() + at, plaintables.firstname.get() + at) != 0 ||
+        std::strcmp(tables.surname.get() + at, plaintables.surname.get() + at) != 0 ||
+        std::strcmp(tables.phone.get() + at, plaintables.phone.get() + at) != 0) {
+      return recordtext(tables, count) + " where the plain method loads " +
+             recordtext(plaintables, count);
+    }
+  }
+  return {};
+}
+
+// Loads the list at path into tables of numpeople records, with the program
+// and with the plain method, and checks the result.
+inline std::string checkload(const char* path, directory& tables, int* loaded) {
+  sink report;
+  sink plainreport;
+  if (report.stream() == nullptr || plainreport.stream() == nullptr) {
+    return {};  // no scratch stream: nothing can be checked
+  }
+  *loaded = read(tables.firstname.get(), tables.surname.get(), tables.phone.get(),
+                 tables.initials.get(), tables.numpeople, path, report.stream());
+  directory plaintables(tables.numpeople);
+  const int plainloaded =
+      plain::read(plaintables.firstname.get(), plaintables.surname.get(), plaintables.phone.get(),
+                  tables.numpeople, path, plainreport.stream());
+  if (*loaded < 0 || *loaded > tables.numpeople) {
+    return "read filled " + std::to_string(*loaded) + " records of tables for " +
+           std::to_string(tables.numpeople);
+  }
+  if (*loaded != plainloaded) {
+    return "read filled " + std::to_string(*loaded) + " records, the plain method " +
+           std::to_string(plainloaded);
+  }
+  std::string problem = checkslots(tables, *loaded);
+  if (problem.empty()) {
+    problem = checksameslots(tables, plaintables, *loaded);
+  }
+  if (problem.empty() && report.text() != plainreport.text()) {
+    problem = "the problem report differs from the plain method's:\n" + report.text() +
+              "\nplain:\n" + plainreport.text();
+  }
+  return problem;
+}
+
+// Runs searches over tables, each reading the next line of input, with the
+// program and with the plain method on its own copy of the input, until the
+// input has ended (and one search more, which reads an empty line) or
+// searches have run. Compares what each search writes and which records it
+// marks as listed.
+inline outcome checksearches(const directory& tables, const std::string& input, int searches,
+                             toolong atlong) {
+  outcome result;
+  source in(input);
+  source plainin(input);
+  sink out;
+  sink plainout;
+  if (in.stream() == nullptr || plainin.stream() == nullptr || out.stream() == nullptr ||
+      plainout.stream() == nullptr) {
+    return result;
+  }
+  const std::size_t records = static_cast<std::size_t>(tables.numpeople);
+  std::unique_ptr<char[]> listed(new char[records]);
+  std::unique_ptr<char[]> plainlisted(new char[records]);
+  static const std::string toolongtext =
+      "Search string too long!  Re-start the program and stop messing around!\n\n";
+  bool ended = false;
+  for (int search = 0; search < searches; ++search) {
+    const std::size_t from = out.text().size();
+    const std::size_t plainfrom = plainout.text().size();
+    plain::mysearch(tables.firstname.get(), tables.surname.get(), tables.phone.get(),
+                    plainlisted.get(), tables.numpeople, plainin.stream(), plainout.stream());
+    const std::string expected = plainout.text().substr(plainfrom);
+    result.toolong =
+        expected.size() >= toolongtext.size() &&
+        expected.compare(expected.size() - toolongtext.size(), std::string::npos, toolongtext) == 0;
+    if (result.toolong && atlong == toolong::stop) {
+      return result;
+    }
+    bool exited = false;
+    try {
+      mysearch(tables.firstname.get(), tables.surname.get(), tables.phone.get(), listed.get(),
+               tables.initials.get(), tables.numpeople, in.stream(), out.stream());
+    } catch (const programexit&) {
+      exited = true;
+    }
+    const std::string written = out.text().substr(from);
+    if (written != expected) {
+      result.problem = "search " + std::to_string(search + 1) + " wrote:\n" + written +
+                       "\nwhere the plain method writes:\n" + expected;
+      return result;
+    }
+    if (exited != result.toolong) {
+      result.problem = "search " + std::to_string(search + 1) +
+                       (exited ? " ended the program" : " returned after the too-long message");
+      return result;
+    }
+    if (result.toolong) {
+      return result;  // the program has ended here
+    }
+    if (records > 0 && std::memcmp(listed.get(), plainlisted.get(), records) != 0) {
+      result.problem = "search " + std::to_string(search + 1) + " marks other records as listed";
+      return result;
+    }
+    if (ended) {
+      break;
+    }
+    ended = std::feof(plainin.stream()) != 0 ||
+            std::ftell(plainin.stream()) >= static_cast<long>(input.size());
+  }
+  return result;
+}
+
+inline bool writefile(const char* path, const std::uint8_t* data, std::size_t size) {
+  file list(std::fopen(path, "wb"));
+  return list && std::fwrite(data, 1, size, list.get()) == size;
+}
+
+// The list target: data is the list file, written to path. It is counted and
+// loaded by the program and by the plain method, once into tables sized by
+// the count and once into tables for half as many records (a list that grew
+// between the two steps); then a few searches run over the loaded records,
+// typed lines made of the loaded names, then the lines of data itself.
+inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char* path,
+                          toolong atlong) {
+  outcome result;
+  if (!writefile(path, data, size)) {
+    return result;
+  }
+  sink report;
+  if (report.stream() == nullptr) {
+    return result;
+  }
+  const std::int64_t lines = initialread(path, report.stream());
+  const std::int64_t plainlines = plain::initialread(path);
+  if (lines != plainlines) {
+    result.problem = "initialread counts " + std::to_string(lines) + " lines, the plain method " +
+                     std::to_string(plainlines);
+    return result;
+  }
+  if (lines < 0 || static_cast<std::uint64_t>(lines) > size + 1) {
+    result.problem = "initialread counts " + std::to_string(lines) + " lines in " +
+                     std::to_string(size) + " bytes";
+    return result;
+  }
+  if (!report.text().empty()) {
+    result.problem = "initialread wrote to its output";
+    return result;
+  }
+  const int numpeople = static_cast<int>(lines);
+
+  directory grown(numpeople / 2);
+  int grownloaded = 0;
+  result.problem = checkload(path, grown, &grownloaded);
+  if (!result.problem.empty()) {
+    result.problem = "tables for half the lines: " + result.problem;
+    return result;
+  }
+
+  directory tables(numpeople);
+  int loaded = 0;
+  result.problem = checkload(path, tables, &loaded);
+  if (!result.problem.empty()) {
+    return result;
+  }
+  tables.numpeople = loaded;  // the driver searches the loaded records only
+
+  // Typed lines that match: the first, middle and last record by a part of
+  // the forward joined name and by the surname alone (a reverse match).
+  std::string typed;
+  if (loaded > 0) {
+    for (int count : {0, loaded / 2, loaded - 1}) {
+      const std::size_t at = static_cast<std::size_t>(count) * slotsize;
+      const std::string surname(tables.surname.get() + at);
+      typed += std::string(tables.firstname.get() + at) + " " + surname.substr(0, 3) + "\n";
+      typed += surname + "\n";
+    }
+  }
+  typed.append(reinterpret_cast<const char*>(data), size);
+  return checksearches(tables, typed, 10, atlong);
+}
+
+// The small fixed list of the search target: forward and reverse matches,
+// names that begin alike, mixed case, fields that held '_' and '-', bytes
+// from 0x80 up, short and long lines, and two fields of 39 bytes whose
+// joined name has the longest length a search text can have.
+inline constexpr char fixedlist[] =
+    "Ann Lee 555-0101\n"
+    "ann_marie LEE 555-0102\n"
+    "Lee Ann 555-0103\n"
+    "ANNA Leeson +44_20_7946_0104\n"
+    "Zo\xc3\xab \xc3\x89"
+    "clair 0105\n"
+    "Mary-Jo  Smith-Jones\t0106\r\n"
+    "Onlyfirst\n"
+    "Two Words\n"
+    "Four words on_this line\n"
+    "abcdefghijklmnopqrstuvwxyzabcdefghijklm ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLM 0110\n"
+    "abcdefghijklmnopqrstuvwxyzabcdefghijklmnop toolong 0111\n"
+    "lee ann 0112";
+
+// The search target: data is what is typed, line after line, at the searches
+// over the fixed list, which is written to path and loaded once.
+inline outcome searchtarget(const std::uint8_t* data, std::size_t size, const char* path,
+                            toolong atlong) {
+  static directory tables(12);
+  static bool loadedonce = false;
+  outcome result;
+  if (!loadedonce) {
+    const auto* list = reinterpret_cast<const std::uint8_t*>(fixedlist);
+    if (!writefile(path, list, sizeof fixedlist - 1)) {
+      return result;
+    }
+    int loaded = 0;
+    result.problem = checkload(path, tables, &loaded);
+    if (result.problem.empty() && loaded != tables.numpeople) {
+      result.problem = "the fixed list loads " + std::to_string(loaded) + " records";
+    }
+    if (!result.problem.empty()) {
+      return result;
+    }
+    loadedonce = true;
+  }
+  return checksearches(tables, std::string(reinterpret_cast<const char*>(data), size), 16, atlong);
+}
+
+}  // namespace telquin::fuzz
