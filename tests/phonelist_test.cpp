@@ -47,26 +47,28 @@ class phonelistfiles : public ::testing::Test {
 // Collects what is written to a stream, like a console would show it.
 class capture {
  public:
-  capture() : stream(open_memstream(&data, &size)) {}
+  capture() : stream(std::tmpfile()) {}
   ~capture() {
     if (stream != nullptr) {
       std::fclose(stream);
     }
-    std::free(data);
   }
   capture(const capture&) = delete;
   capture& operator=(const capture&) = delete;
 
+  // Everything written so far; writing may go on afterwards. A temporary
+  // file rather than open_memstream, which the Windows C runtime lacks.
   std::string text() {
     std::fflush(stream);
-    return std::string(data, size);
+    const long end = std::ftell(stream);
+    std::string bytes(end > 0 ? static_cast<std::size_t>(end) : 0, '\0');
+    std::rewind(stream);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), stream));
+    std::fseek(stream, 0, SEEK_END);
+    return bytes;
   }
 
   std::FILE* stream;
-
- private:
-  char* data = nullptr;
-  std::size_t size = 0;
 };
 
 // Bytes that loading never writes: whatever still holds them was untouched.
@@ -330,6 +332,16 @@ const std::vector<listcase> listcases = {
      65536,
      {{"John", "Smith", "1"}, {"Bad", "", ""}},
      "TelquinList.txt line 65536: " + threewords + "1 word\n\n"},
+    {"LineEndEndingThePiece",
+     std::string(65536 - 13, '\n') + "John Smith 1\nAnne Small 2\nBad\n",
+     65526,
+     {{"John", "Smith", "1"}, {"Anne", "Small", "2"}, {"Bad", "", ""}},
+     "TelquinList.txt line 65526: " + threewords + "1 word\n\n"},
+    {"CrLfAcrossPieceBoundary",
+     std::string(65536 - 13, '\n') + "John Smith 1\r\nAnne Small 2\r\nBad\r\n",
+     65526,
+     {{"John", "Smith", "1"}, {"Anne", "Small", "2"}, {"Bad", "", ""}},
+     "TelquinList.txt line 65526: " + threewords + "1 word\n\n"},
     {"ByteOrderMarkAndWordAcrossPieceBoundary",
      "\xEF\xBB\xBF" + std::string(65531, ' ') + "Johnny Smith 1\n",
      1,
