@@ -1075,3 +1075,310 @@ TEST(e2e, ctrlzstopsandresumes) {
   EXPECT_EQ(result.screen, "") << result;
   EXPECT_EQ(result.errors, "");
 }
+
+/* ---------------- Hostile lists ---------------- */
+
+// Lists that no person writes still load, with their problems reported, and
+// the program then searches them as any other.
+struct hostilelistcase {
+  const char* name;
+  std::string (*list)();
+  std::string input;
+  std::string output;
+};
+
+std::string onehugeword() { return std::string(10 << 20, 'x'); }
+
+// One line of 10 MB made of 3495253 words.
+std::string manywordsoneline() {
+  std::string line;
+  line.reserve(10 << 20);
+  for (int word = 0; word < 3495253; ++word) {
+    line += "ab ";
+  }
+  return line + "\n";
+}
+
+std::string allnul() { return std::string(1 << 20, '\0'); }
+
+std::string nulwords() {
+  std::string list;
+  for (int line = 0; line < 100000; ++line) {
+    list += std::string("\0 \0\0 \0\0\0\n", 9);
+  }
+  return list;
+}
+
+const std::string longwordreport = "word 1 is longer than 39 bytes, cut to its first 39";
+
+class hostilelist : public testing::TestWithParam<hostilelistcase> {};
+
+TEST_P(hostilelist, loadsandsearches) {
+  const hostilelistcase& c = GetParam();
+  const outcome result = run_tool(c.list(), c.input, {"q"});
+  EXPECT_EQ(result.output, c.output) << describe(result.status) << result.errors;
+  EXPECT_EQ(describe(result.status), "exit 0") << result.errors;
+  EXPECT_TRUE(result.terminalkept);
+  EXPECT_EQ(result.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    e2e, hostilelist,
+    testing::Values(
+        hostilelistcase{"onehugeword", onehugeword, "\n",
+                        "TelquinList.txt line 1: expected first name, surname and phone number, "
+                        "found 1 word; " +
+                            longwordreport + "\n\n" + banner(1) +
+                            search(resultline(std::string(39, 'x'), "", ""))},
+        hostilelistcase{"manywordsoneline", manywordsoneline, "AB A\n",
+                        "TelquinList.txt line 1: expected first name, surname and phone number, "
+                        "found 3495253 words\n\n" +
+                            banner(1) + search(resultline("ab", "ab", "ab"))},
+        // NUL is no white space: a NUL word is stored as an empty field.
+        hostilelistcase{"allnul", allnul, "\n",
+                        "TelquinList.txt line 1: expected first name, surname and phone number, "
+                        "found 1 word; " +
+                            longwordreport + "\n\n" + banner(1) + search(resultline("", "", ""))},
+        hostilelistcase{"nulwords", nulwords, "a\n", banner(100000) + search("")}),
+    [](const testing::TestParamInfo<hostilelistcase>& param) {
+      return std::string(param.param.name);
+    });
+
+// Megabytes of random bytes (the same every run): the program loads them,
+// reports problems and shows everyone it loaded for an empty search. How
+// many people that is follows from the list alone: the lines that hold a
+// byte other than white space, up to the first 0x1A.
+struct randomlistcase {
+  const char* name;
+  bool witheof;  // whether 0x1A may occur (it ends the list early)
+};
+
+class randomlist : public testing::TestWithParam<randomlistcase> {};
+
+TEST_P(randomlist, loadsandshowseveryone) {
+  std::mt19937 random(20261218);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::string list(4 << 20, '\0');
+  for (char& c : list) {
+    do {
+      c = static_cast<char>(byte(random));
+    } while (!GetParam().witheof && c == '\x1a');
+  }
+  const std::string loaded = list.substr(0, list.find('\x1a'));
+  int people = 0;
+  bool word = false;
+  for (char c : loaded + "\n") {
+    if (c == '\n') {
+      people += word ? 1 : 0;
+      word = false;
+    } else if (c != ' ' && c != '\t' && c != '\v' && c != '\f' && c != '\r') {
+      word = true;
+    }
+  }
+
+  const outcome result = run_tool(list, "\n", {"q"});
+  EXPECT_EQ(describe(result.status), "exit 0") << result.errors;
+  EXPECT_TRUE(result.terminalkept);
+  EXPECT_EQ(result.errors, "");
+  const std::size_t at = result.output.find(banner(people));
+  ASSERT_NE(at, std::string::npos) << "expected " << people << " people; found "
+                                   << result.output.substr(result.output.find("Telquin phone"), 60);
+  const std::string searchpart = result.output.substr(at + banner(people).size());
+  ASSERT_TRUE(endswith(searchpart, repeatprompt));
+  ASSERT_EQ(searchpart.compare(0, searchprompt.size() + 1, searchprompt + "\n"), 0);
+  // Fields hold no white space, so each result line has exactly one LF.
+  const std::string results = searchpart.substr(
+      searchprompt.size() + 1, searchpart.size() - searchprompt.size() - 1 - repeatprompt.size());
+  EXPECT_EQ(occurrences(results, "\n"), static_cast<std::size_t>(people));
+  if (GetParam().witheof) {
+    EXPECT_LT(people, 10);  // the first 0x1A comes within a few hundred bytes
+  } else {
+    EXPECT_GT(people, 10000);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, randomlist,
+                         testing::Values(randomlistcase{"anybyte", true},
+                                         randomlistcase{"noeofbyte", false}),
+                         [](const testing::TestParamInfo<randomlistcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+/* ---------------- Hostile search lines ---------------- */
+
+struct hostilelinecase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> keys;
+  std::string output;
+  std::string status;
+};
+
+class hostileline : public testing::TestWithParam<hostilelinecase> {};
+
+TEST_P(hostileline, givesadefinedresult) {
+  const hostilelinecase& c = GetParam();
+  const outcome result = run_tool(workedlist, c.input, c.keys);
+  EXPECT_EQ(result.output, c.output) << result;
+  EXPECT_EQ(describe(result.status), c.status) << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  EXPECT_EQ(result.screen, "") << result;
+  EXPECT_EQ(result.errors, "");
+}
+
+const std::string toolongrun = banner(3) + searchprompt + "\n" + toolongmessage;
+
+INSTANTIATE_TEST_SUITE_P(
+    e2e, hostileline,
+    testing::Values(
+        hostilelinecase{
+            "onemegabyte", std::string(1 << 20, 'S') + "\n", {"x"}, toolongrun, "exit 1"},
+        hostilelinecase{
+            "onemegabytenolineend", std::string(1 << 20, 'S'), {"x"}, toolongrun, "exit 1"},
+        hostilelinecase{"bytes255", std::string(255, 'S') + "\n", {"x"}, toolongrun, "exit 1"},
+        hostilelinecase{"bytes256", std::string(256, 'S') + "\n", {"x"}, toolongrun, "exit 1"},
+        // The length test counts the bytes after a NUL too.
+        hostilelinecase{"nulthentoolong",
+                        "SM" + std::string(1, '\0') + std::string(77, 'x') + "\n",
+                        {"x"},
+                        toolongrun,
+                        "exit 1"},
+        hostilelinecase{"nulsonly",
+                        std::string(79, '\0') + "\n",
+                        {"q"},
+                        banner(3) + search(everyone),
+                        "exit 0"},
+        // A lone CR is an ordinary byte of the search text.
+        hostilelinecase{"lonecr",
+                        "Sm\rith\nSM\r\r\n",
+                        {"x", "q"},
+                        banner(3) + search("") + search(""),
+                        "exit 0"},
+        hostilelinecase{"highbytes", "\xff\xfe\x80\n", {"q"}, banner(3) + search(""), "exit 0"}),
+    [](const testing::TestParamInfo<hostilelinecase>& param) {
+      return std::string(param.param.name);
+    });
+
+/* ---------------- Output that cannot be written ---------------- */
+
+// Nobody can see the prompts: the program must end at once (status 1, or
+// killed by SIGPIPE) instead of waiting for a line or a key nobody types,
+// and leave the terminal as it found it.
+bool brokenend(int status) {
+  return (WIFEXITED(status) && WEXITSTATUS(status) == 1) ||
+         (WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE);
+}
+
+struct unwritablecase {
+  const char* name;
+  outputkind out;
+  listkind kind;
+};
+
+class unwritable : public testing::TestWithParam<unwritablecase> {};
+
+TEST_P(unwritable, endsatonce) {
+  const unwritablecase& c = GetParam();
+  options how;
+  how.out = c.out;
+  how.kind = c.kind;
+  how.input = "SM\n";
+  const outcome result = session(how).finish();
+  EXPECT_EQ(describe(result.status), "exit 1") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  EXPECT_EQ(result.screen, "") << result;
+  EXPECT_EQ(result.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    e2e, unwritable,
+    testing::Values(unwritablecase{"closed", outputkind::closed, listkind::file},
+                    unwritablecase{"closedmissinglist", outputkind::closed, listkind::missing},
+                    unwritablecase{"devfull", outputkind::full, listkind::file},
+                    unwritablecase{"devfullmissinglist", outputkind::full, listkind::missing}),
+    [](const testing::TestParamInfo<unwritablecase>& param) {
+      return std::string(param.param.name);
+    });
+
+// The reader of the output pipe has gone before the program writes.
+TEST(e2e, readergonebeforestart) {
+  options how;
+  how.input = "SM\n";
+  session run(how);
+  run.closeoutput();
+  const outcome result = run.finish();
+  EXPECT_TRUE(brokenend(result.status)) << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  EXPECT_EQ(result.errors, "");
+}
+
+TEST(e2e, readergonebeforemissinglist) {
+  options how;
+  how.kind = listkind::missing;
+  session run(how);
+  run.closeoutput();
+  const outcome result = run.finish();
+  EXPECT_TRUE(brokenend(result.status)) << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  EXPECT_EQ(result.errors, "");
+}
+
+// As in "telquin | head -c 100": the reader takes the first 100 bytes of a
+// long result and goes.
+TEST(e2e, readergoneinlongresult) {
+  std::string list;
+  for (int person = 0; person < 5000; ++person) {
+    list += "Person" + std::to_string(person) + " Example 555." + std::to_string(person) + "\n";
+  }
+  options how;
+  how.list = list;
+  how.input = "\n";
+  session run(how);
+  ASSERT_TRUE(run.waitforbytes(100)) << run.finish();
+  run.closeoutput();
+  const outcome result = run.finish();
+  EXPECT_TRUE(brokenend(result.status)) << describe(result.status) << result.errors;
+  EXPECT_TRUE(result.terminalkept);
+  EXPECT_EQ(result.errors, "");
+}
+
+// The reader goes while the program waits for a key: the next search
+// cannot be shown, so the program ends after that key.
+TEST(e2e, readergoneatkeywait) {
+  options how;
+  how.input = "SM\nrao\n";
+  session run(how);
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.closeoutput();
+  run.type("x");
+  const outcome result = run.finish();
+  EXPECT_TRUE(brokenend(result.status)) << result;
+  EXPECT_EQ(result.output, banner(3) + search(smresults)) << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  EXPECT_EQ(result.screen, "") << result;
+  EXPECT_EQ(result.errors, "");
+}
+
+/* ---------------- Memory failure ---------------- */
+
+// Three million people need 360 MB of tables; with 64 MB of address space
+// they cannot be had, and the program says so instead of crashing.
+TEST(e2e, notenoughmemory) {
+#ifdef TELQUIN_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve terabytes of shadow memory, so the program cannot "
+                  "start under an address-space limit";
+#endif
+  std::string list;
+  list.reserve(3000000 * 6);
+  for (int person = 0; person < 3000000; ++person) {
+    list += "a b c\n";
+  }
+  options how;
+  how.addresslimit = rlim_t{64} << 20;
+  const outcome result = run_tool(list, "a\n", {"x"}, how);
+  EXPECT_EQ(result.output, memorymessage) << describe(result.status) << result.errors;
+  EXPECT_EQ(describe(result.status), "exit 1") << result.errors;
+  EXPECT_TRUE(result.terminalkept);
+  EXPECT_EQ(result.screen, "");
+  EXPECT_EQ(result.errors, "");
+}
