@@ -93,7 +93,9 @@ struct byteclasses {
     for (int c = 0; c < 256; ++c) {
       stored[c] = static_cast<unsigned char>(c == '_' || c == '-' ? ' ' : c);
     }
-    space[' '] = space['\t'] = space['\n'] = space['\v'] = space['\f'] = space['\r'] = true;
+    for (int c : {' ', '\t', '\n', '\v', '\f', '\r'}) {
+      space[c] = true;
+    }
   }
 };
 constexpr byteclasses classes;
