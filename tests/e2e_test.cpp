@@ -712,6 +712,8 @@ struct dialoguecase {
   std::string status;
 };
 
+void PrintTo(const dialoguecase& c, std::ostream* os) { *os << c.name; }
+
 class dialogue : public testing::TestWithParam<dialoguecase> {};
 
 TEST_P(dialogue, showsexactlythis) {
@@ -860,6 +862,8 @@ struct startfailure {
   listkind kind;
 };
 
+void PrintTo(const startfailure& c, std::ostream* os) { *os << c.name; }
+
 class unreadablelist : public testing::TestWithParam<startfailure> {};
 
 TEST_P(unreadablelist, saysmissingandendsafterakey) {
@@ -891,6 +895,8 @@ struct noterminalcase {
   std::string output;
   std::string status;
 };
+
+void PrintTo(const noterminalcase& c, std::ostream* os) { *os << c.name; }
 
 class noterminal : public testing::TestWithParam<noterminalcase> {};
 
@@ -969,6 +975,8 @@ struct signalcase {
   int death;
   std::string output;
 };
+
+void PrintTo(const signalcase& c, std::ostream* os) { *os << c.name; }
 
 class signalatkeywait : public testing::TestWithParam<signalcase> {};
 
@@ -1087,6 +1095,8 @@ struct hostilelistcase {
   std::string output;
 };
 
+void PrintTo(const hostilelistcase& c, std::ostream* os) { *os << c.name; }
+
 std::string onehugeword() { return std::string(10 << 20, 'x'); }
 
 // One line of 10 MB made of 3495253 words.
@@ -1153,6 +1163,8 @@ struct randomlistcase {
   bool witheof;  // whether 0x1A may occur (it ends the list early)
 };
 
+void PrintTo(const randomlistcase& c, std::ostream* os) { *os << c.name; }
+
 class randomlist : public testing::TestWithParam<randomlistcase> {};
 
 TEST_P(randomlist, loadsandshowseveryone) {
@@ -1214,6 +1226,8 @@ struct hostilelinecase {
   std::string status;
 };
 
+void PrintTo(const hostilelinecase& c, std::ostream* os) { *os << c.name; }
+
 class hostileline : public testing::TestWithParam<hostilelinecase> {};
 
 TEST_P(hostileline, givesadefinedresult) {
@@ -1274,6 +1288,8 @@ struct unwritablecase {
   outputkind out;
   listkind kind;
 };
+
+void PrintTo(const unwritablecase& c, std::ostream* os) { *os << c.name; }
 
 class unwritable : public testing::TestWithParam<unwritablecase> {};
 
