@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,11 +101,16 @@ std::string replaceall(std::string text, const std::string& from, const std::str
 }
 
 // Counts and loads the list at path as the driver does, with a table of
-// numpeople records (the line count when negative).
-loaded load(const std::string& path, int numpeople = -1) {
+// numpeople records (the line count when negative); between runs after the
+// count, as another program could change the file then.
+loaded load(const std::string& path, int numpeople = -1,
+            const std::function<void()>& between = {}) {
   loaded result;
   capture out;
   result.lines = telquin::initialread(path.c_str(), out.stream);
+  if (between) {
+    between();
+  }
   result.numpeople = numpeople < 0 ? static_cast<int>(result.lines) : numpeople;
   const std::size_t slots = static_cast<std::size_t>(result.numpeople) + 1;
   result.firstname.assign(slots * telquin::slotsize, untouched);
@@ -413,6 +419,27 @@ TEST_F(phonelistfiles, InitialsTable) {
 
 // The list grew between counting and loading: loading fills the table and
 // stops there.
+TEST_F(phonelistfiles, ListGrowsAfterTheCount) {
+  const std::string path = writelist("John Smith 1\nAnne Small 2\n");
+  const loaded list = load(
+      path, -1, [&] { writelist("John Smith 1\nAnne Small 2\nSmita Rao 3\nMore People 4\n"); });
+  EXPECT_EQ(list.lines, 2);
+  ASSERT_EQ(list.count, 2);
+  EXPECT_EQ(list.record(0), (std::array<std::string, 3>{"John", "Smith", "1"}));
+  EXPECT_EQ(list.record(1), (std::array<std::string, 3>{"Anne", "Small", "2"}));
+  expectsoundtables(list);
+}
+
+// It shrank instead: only the records that are there are filled.
+TEST_F(phonelistfiles, ListShrinksAfterTheCount) {
+  const std::string path = writelist("John Smith 1\nAnne Small 2\nSmita Rao 3\n");
+  const loaded list = load(path, -1, [&] { writelist("Anne Small 2\n"); });
+  EXPECT_EQ(list.lines, 3);
+  ASSERT_EQ(list.count, 1);
+  EXPECT_EQ(list.record(0), (std::array<std::string, 3>{"Anne", "Small", "2"}));
+  expectsoundtables(list);
+}
+
 TEST_F(phonelistfiles, TableSmallerThanTheList) {
   const std::string path = writelist("John Smith 1\nAnne Small 2\nSmita Rao 3\nMore People 4\n");
   const loaded list = load(path, 2);

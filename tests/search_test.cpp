@@ -215,6 +215,8 @@ const std::vector<searchcase> searchcases = {
     {"EmptySurnameReverse", "Zed\nZeb Ra 1\n", " zed\n", prompt + row("", "Zed", "")},
     {"SpaceFirstMatchesSpaceInField", "_Ann Lee 1\nAnn Lee 2\n", " ann\n",
      prompt + row(" Ann", "Lee", "1")},
+    {"ByteOrderMarkNotPartOfTheFirstName", "\xEF\xBB\xBFJohn Smith 1\n", "john\n",
+     prompt + row("John", "Smith", "1")},
     {"NoRecords", "", "x\n", prompt + nomatch},
     {"NoRecordsEmptyLine", "", "\n", prompt + nomatch},
     {"OnlyBlankLines", "\n\n", "\n", prompt + nomatch},
@@ -256,6 +258,16 @@ TEST_F(searchlist, EachSearchReadsOneLine) {
   // Input has ended: every later search reads an empty line.
   EXPECT_EQ(search(list, in.stream), workedall);
   EXPECT_EQ(search(list, in.stream), workedall);
+}
+
+// Input that cannot be read at all counts as an empty line, every time.
+TEST_F(searchlist, UnreadableInputIsAnEmptyLine) {
+  directory list = load(worked);
+  std::FILE* in = std::fopen("/dev/null", "w");
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(search(list, in), workedall);
+  EXPECT_EQ(search(list, in), workedall);
+  std::fclose(in);
 }
 
 // Many result lines: they come out whole and in order, however they are
