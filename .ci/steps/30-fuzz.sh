@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Fuzzing: builds fuzz_list and fuzz_search with clang, libFuzzer and the
+# sanitizers, then runs each for a bounded time (TELQUIN_FUZZ_SECONDS, 60 by
+# default) from the seed corpus in fuzz/corpus. Any finding fails the run: a
+# crash, a sanitizer report, a difference from the plain method, a leak or an
+# input that takes longer than 10 seconds. A finding is kept under
+# build-fuzz/run/TARGET/findings; once the fault is fixed, copy the input into
+# fuzz/corpus/TARGET, so that the unit tests replay it from then on.
+set -euo pipefail
+apt_install clang libclang-rt-14-dev cmake make libgtest-dev
+
+seconds="${TELQUIN_FUZZ_SECONDS:-60}"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTELQUIN_WERROR=ON -DTELQUIN_FUZZ=ON -DBUILD_TESTING=OFF
+cmake --build build-fuzz -j"$(nproc)" --target fuzz_list fuzz_search
+
+for target in list search; do
+  work="build-fuzz/run/$target"
+  rm -rf "$work"
+  mkdir -p "$work/corpus" "$work/findings"
+  echo "-- fuzz_$target for $seconds seconds"
+  # New inputs go to the scratch corpus; the seeds in the repository stay as
+  # they are.
+  status=0
+  ./build-fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$work/findings/" \
+    "$work/corpus" "fuzz/corpus/$target" >"$work/log" 2>&1 || status=$?
+  grep -E '^#[0-9]+[[:space:]]+DONE|^stat::number_of_executed_units' "$work/log" || true
+  if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/findings")" ]; then
+    tail -n 60 "$work/log"
+    echo "fuzz_$target: finding (status $status), kept in $work/findings" >&2
+    exit 1
+  fi
+done
