@@ -147,8 +147,8 @@ inline std::string recordtext(const directory& tables, int count) {
 
 // What the search relies on in the first loaded records: each slot holds a
 // NUL within its 40 bytes, and before it no '_', no '-' and no white space but
-// the space; the initials are the folded first bytes of first name and
-// surname, or the space that joins them when the field is empty.
+// the space; the initials are those of the joined names "first surname" and
+// "surname first", taken from their first two bytes.
 inline std::string checkslots(const directory& tables, int loaded) {
   const char* fields[3] = {tables.firstname.get(), tables.surname.get(), tables.phone.get()};
   for (int count = 0; count < loaded; ++count) {
@@ -168,8 +168,10 @@ inline std::string checkslots(const directory& tables, int loaded) {
       }
     }
     for (int field = 0; field < 2; ++field) {
-      const auto first = static_cast<unsigned char>(fields[field][at]);
-      const char initial = first == '\0' ? ' ' : static_cast<char>(fold(first));
+      const std::string joined =
+          std::string(fields[field] + at) + ' ' + std::string(fields[1 - field] + at);
+      const char initial = static_cast<char>(
+          initialsof(static_cast<unsigned char>(joined[0]), static_cast<unsigned char>(joined[1])));
       if (tables.initials[2 * static_cast<std::size_t>(count) + static_cast<std::size_t>(field)] !=
           initial) {
         return recordtext(tables, count) + ": initial " + std::to_string(field + 1) +

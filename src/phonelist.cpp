@@ -147,8 +147,8 @@ struct loader {
         for (std::int64_t field = words; field < 3; ++field) {
           tables[field][at] = '\0';
         }
-        initials[2 * count] = initialof(tables[0] + at);
-        initials[2 * count + 1] = initialof(tables[1] + at);
+        initials[2 * count] = initialsofjoined(tables[0] + at, tables[1] + at);
+        initials[2 * count + 1] = initialsofjoined(tables[1] + at, tables[0] + at);
         ++count;
       }
       if (words != 3 || longword != 0) {
@@ -179,10 +179,15 @@ struct loader {
     std::fputc('\n', out);
   }
 
-  // The first byte of a joined name: the field's own, folded, or the space
-  // that joins it to the other field when the field is empty.
-  static char initialof(const char* field) {
-    return field[0] == '\0' ? ' ' : static_cast<char>(fold(static_cast<unsigned char>(field[0])));
+  // The initials of the joined name "first second" from its first two bytes;
+  // either field may be empty, and then the joining space comes sooner.
+  static char initialsofjoined(const char* first, const char* second) {
+    const auto* a = reinterpret_cast<const unsigned char*>(first);
+    const auto* b = reinterpret_cast<const unsigned char*>(second);
+    if (a[0] == '\0') {
+      return static_cast<char>(initialsof(' ', b[0]));
+    }
+    return static_cast<char>(initialsof(a[0], a[1] == '\0' ? ' ' : a[1]));
   }
 
   void feed(const unsigned char* p, const unsigned char* end) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "fold.h"
+
 namespace telquin {
 
 inline constexpr char listname[] = "TelquinList.txt";
@@ -21,9 +23,20 @@ inline constexpr int wordlimit = slotsize - 1;
 // so that the caller can see one too large for the tables.
 std::int64_t initialread(const char* path = listname, std::FILE* out = stdout);
 
+// The initials of a joined name from its first two bytes, one byte of the
+// initials table: the low five bits of the first byte, folded (they tell
+// every letter from every other), above the low three bits of the second,
+// folded. Two names that begin alike have the same initials, so a search
+// passes over every record whose initials differ from its text's; for a
+// one-byte text it compares only the bits of initialmask.
+constexpr unsigned char initialsof(unsigned char first, unsigned char second) {
+  return static_cast<unsigned char>((fold(first) & 0x1F) << 3 | (fold(second) & 0x07));
+}
+inline constexpr unsigned char initialmask = 0xF8;
+
 // Loads the list again into the field tables, which hold numpeople slots of
 // slotsize characters each, and fills initials (two bytes a record: the
-// folded first byte of the forward and of the reverse joined name). Each
+// initials of the forward and of the reverse joined name). Each
 // line with words gives one record: its first three words, a missing one
 // empty, more dropped. Lines with problems are reported on out, once, before
 // anything else is written. Returns how many records were filled; every slot

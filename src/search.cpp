@@ -1,8 +1,8 @@
 // One search over the directory tables. The passes compare each record's
 // joined name with the search text byte by byte as they walk the two fields,
-// so nothing is copied per record; a record whose first byte differs (most of
-// them) is dismissed from the two-byte initials table without touching its
-// slots. The result lines go out through one fixed buffer.
+// so nothing is copied per record; a record whose first two bytes differ
+// (nearly all of them) is dismissed from the initials table without touching
+// its slots. The result lines go out through one fixed buffer.
 #include "search.h"
 
 #include <cstdlib>
@@ -87,16 +87,19 @@ class resultlines {
   resultlines(const resultlines&) = delete;
   resultlines& operator=(const resultlines&) = delete;
 
+  // Each field is the start of a slot of slotsize characters.
   void print(const char* first, const char* second, const char* third) {
-    if (sizeof buffer_ - used_ < longestline) {
+    if (sizeof buffer_ - used_ < longestwrite) {
       flush();
     }
-    column(first, 18);
-    buffer_[used_++] = ' ';
-    column(second, 18);
-    buffer_[used_++] = ' ';
-    column(third, 24);
-    buffer_[used_++] = '\n';
+    char* line = buffer_ + used_;
+    line = column(line, first, 18);
+    *line++ = ' ';
+    line = column(line, second, 18);
+    *line++ = ' ';
+    line = column(line, third, 24);
+    *line++ = '\n';
+    used_ = static_cast<std::size_t>(line - buffer_);
   }
 
   void flush() {
@@ -105,17 +108,21 @@ class resultlines {
   }
 
  private:
-  // Three fields of 39 bytes, two spaces and the line end.
-  static constexpr std::size_t longestline = 3 * wordlimit + 3;
+  // The widest column.
+  static constexpr std::size_t padding = 24;
+  // How far past its start a line may write: two fields of 39 bytes with
+  // their spaces, then the third field's whole slot or its padding.
+  static constexpr std::size_t longestwrite = 2 * (wordlimit + 1) + wordlimit + padding;
 
-  void column(const char* field, std::size_t width) {
+  // Writes the field at to, left-aligned in width columns, and returns
+  // where the next byte goes. Copies of fixed size (the whole slot, then a
+  // run of spaces from the field's end) are cheaper than copies of the exact
+  // lengths; what they write past the column is overwritten by what follows.
+  static char* column(char* to, const char* field, std::size_t width) {
+    std::memcpy(to, field, slotsize);
     const std::size_t length = std::strlen(field);
-    std::memcpy(buffer_ + used_, field, length);
-    used_ += length;
-    if (length < width) {
-      std::memset(buffer_ + used_, ' ', width - length);
-      used_ += width - length;
-    }
+    std::memset(to + length, ' ', padding);
+    return to + (length > width ? length : width);
   }
 
   std::FILE* out_;
@@ -153,12 +160,19 @@ void mysearch(const char* firstname, const char* surname, const char* phone, cha
   lower(searching);
   clean(searching);
   const auto* text = reinterpret_cast<const unsigned char*>(searching);
-  const char initial = searching[0];
+  // The initials a record needs to be looked at, and which of their bits the
+  // text decides: all for two bytes or more, the first byte's for one, none
+  // for the empty text, which every record matches.
+  const unsigned char wanted = initialsof(text[0], namelength > 1 ? text[1] : 0);
+  const auto decided = static_cast<unsigned char>(namelength > 1    ? 0xFF
+                                                  : namelength == 1 ? initialmask
+                                                                    : 0);
+  const auto* initialbytes = reinterpret_cast<const unsigned char*>(initials);
 
   resultlines results(out);
   for (int count = 0; count < numpeople; ++count) {
     const std::size_t at = static_cast<std::size_t>(count) * slotsize;
-    if (namelength > 0 && initials[2 * count] != initial) {
+    if (((initialbytes[2 * count] ^ wanted) & decided) != 0) {
       continue;
     }
     if (joinedbegins(text, namelength, firstname + at, surname + at)) {
@@ -169,7 +183,7 @@ void mysearch(const char* firstname, const char* surname, const char* phone, cha
   }
   for (int count = 0; count < numpeople; ++count) {
     const std::size_t at = static_cast<std::size_t>(count) * slotsize;
-    if (listed[count] == 'y' || (namelength > 0 && initials[2 * count + 1] != initial)) {
+    if (((initialbytes[2 * count + 1] ^ wanted) & decided) != 0 || listed[count] == 'y') {
       continue;
     }
     if (joinedbegins(text, namelength, surname + at, firstname + at)) {

@@ -407,13 +407,21 @@ TEST_F(phonelistfiles, CrLfLoadsLikeLf) {
   EXPECT_EQ(withcrlf.report, withlf.report);
 }
 
-// The initials table holds the folded first byte of "first surname" and of
-// "surname first": a space where the field is empty, high bytes unchanged.
+// The initials table holds the initials of the first two bytes of "first
+// surname" and of "surname first", folded: the joining space comes second
+// after a one-byte field and first for an empty one; high bytes unchanged.
 TEST_F(phonelistfiles, InitialsTable) {
   const loaded list =
       load(writelist("John smith 1\nsMITA RAO 2\nZed\n\xC9mile \xE9mile 3\n_x -y 4\n@a [b 5\n"));
   ASSERT_EQ(list.count, 6);
-  EXPECT_EQ(std::string(list.initials.data(), 12), std::string("jssrz \xC9\xE9  @[", 12));
+  const char beginnings[12][3] = {"jo",    "sm",    "sm", "ra", "ze", " z",
+                                  "\xC9m", "\xE9m", " x", " y", "@a", "[b"};
+  for (std::size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(static_cast<unsigned char>(list.initials[i]),
+              telquin::initialsof(static_cast<unsigned char>(beginnings[i][0]),
+                                  static_cast<unsigned char>(beginnings[i][1])))
+        << "initials " << i;
+  }
   expectsoundtables(list);
 }
 
