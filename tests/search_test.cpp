@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -217,6 +218,15 @@ const std::vector<searchcase> searchcases = {
      prompt + row(" Ann", "Lee", "1")},
     {"ByteOrderMarkNotPartOfTheFirstName", "\xEF\xBB\xBFJohn Smith 1\n", "john\n",
      prompt + row("John", "Smith", "1")},
+    // One-letter fields: the joining space is the second byte of the name.
+    {"OneLetterFirstName", "J Smith 1\nJo Smith 2\nJ_R Ewing 3\n", "j \n",
+     prompt + row("J", "Smith", "1") + row("J R", "Ewing", "3")},
+    {"OneLetterFirstNameAndSurname", "J Smith 1\nJo Smith 2\nJ_R Ewing 3\n", "J-S\n",
+     prompt + row("J", "Smith", "1")},
+    {"OneLetterSurnameReverse", "Ann B 1\nBo Ann 2\nAnn Bo 3\n", "b a\n",
+     prompt + row("B", "Ann", "1")},
+    {"OneLetterText", "Ann B 1\nBo Ann 2\nAnn Bo 3\n", "b\n",
+     prompt + row("Bo", "Ann", "2") + row("B", "Ann", "1") + row("Bo", "Ann", "3")},
     {"NoRecords", "", "x\n", prompt + nomatch},
     {"NoRecordsEmptyLine", "", "\n", prompt + nomatch},
     {"OnlyBlankLines", "\n\n", "\n", prompt + nomatch},
@@ -270,15 +280,23 @@ TEST_F(searchlist, UnreadableInputIsAnEmptyLine) {
   std::fclose(in);
 }
 
-// Many result lines: they come out whole and in order, however they are
-// buffered on the way.
+// Many result lines of many lengths, every fourth one of the longest, 120
+// bytes: they come out whole and in order.
 TEST_F(searchlist, ThousandsOfResultLines) {
+  const auto widened = [](std::string text, int size, char fill) {
+    text.resize(std::max(text.size(), static_cast<std::size_t>(size)), fill);
+    return text;
+  };
   std::string bytes;
   std::string expected = prompt;
   for (int i = 0; i < 3000; ++i) {
-    const std::string first = "P" + std::to_string(i) + std::string(30, 'a');
-    bytes += first + " Q " + std::to_string(i) + "\n";
-    expected += row(first, "Q", std::to_string(i));
+    const bool widest = i % 4 == 0;
+    const std::string number = std::to_string(i);
+    const std::string first = widened("P" + number, widest ? 39 : i % 39, 'a');
+    const std::string surname = widened("Q", widest ? 39 : i % 37, 'q');
+    const std::string phone = widened(number, widest ? 39 : i % 35, '0');
+    bytes += first + " " + surname + " " + phone + "\n";
+    expected += row(first, surname, phone);
   }
   for (int i = 0; i < 3000; ++i) {
     bytes += "Q P" + std::to_string(i) + " r\n";
