@@ -411,12 +411,12 @@ TEST_F(phonelistfiles, CrLfLoadsLikeLf) {
 // surname" and of "surname first", folded: the joining space comes second
 // after a one-byte field and first for an empty one; high bytes unchanged.
 TEST_F(phonelistfiles, InitialsTable) {
-  const loaded list =
-      load(writelist("John smith 1\nsMITA RAO 2\nZed\n\xC9mile \xE9mile 3\n_x -y 4\n@a [b 5\n"));
-  ASSERT_EQ(list.count, 6);
-  const char beginnings[12][3] = {"jo",    "sm",    "sm", "ra", "ze", " z",
-                                  "\xC9m", "\xE9m", " x", " y", "@a", "[b"};
-  for (std::size_t i = 0; i < 12; ++i) {
+  const loaded list = load(
+      writelist("John smith 1\nsMITA RAO 2\nZed\n\xC9mile \xE9mile 3\n_x -y 4\n@a [b 5\nJ B 6\n"));
+  ASSERT_EQ(list.count, 7);
+  const char beginnings[14][3] = {"jo",    "sm", "sm", "ra", "ze", " z", "\xC9m",
+                                  "\xE9m", " x", " y", "@a", "[b", "j ", "b "};
+  for (std::size_t i = 0; i < 14; ++i) {
     EXPECT_EQ(static_cast<unsigned char>(list.initials[i]),
               telquin::initialsof(static_cast<unsigned char>(beginnings[i][0]),
                                   static_cast<unsigned char>(beginnings[i][1])))
