@@ -20,7 +20,7 @@ inline const char* scratchpath() {
     const char* directory = std::getenv("TMPDIR");
     name = std::string(directory != nullptr && *directory != '\0' ? directory : "/tmp") +
            "/telquin-fuzz-XXXXXX";
-    const int fd = mkstemp(&name[0]);
+    const int fd = mkstemp(name.data());
     if (fd < 0) {
       std::abort();  // without a scratch file no input can be tried
     }

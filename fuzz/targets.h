@@ -51,7 +51,7 @@ class source {
  public:
   explicit source(std::string bytes) : bytes_(std::move(bytes)) {
     bytes_.push_back('\0');  // fmemopen needs a buffer even for no bytes
-    stream_.reset(fmemopen(&bytes_[0], bytes_.size() - 1, "r"));
+    stream_.reset(fmemopen(bytes_.data(), bytes_.size() - 1, "r"));
   }
   std::FILE* stream() const { return stream_.get(); }
 
@@ -100,12 +100,12 @@ class sink {
   sink() : stream_(std::tmpfile()) {}
   std::FILE* stream() const { return stream_.get(); }
   std::string text() {
-    std::FILE* stream = stream_.get();
-    std::fflush(stream);
-    std::string bytes(static_cast<std::size_t>(std::ftell(stream)), '\0');
-    std::rewind(stream);
-    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), stream));
-    std::fseek(stream, 0, SEEK_END);
+    std::FILE* file = stream_.get();
+    std::fflush(file);
+    std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fseek(file, 0, SEEK_END);
     return bytes;
   }
 
@@ -273,8 +273,10 @@ inline outcome checksearches(const directory& tables, const std::string& input, 
     }
     const std::string written = out.text().substr(from);
     if (written != expected) {
-      result.problem = "search " + std::to_string(search + 1) + " wrote:\n" + written +
-                       "\nwhere the plain method writes:\n" + expected;
+      result.problem = "search " + std::to_string(search + 1) + " wrote:\n";
+      result.problem += written;
+      result.problem += "\nwhere the plain method writes:\n";
+      result.problem += expected;
       return result;
     }
     if (exited != result.toolong) {

@@ -35,17 +35,14 @@ std::vector<corpusfile> corpusfiles() {
   for (const char* kind : {"list", "search"}) {
     const std::filesystem::path directory =
         std::filesystem::path(TELQUIN_SOURCE_DIR) / "fuzz" / "corpus" / kind;
-    std::vector<std::filesystem::path> paths;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
       if (entry.is_regular_file()) {
-        paths.push_back(entry.path());
+        files.push_back({kind, entry.path()});
       }
     }
-    std::sort(paths.begin(), paths.end());
-    for (const auto& path : paths) {
-      files.push_back({kind, path});
-    }
   }
+  std::sort(files.begin(), files.end(),
+            [](const corpusfile& a, const corpusfile& b) { return a.path < b.path; });
   return files;
 }
 
