@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Static analysis: everything built with clang and warnings as errors (the
+# GNU build runs before the steps), clang-tidy and cppcheck with zero
+# findings over the program's sources and the fuzz harness, and the layout
+# of every C++ file of src, tests, bench and fuzz checked against
+# .clang-format.
+set -euo pipefail
+apt_install clang clang-tidy cppcheck clang-format libclang-rt-14-dev cmake make libgtest-dev
+
+echo "-- clang build with warnings as errors"
+CC=clang CXX=clang++ cmake -S . -B build-static -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DTELQUIN_WERROR=ON -DTELQUIN_BENCH=ON -DTELQUIN_FUZZ=ON
+cmake --build build-static -j"$(nproc)"
+
+# The Windows console layer is built only by the MinGW cross-build, so it is
+# not in this build's compile commands; cppcheck reads it below.
+sources=()
+for source in src/*.cpp; do
+  [ "$source" = src/console_windows.cpp ] || sources+=("$source")
+done
+analysed=("${sources[@]}" fuzz/*.cpp tests/corpus_test.cpp)
+
+echo "-- clang-tidy"
+printf '%s\n' "${analysed[@]}" |
+  xargs -P "$(nproc)" -n 1 clang-tidy -p build-static --quiet
+
+echo "-- cppcheck"
+# Two reports are turned off, each for one file:
+# - uninitMemberVar in src/search.cpp: the buffer of the result lines is
+#   written before it is read; clearing its 32 KB for every search would be
+#   pure waste.
+# - legacyUninitvar in tests/plainsearch.h (read by the fuzz harness): the
+#   slot for surplus words is only ever written through a pointer before it
+#   is read; cppcheck takes the choice of that pointer for a read.
+cppcheck --quiet --error-exitcode=1 --std=c++17 --language=c++ \
+  --enable=warning,style,performance,portability --inline-suppr \
+  --library=posix --library=googletest -I src \
+  --suppress=missingIncludeSystem \
+  --suppress=uninitMemberVar:src/search.cpp \
+  --suppress=legacyUninitvar:tests/plainsearch.h \
+  src/*.cpp fuzz/*.cpp tests/corpus_test.cpp
+
+echo "-- clang-format"
+find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
+  xargs -0 clang-format --dry-run --Werror
