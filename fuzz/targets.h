@@ -100,12 +100,12 @@ class sink {
   sink() : stream_(std::tmpfile()) {}
   std::FILE* stream() const { return stream_.get(); }
   std::string text() {
-    std::FILE* file = stream_.get();
-    std::fflush(file);
-    std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
-    std::rewind(file);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fseek(file, 0, SEEK_END);
+    std::FILE* scratch = stream_.get();
+    std::fflush(scratch);
+    std::string bytes(static_cast<std::size_t>(std::ftell(scratch)), '\0');
+    std::rewind(scratch);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), scratch));
+    std::fseek(scratch, 0, SEEK_END);
     return bytes;
   }
 
@@ -203,7 +203,7 @@ inline std::string checkload(const char* path, directory& tables, int* loaded) {
   sink report;
   sink plainreport;
   if (report.stream() == nullptr || plainreport.stream() == nullptr) {
-    return {};  // no scratch stream: nothing can be checked
+    return "no scratch file or stream could be created";
   }
   *loaded = read(tables.firstname.get(), tables.surname.get(), tables.phone.get(),
                  tables.initials.get(), tables.numpeople, path, report.stream());
@@ -244,6 +244,7 @@ inline outcome checksearches(const directory& tables, const std::string& input, 
   sink plainout;
   if (in.stream() == nullptr || plainin.stream() == nullptr || out.stream() == nullptr ||
       plainout.stream() == nullptr) {
+    result.problem = "no scratch file or stream could be created";
     return result;
   }
   const std::size_t records = static_cast<std::size_t>(tables.numpeople);
@@ -313,11 +314,9 @@ inline bool writefile(const char* path, const std::uint8_t* data, std::size_t si
 inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char* path,
                           toolong atlong) {
   outcome result;
-  if (!writefile(path, data, size)) {
-    return result;
-  }
   sink report;
-  if (report.stream() == nullptr) {
+  if (!writefile(path, data, size) || report.stream() == nullptr) {
+    result.problem = "no scratch file or stream could be created";
     return result;
   }
   const std::int64_t lines = initialread(path, report.stream());
@@ -398,6 +397,7 @@ inline outcome searchtarget(const std::uint8_t* data, std::size_t size, const ch
   if (!loadedonce) {
     const auto* list = reinterpret_cast<const std::uint8_t*>(fixedlist);
     if (!writefile(path, list, sizeof fixedlist - 1)) {
+      result.problem = "no scratch file or stream could be created";
       return result;
     }
     int loaded = 0;
