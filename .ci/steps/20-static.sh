@@ -5,7 +5,8 @@
 # of every C++ file of src, tests, bench and fuzz checked against
 # .clang-format.
 set -euo pipefail
-apt_install clang clang-tidy cppcheck clang-format libclang-rt-14-dev cmake make libgtest-dev
+apt_install clang clang-tidy cppcheck clang-format libclang-rt-14-dev cmake make libgtest-dev \
+  g++-mingw-w64-x86-64-posix
 
 echo "-- clang build with warnings as errors"
 CC=clang CXX=clang++ cmake -S . -B build-static -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
@@ -13,7 +14,8 @@ CC=clang CXX=clang++ cmake -S . -B build-static -DCMAKE_EXPORT_COMPILE_COMMANDS=
 cmake --build build-static -j"$(nproc)"
 
 # The Windows console layer is built only by the MinGW cross-build, so it is
-# not in this build's compile commands; cppcheck reads it below.
+# not in this build's compile commands: clang-tidy reads it for the MinGW
+# target below, with the MinGW C++ library headers.
 sources=()
 for source in src/*.cpp; do
   [ "$source" = src/console_windows.cpp ] || sources+=("$source")
@@ -23,6 +25,13 @@ analysed=("${sources[@]}" fuzz/*.cpp tests/corpus_test.cpp)
 echo "-- clang-tidy"
 printf '%s\n' "${analysed[@]}" |
   xargs -P "$(nproc)" -n 1 clang-tidy -p build-static --quiet
+mingw_includes=()
+while read -r directory; do
+  mingw_includes+=(-isystem "$directory")
+done < <(x86_64-w64-mingw32-g++-posix -std=c++17 -x c++ -E -v - </dev/null 2>&1 |
+  sed -n '/search starts here:/,/End of search list/p' | grep '/c++')
+clang-tidy --quiet src/console_windows.cpp -- -std=c++17 --target=x86_64-w64-mingw32 -I src \
+  "${mingw_includes[@]}" -isystem /usr/x86_64-w64-mingw32/include
 
 echo "-- cppcheck"
 # Two reports are turned off, each for one file:
