@@ -77,6 +77,36 @@ bool joinedbegins(const unsigned char* text, std::size_t n, const char* first, c
   return k == n;
 }
 
+// A hint that the cache line at address is needed soon.
+#if defined(__GNUC__)
+inline void prefetch(const void* address) { __builtin_prefetch(address); }
+#else
+inline void prefetch(const void*) {}
+#endif
+
+// How many records a pass collects before it looks at their names.
+constexpr int batchsize = 32;
+
+// Collects in batch, in record order from *count on, up to batchsize records
+// whose initials (byte side of their pair) agree with wanted in the bits
+// decided, asks for the first bytes of their two names, and moves *count past
+// them; returns how many it found. The names are then compared after their
+// cache lines have had time to arrive, instead of one cache miss at a time.
+int collect(const unsigned char* initialbytes, int side, unsigned char wanted,
+            unsigned char decided, const char* first, const char* second, int numpeople, int* count,
+            int* batch) {
+  int found = 0;
+  for (; *count < numpeople && found < batchsize; ++*count) {
+    if (((initialbytes[2 * *count + side] ^ wanted) & decided) == 0) {
+      const std::size_t at = static_cast<std::size_t>(*count) * slotsize;
+      prefetch(first + at);
+      prefetch(second + at);
+      batch[found++] = *count;
+    }
+  }
+  return found;
+}
+
 // Result lines in the layout "%-18s %-18s %-24s\n", collected in a fixed
 // buffer and handed to out in large pieces: printing a million people must
 // cost a copy per line, not a formatted print per line.
@@ -127,7 +157,7 @@ class resultlines {
 
   std::FILE* out_;
   std::size_t used_ = 0;
-  char buffer_[1 << 15];
+  char buffer_[1 << 17];
 };
 
 }  // namespace
@@ -170,25 +200,38 @@ void mysearch(const char* firstname, const char* surname, const char* phone, cha
   const auto* initialbytes = reinterpret_cast<const unsigned char*>(initials);
 
   resultlines results(out);
-  for (int count = 0; count < numpeople; ++count) {
-    const std::size_t at = static_cast<std::size_t>(count) * slotsize;
-    if (((initialbytes[2 * count] ^ wanted) & decided) != 0) {
-      continue;
-    }
-    if (joinedbegins(text, namelength, firstname + at, surname + at)) {
+  if (namelength == 0) {
+    // Every record matches forward, so none is left for the reverse pass.
+    for (int count = 0; count < numpeople; ++count) {
+      const std::size_t at = static_cast<std::size_t>(count) * slotsize;
       results.print(firstname + at, surname + at, phone + at);
-      found = 'y';
       listed[count] = 'y';
+      found = 'y';
     }
   }
-  for (int count = 0; count < numpeople; ++count) {
-    const std::size_t at = static_cast<std::size_t>(count) * slotsize;
-    if (((initialbytes[2 * count + 1] ^ wanted) & decided) != 0 || listed[count] == 'y') {
-      continue;
+  const int first = namelength == 0 ? numpeople : 0;
+  int batch[batchsize];
+  for (int count = first; count < numpeople;) {
+    const int collected =
+        collect(initialbytes, 0, wanted, decided, firstname, surname, numpeople, &count, batch);
+    for (int i = 0; i < collected; ++i) {
+      const std::size_t at = static_cast<std::size_t>(batch[i]) * slotsize;
+      if (joinedbegins(text, namelength, firstname + at, surname + at)) {
+        results.print(firstname + at, surname + at, phone + at);
+        found = 'y';
+        listed[batch[i]] = 'y';
+      }
     }
-    if (joinedbegins(text, namelength, surname + at, firstname + at)) {
-      results.print(surname + at, firstname + at, phone + at);
-      found = 'y';
+  }
+  for (int count = first; count < numpeople;) {
+    const int collected =
+        collect(initialbytes, 1, wanted, decided, surname, firstname, numpeople, &count, batch);
+    for (int i = 0; i < collected; ++i) {
+      const std::size_t at = static_cast<std::size_t>(batch[i]) * slotsize;
+      if (listed[batch[i]] != 'y' && joinedbegins(text, namelength, surname + at, firstname + at)) {
+        results.print(surname + at, firstname + at, phone + at);
+        found = 'y';
+      }
     }
   }
   results.flush();
