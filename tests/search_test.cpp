@@ -307,6 +307,29 @@ TEST_F(searchlist, ThousandsOfResultLines) {
   EXPECT_EQ(search(list, in.stream), expected);
 }
 
+// Hundreds of records that all begin alike, of which only some match, in an
+// irregular pattern both ways: each pass keeps record order and the reverse
+// pass skips exactly the records of the forward pass.
+TEST_F(searchlist, AlikeRecordsMatchingHereAndThere) {
+  std::string bytes;
+  std::string forward;
+  std::string reverse;
+  for (int i = 0; i < 200; ++i) {
+    const std::string number = std::to_string(i);
+    const std::string first = (i % 3 == 0 ? "Sma" : "Smb") + number;
+    const std::string surname = i % 5 == 0 ? "Smax" : "Kay";
+    bytes += first + " " + surname + " " + number + "\n";
+    if (i % 3 == 0) {
+      forward += row(first, surname, number);
+    } else if (i % 5 == 0) {
+      reverse += row(surname, first, number);
+    }
+  }
+  directory list = load(bytes);
+  typed in("SMA\n");
+  EXPECT_EQ(search(list, in.stream), prompt + forward + reverse);
+}
+
 // A line of 80 bytes or more ends the program with status 1 after the
 // message. The child has no controlling terminal, so the key wait is
 // skipped; its output goes to stderr, where the death test can see it.
