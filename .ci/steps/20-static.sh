@@ -23,15 +23,18 @@ done
 analysed=("${sources[@]}" fuzz/*.cpp tests/corpus_test.cpp)
 
 echo "-- clang-tidy"
+# Only the findings are shown, not clang-tidy's count of suppressed warnings.
 printf '%s\n' "${analysed[@]}" |
-  xargs -P "$(nproc)" -n 1 clang-tidy -p build-static --quiet
+  xargs -P "$(nproc)" -n 1 clang-tidy -p build-static --quiet 2>&1 |
+  { grep -vE '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' || true; }
 mingw_includes=()
 while read -r directory; do
   mingw_includes+=(-isystem "$directory")
 done < <(x86_64-w64-mingw32-g++-posix -std=c++17 -x c++ -E -v - </dev/null 2>&1 |
   sed -n '/search starts here:/,/End of search list/p' | grep '/c++')
 clang-tidy --quiet src/console_windows.cpp -- -std=c++17 --target=x86_64-w64-mingw32 -I src \
-  "${mingw_includes[@]}" -isystem /usr/x86_64-w64-mingw32/include
+  "${mingw_includes[@]}" -isystem /usr/x86_64-w64-mingw32/include 2>&1 |
+  { grep -vE '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' || true; }
 
 echo "-- cppcheck"
 # Two reports are turned off, each for one file:
