@@ -2,15 +2,43 @@
 // console itself (not standard input), does not echo and does not wait for
 // Enter. Extended keys arrive as two codes (0 or 0xE0, then the scan code),
 // and each is returned by its own call.
+//
+// A process without a console (started detached, from a service, or under
+// Wine with no terminal) has no keys to give. That is asked of the console
+// itself before each wait: CONIN$, the console's input whatever standard
+// input is, must open and answer GetConsoleMode. _getch's own EOF means the
+// same.
+#define WIN32_LEAN_AND_MEAN
 #include <conio.h>
+#include <windows.h>
 
 #include "console.h"
 
 namespace telquin {
+namespace {
+
+// Whether this process has a console whose keys _getch can read.
+bool consoleattached() {
+  const HANDLE console =
+      CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (console == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  DWORD mode = 0;
+  const bool attached = GetConsoleMode(console, &mode) != 0;
+  CloseHandle(console);
+  return attached;
+}
+
+}  // namespace
 
 int getkey() {
+  if (!consoleattached()) {
+    return nokey;
+  }
   const int code = _getch();
-  if (code == EOF || code == 0xFFFF) {
+  if (code == EOF) {
     return nokey;
   }
   return code & 0xFF;

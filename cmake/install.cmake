@@ -1,0 +1,46 @@
+# Installing and packaging: the program and its man page in the usual
+# places, a .deb made by CPack on Linux and a .zip with telquin.exe, the
+# README and the example list for Windows.
+include(GNUInstallDirs)
+
+if(WIN32)
+  # The .zip unpacks to one folder holding everything side by side; the
+  # program looks for TelquinList.txt in the folder it is started in.
+  install(TARGETS telquin RUNTIME DESTINATION .)
+  install(FILES README.md examples/TelquinList.txt DESTINATION .)
+else()
+  install(TARGETS telquin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES man/telquin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES README.md examples/TelquinList.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+set(CPACK_PACKAGE_NAME telquin)
+set(CPACK_PACKAGE_VENDOR "telquin developers")
+set(CPACK_PACKAGE_CONTACT "telquin developers <telquin@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "find telephone numbers by name in a console")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "telquin loads the phone list TelquinList.txt from the current directory\n"
+  "and shows every person whose first name and surname, in either order,\n"
+  "begin with the text typed. One key press starts the next search or quits.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_SYSTEM_NAME win64)
+  else()
+    set(CPACK_SYSTEM_NAME win32)
+  endif()
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # The dependencies come from dpkg-shlibdeps (dpkg-dev) on the built binary.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+include(CPack)
