@@ -5,10 +5,15 @@
 #include "phonelist.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "console.h"
 #include "fold.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace telquin {
 namespace {
@@ -22,7 +27,10 @@ namespace {
 // a CR is white space and never ends a line, so dropping it before an LF
 // changes no word and no line number.
 constexpr std::size_t chunksize = std::size_t{1} << 16;
-unsigned char chunk[chunksize];
+// The loading reads whole words of 8 bytes; the slack lets it do so at the
+// end of a piece without reading past the buffer.
+constexpr std::size_t chunkslack = 8;
+unsigned char chunk[chunksize + chunkslack];
 
 struct listfile {
   std::FILE* stream = nullptr;
@@ -82,6 +90,84 @@ std::size_t nextchunk(listfile& TelquinList, std::size_t* start) {
   std::fputs("\n\n***TelquinList phone number list is missing***", out);
   failexit(out);
 }
+
+/* ---------------- Fresh tables ---------------- */
+
+// The load is the first to write into the tables, and at a million people
+// taking their 4 KiB pages one fault at a time costs more than reading the
+// list. On Linux the whole 2 MiB pages inside each table are asked for as
+// huge pages, one fault each; where that is not offered nothing changes.
+#if defined(__linux__)
+void preferhugepages(char* table, std::size_t size) {
+  constexpr std::uintptr_t hugepage = std::uintptr_t{1} << 21;
+  const auto begin = reinterpret_cast<std::uintptr_t>(table);
+  const std::uintptr_t first = (begin + hugepage - 1) & ~(hugepage - 1);
+  const std::uintptr_t last = (begin + size) & ~(hugepage - 1);
+  if (last > first) {
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+}
+#else
+void preferhugepages(char*, std::size_t) {}
+#endif
+
+/* ---------------- Eight bytes at a time ---------------- */
+
+// The loading looks at eight list bytes in one 64-bit word: a mark (0x80)
+// in every byte of a word that holds a certain value, exact for each byte.
+constexpr std::uint64_t ones = 0x0101010101010101u;
+constexpr std::uint64_t highbits = ones << 7;
+constexpr std::uint64_t lowbits = ~highbits;
+
+std::uint64_t loadword(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+std::uint64_t zeromarks(std::uint64_t word) {
+  return ~(((word & lowbits) + lowbits) | word | lowbits);
+}
+
+// The white-space bytes: space and 0x09 to 0x0D.
+std::uint64_t spacemarks(std::uint64_t word) {
+  const std::uint64_t low = word & lowbits;
+  const std::uint64_t atleasttab = low + (0x80 - 0x09) * ones;
+  const std::uint64_t belowcr = ~(low + (0x80 - 0x0E) * ones);
+  return (atleasttab & belowcr & ~word & highbits) | zeromarks(word ^ (' ' * ones));
+}
+
+// The word with every '_' and '-' made a space, as the slots hold them.
+std::uint64_t cleanword(std::uint64_t word) {
+  const std::uint64_t underscores = zeromarks(word ^ ('_' * ones)) >> 7;
+  const std::uint64_t hyphens = zeromarks(word ^ ('-' * ones)) >> 7;
+  return word ^ (underscores * ('_' ^ ' ')) ^ (hyphens * ('-' ^ ' '));
+}
+
+// Where the run of word bytes from p on ends: at the first white space, or
+// at end. Eight bytes at a time where the byte order lets the marks be
+// counted from the first byte, one at a time elsewhere.
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+const unsigned char* wordend(const unsigned char* p, const unsigned char* end) {
+  for (; end - p >= 8; p += 8) {
+    const std::uint64_t marks = spacemarks(loadword(p));
+    if (marks != 0) {
+      return p + (__builtin_ctzll(marks) >> 3);
+    }
+  }
+  while (p < end && spacemarks(*p) == 0) {
+    ++p;
+  }
+  return p;
+}
+#else
+const unsigned char* wordend(const unsigned char* p, const unsigned char* end) {
+  while (p < end && spacemarks(*p) == 0) {
+    ++p;
+  }
+  return p;
+}
+#endif
 
 /* ---------------- Loading ---------------- */
 
@@ -190,16 +276,31 @@ struct loader {
     return static_cast<char>(initialsof(a[0], a[1] == '\0' ? ' ' : a[1]));
   }
 
+  // Appends the word bytes from to to to the current word, cleaned, as far as
+  // its slot has room. A whole word goes in eight bytes at a time: the
+  // stores stay inside the slot, and what they put past the word's end is
+  // overwritten by its NUL or never read.
+  void store(const unsigned char* from, const unsigned char* to) {
+    const auto length = static_cast<std::size_t>(to - from);
+    if (wordlength == 0 && length <= wordlimit) {
+      for (std::size_t at = 0; at < length; at += 8) {
+        const std::uint64_t word = cleanword(loadword(from + at));
+        std::memcpy(slot + at, &word, sizeof word);
+      }
+    } else {
+      for (std::size_t at = 0; at < length && wordlength + at < wordlimit; ++at) {
+        slot[wordlength + at] = static_cast<char>(classes.stored[from[at]]);
+      }
+    }
+    wordlength += length;
+  }
+
   void feed(const unsigned char* p, const unsigned char* end) {
     while (p < end) {
       if (inword) {
-        while (p < end && !classes.space[*p]) {
-          if (wordlength < wordlimit) {
-            slot[wordlength] = static_cast<char>(classes.stored[*p]);
-          }
-          ++wordlength;
-          ++p;
-        }
+        const unsigned char* stop = wordend(p, end);
+        store(p, stop);
+        p = stop;
         if (p == end) {
           return;
         }
@@ -261,6 +362,13 @@ int read(char* firstname, char* surname, char* phone, char* initials, int numpeo
   listfile TelquinList;
   if (!openlist(TelquinList, path)) {
     listmissing(out);
+  }
+  if (numpeople > 0) {
+    const auto slots = static_cast<std::size_t>(numpeople);
+    for (char* table : {firstname, surname, phone}) {
+      preferhugepages(table, slots * slotsize);
+    }
+    preferhugepages(initials, slots * 2);
   }
   loader load{{firstname, surname, phone}, initials, numpeople, path, out};
   std::size_t start;

@@ -157,7 +157,7 @@ class resultlines {
 
   std::FILE* out_;
   std::size_t used_ = 0;
-  char buffer_[1 << 17];
+  char buffer_[1 << 16];
 };
 
 }  // namespace

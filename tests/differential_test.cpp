@@ -247,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DifferentialTest,
                                          differentialcase{3, 7, 200}, differentialcase{4, 60, 300},
                                          differentialcase{5, 300, 300},
                                          differentialcase{6, 300, 300},
-                                         differentialcase{7, 2000, 100}),
+                                         differentialcase{7, 2000, 100},
+                                         differentialcase{8, 9000, 40}),
                          [](const testing::TestParamInfo<differentialcase>& seedcase) {
                            return "seed" + std::to_string(seedcase.param.seed);
                          });
