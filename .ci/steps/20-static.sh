@@ -5,6 +5,8 @@
 # of every C++ file of src, tests, bench and fuzz checked against
 # .clang-format.
 set -euo pipefail
+# Run alone (bash .ci/steps/NAME), the step takes the tools as installed.
+declare -F apt_install >/dev/null || apt_install() { :; }
 apt_install clang clang-tidy cppcheck clang-format libclang-rt-14-dev cmake make libgtest-dev \
   g++-mingw-w64-x86-64-posix
 

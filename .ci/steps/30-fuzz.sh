@@ -7,6 +7,8 @@
 # build-fuzz/run/TARGET/findings; once the fault is fixed, copy the input into
 # fuzz/corpus/TARGET, so that the unit tests replay it from then on.
 set -euo pipefail
+# Run alone (bash .ci/steps/NAME), the step takes the tools as installed.
+declare -F apt_install >/dev/null || apt_install() { :; }
 apt_install clang libclang-rt-14-dev cmake make libgtest-dev
 
 seconds="${TELQUIN_FUZZ_SECONDS:-60}"
@@ -14,6 +16,11 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DTELQUIN_WERROR=ON -DTELQUIN_FUZZ=ON -DBUILD_TESTING=OFF
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_list fuzz_search
 
+# Inputs stay below a few KB: a list target run costs about its input's
+# size times the searches over it, and many small lists find more in a
+# minute than a few large ones. The large seeds are replayed whole by the
+# unit tests.
+declare -A maxlength=([list]=2048 [search]=4096)
 for target in list search; do
   work="build-fuzz/run/$target"
   rm -rf "$work"
@@ -22,7 +29,7 @@ for target in list search; do
   # New inputs go to the scratch corpus; the seeds in the repository stay as
   # they are.
   status=0
-  ./build-fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  ./build-fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" -max_len="${maxlength[$target]}" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$work/findings/" \
     "$work/corpus" "fuzz/corpus/$target" >"$work/log" 2>&1 || status=$?
   grep -E '^#[0-9]+[[:space:]]+DONE|^stat::number_of_executed_units' "$work/log" || true
