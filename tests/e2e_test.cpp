@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -179,7 +180,7 @@ std::ostream& operator<<(std::ostream& os, const outcome& result) {
 }
 
 using steady = std::chrono::steady_clock;
-constexpr std::chrono::seconds waitlimit{15};
+constexpr std::chrono::seconds waitlimit{10};
 
 // Ends the process after a failed step between fork and exec; only
 // async-signal-safe calls may come before it.
@@ -293,7 +294,8 @@ class session {
   // Waits for the end of the program (killing it if it does not come) and
   // returns everything it showed.
   outcome finish() {
-    if (!until([this] { return ended_; })) {
+    // After a wait that timed out the program hangs already: no second wait.
+    if (timedout_ || !until([this] { return ended_; })) {
       stop();
     }
     // What is still in the pipes after the end.
@@ -392,14 +394,15 @@ class session {
     char binary[] = TELQUIN_BINARY;
     char* argv[] = {binary, nullptr};
 
+    const pid_t test = getpid();
     shell_ = fork();
     if (shell_ < 0) {
       ADD_FAILURE() << "fork: " << std::strerror(errno);
       return;
     }
     if (shell_ == 0) {
-      runshell(slavename.c_str(), inpipe, outpipe, statuspipe[1], outpath.c_str(), errpath.c_str(),
-               argv, envp.data());
+      runshell(test, slavename.c_str(), inpipe, outpipe, statuspipe[1], outpath.c_str(),
+               errpath.c_str(), argv, envp.data());
     }
     close(inpipe[0]);
     close(outpipe[1]);
@@ -418,9 +421,14 @@ class session {
   // as its foreground job in a process group of its own (so that the
   // terminal's Ctrl-Z can stop it), and every change of the program's state
   // passed on to the test through the status pipe.
-  [[noreturn]] void runshell(const char* slavename, const int* inpipe, const int* outpipe,
-                             int statusfd, const char* outpath, const char* errpath, char** argv,
-                             char** envp) {
+  [[noreturn]] void runshell(pid_t test, const char* slavename, const int* inpipe,
+                             const int* outpipe, int statusfd, const char* outpath,
+                             const char* errpath, char** argv, char** envp) {
+    // Neither the shell nor the program outlives a test that is killed.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != test) {
+      _exit(1);
+    }
     setsid();
     int tty = -1;
     if (how_.controlling) {
@@ -429,11 +437,16 @@ class session {
         childfails("cannot take the terminal\n");
       }
     }
+    const pid_t shell = getpid();
     const pid_t program = fork();
     if (program < 0) {
       childfails("fork\n");
     }
     if (program == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != shell) {
+        _exit(1);
+      }
       setpgid(0, 0);
       if (tty >= 0) {
         // Become the foreground job; SIGTTOU is blocked, as a background
@@ -635,6 +648,7 @@ class session {
         // A last look: the end may have brought what was waited for.
         while (pump(0)) {
         }
+        timedout_ = !met() && !ended_ && !shellgone_;
         return met();
       }
       pump(10);
@@ -678,6 +692,7 @@ class session {
   bool stopped_ = false;
   bool ended_ = false;
   bool shellgone_ = false;
+  bool timedout_ = false;  // a wait ran out of time with the program still running
   std::size_t typed_ = 0;  // codes typed so far
   termios before_{};
   outcome result_;
