@@ -144,15 +144,35 @@ std::uint64_t cleanword(std::uint64_t word) {
   return word ^ (underscores * ('_' ^ ' ')) ^ (hyphens * ('-' ^ ' '));
 }
 
+// Which byte of the word, counted in memory order, holds the first of the
+// marks (at least one is set).
+#if defined(__GNUC__)
+std::size_t firstmarked(std::uint64_t marks) {
+  if constexpr (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
+    return static_cast<std::size_t>(__builtin_ctzll(marks)) >> 3;
+  } else {
+    return static_cast<std::size_t>(__builtin_clzll(marks)) >> 3;
+  }
+}
+#else
+std::size_t firstmarked(std::uint64_t marks) {
+  unsigned char bytes[sizeof marks];
+  std::memcpy(bytes, &marks, sizeof marks);
+  std::size_t at = 0;
+  while (bytes[at] == 0) {
+    ++at;
+  }
+  return at;
+}
+#endif
+
 // Where the run of word bytes from p on ends: at the first white space, or
-// at end. Eight bytes at a time where the byte order lets the marks be
-// counted from the first byte, one at a time elsewhere.
-#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// at end.
 const unsigned char* wordend(const unsigned char* p, const unsigned char* end) {
   for (; end - p >= 8; p += 8) {
     const std::uint64_t marks = spacemarks(loadword(p));
     if (marks != 0) {
-      return p + (__builtin_ctzll(marks) >> 3);
+      return p + firstmarked(marks);
     }
   }
   while (p < end && spacemarks(*p) == 0) {
@@ -160,14 +180,6 @@ const unsigned char* wordend(const unsigned char* p, const unsigned char* end) {
   }
   return p;
 }
-#else
-const unsigned char* wordend(const unsigned char* p, const unsigned char* end) {
-  while (p < end && spacemarks(*p) == 0) {
-    ++p;
-  }
-  return p;
-}
-#endif
 
 /* ---------------- Loading ---------------- */
 
@@ -307,15 +319,92 @@ struct loader {
         endword();
       }
       while (p < end && classes.space[*p]) {
-        if (*p == '\n') {
+        if (*p++ == '\n') {
           endline();
+          p = plainlines(p, end);
         }
-        ++p;
       }
       if (p < end) {
         startword();
       }
     }
+  }
+
+  // Stores the word at q, cleaned and with its NUL, in the slot into, eight
+  // bytes at a time as it looks for the word's end, and returns its length;
+  // 0 when no word of 1 to 39 bytes begins at q, or q is too near end.
+  static std::size_t storeword(const unsigned char* q, const unsigned char* end, char* into) {
+    if (end - q < slotsize + 8) {
+      return 0;
+    }
+    for (std::size_t at = 0; at < slotsize; at += 8) {
+      const std::uint64_t word = loadword(q + at);
+      const std::uint64_t cleaned = cleanword(word);
+      std::memcpy(into + at, &cleaned, sizeof cleaned);
+      const std::uint64_t marks = spacemarks(word);
+      if (marks != 0) {
+        const std::size_t length = at + firstmarked(marks);
+        if (length > wordlimit) {
+          return 0;
+        }
+        into[length] = '\0';
+        return length;
+      }
+    }
+    return 0;
+  }
+
+  // Loads the lines from p on that have the usual shape, and returns where
+  // the first other line (or the end of the piece) begins. A usual line is
+  // three words of 1 to 39 bytes apart by spaces or tabs, then perhaps a CR,
+  // then its LF: it holds everything that endline would otherwise have to
+  // check, so its words go straight into the slots, each in whole 8-byte
+  // stores, with no state kept between bytes. Any other line is left to the
+  // byte classes above, from its start; what this wrote into its slots is
+  // written again there.
+  const unsigned char* plainlines(const unsigned char* p, const unsigned char* end) {
+    // Kept in locals: every store into a slot could otherwise change them,
+    // as far as the compiler knows, and they would be read again after it.
+    char* const fields[3] = {tables[0], tables[1], tables[2]};
+    char* const firstbytes = initials;
+    const int limit = numpeople;
+    int filled = count;
+    std::int64_t lines = 0;
+    constexpr std::ptrdiff_t longestplain = 3 * (wordlimit + 1) + 8;
+    while (filled < limit && end - p >= longestplain) {
+      const std::size_t at = static_cast<std::size_t>(filled) * slotsize;
+      const unsigned char* q = p;
+      int field = 0;
+      for (; field < 3; ++field) {
+        if (field > 0) {
+          if (*q != ' ' && *q != '\t') {
+            break;
+          }
+          while (q < end && (*q == ' ' || *q == '\t')) {
+            ++q;
+          }
+        }
+        const std::size_t length = storeword(q, end, fields[field] + at);
+        if (length == 0) {
+          break;
+        }
+        q += length;
+      }
+      while (field == 3 && q < end && (*q == ' ' || *q == '\t' || *q == '\r')) {
+        ++q;
+      }
+      if (field != 3 || q == end || *q != '\n') {
+        break;
+      }
+      firstbytes[2 * filled] = initialsofjoined(fields[0] + at, fields[1] + at);
+      firstbytes[2 * filled + 1] = initialsofjoined(fields[1] + at, fields[0] + at);
+      ++filled;
+      ++lines;
+      p = q + 1;
+    }
+    count = filled;
+    line += lines;
+    return p;
   }
 
   void finish() {
