@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "console.h"
 #include "fold.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace telquin {
@@ -181,6 +185,92 @@ const unsigned char* wordend(const unsigned char* p, const unsigned char* end) {
   return p;
 }
 
+// Stores the word at q, cleaned and with its NUL, in the slot into, a piece
+// at a time as it looks for the word's end, and returns its length; 0 when
+// no word of 1 to 39 bytes begins at q, or q is too near end. The pieces stay
+// inside the slot; what they put past the word is overwritten by its NUL or
+// never read.
+#if defined(__SSE2__) && defined(__GNUC__)
+std::size_t storeword(const unsigned char* q, const unsigned char* end, char* into) {
+  if (end - q < slotsize + 8) {
+    return 0;
+  }
+  const __m128i underscore = _mm_set1_epi8('_');
+  const __m128i hyphen = _mm_set1_epi8('-');
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i belowtab = _mm_set1_epi8('\t' - 1);
+  const __m128i abovecr = _mm_set1_epi8('\r' + 1);
+  // Sixteen bytes at 0, 16 and 24: the last piece overlaps the one before, so
+  // that it ends with the slot.
+  for (const std::size_t at : {std::size_t{0}, std::size_t{16}, std::size_t{24}}) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + at));
+    const __m128i joiners =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, underscore), _mm_cmpeq_epi8(bytes, hyphen));
+    const __m128i cleaned =
+        _mm_or_si128(_mm_andnot_si128(joiners, bytes), _mm_and_si128(joiners, space));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(into + at), cleaned);
+    // Bytes from 0x80 up are negative here and so never count as 0x09..0x0D.
+    const __m128i blanks = _mm_or_si128(
+        _mm_cmpeq_epi8(bytes, space),
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, belowtab), _mm_cmplt_epi8(bytes, abovecr)));
+    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(blanks));
+    if (marks != 0) {
+      const std::size_t length = at + static_cast<std::size_t>(__builtin_ctz(marks));
+      if (length > wordlimit) {
+        return 0;
+      }
+      into[length] = '\0';
+      return length;
+    }
+  }
+  return 0;
+}
+#else
+std::size_t storeword(const unsigned char* q, const unsigned char* end, char* into) {
+  if (end - q < slotsize + 8) {
+    return 0;
+  }
+  for (std::size_t at = 0; at < slotsize; at += 8) {
+    const std::uint64_t word = loadword(q + at);
+    const std::uint64_t cleaned = cleanword(word);
+    std::memcpy(into + at, &cleaned, sizeof cleaned);
+    const std::uint64_t marks = spacemarks(word);
+    if (marks != 0) {
+      const std::size_t length = at + firstmarked(marks);
+      if (length > wordlimit) {
+        return 0;
+      }
+      into[length] = '\0';
+      return length;
+    }
+  }
+  return 0;
+}
+#endif
+
+// How many LFs the bytes from p to end hold.
+#if defined(__SSE2__)
+std::int64_t countlines(const unsigned char* p, const unsigned char* end) {
+  std::int64_t lines = 0;
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    // Up to 255 pieces of 16 bytes, counted per byte lane, then summed.
+    __m128i lanes = _mm_setzero_si128();
+    for (int pieces = 0; pieces < 255 && end - p >= 16; ++pieces, p += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, lf));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    lines += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+  }
+  return lines + std::count(p, end, '\n');
+}
+#else
+std::int64_t countlines(const unsigned char* p, const unsigned char* end) {
+  return std::count(p, end, '\n');
+}
+#endif
+
 /* ---------------- Loading ---------------- */
 
 // The six white-space bytes of the list: space, tab, LF, VT, FF and CR.
@@ -330,30 +420,6 @@ struct loader {
     }
   }
 
-  // Stores the word at q, cleaned and with its NUL, in the slot into, eight
-  // bytes at a time as it looks for the word's end, and returns its length;
-  // 0 when no word of 1 to 39 bytes begins at q, or q is too near end.
-  static std::size_t storeword(const unsigned char* q, const unsigned char* end, char* into) {
-    if (end - q < slotsize + 8) {
-      return 0;
-    }
-    for (std::size_t at = 0; at < slotsize; at += 8) {
-      const std::uint64_t word = loadword(q + at);
-      const std::uint64_t cleaned = cleanword(word);
-      std::memcpy(into + at, &cleaned, sizeof cleaned);
-      const std::uint64_t marks = spacemarks(word);
-      if (marks != 0) {
-        const std::size_t length = at + firstmarked(marks);
-        if (length > wordlimit) {
-          return 0;
-        }
-        into[length] = '\0';
-        return length;
-      }
-    }
-    return 0;
-  }
-
   // Loads the lines from p on that have the usual shape, and returns where
   // the first other line (or the end of the piece) begins. A usual line is
   // three words of 1 to 39 bytes apart by spaces or tabs, then perhaps a CR,
@@ -435,7 +501,7 @@ std::int64_t initialread(const char* path, std::FILE* out) {
   std::size_t start;
   while (std::size_t length = nextchunk(TelquinList, &start)) {
     if (length > start) {
-      count += std::count(chunk + start, chunk + length, '\n');
+      count += countlines(chunk + start, chunk + length);
       last = chunk[length - 1];
     }
   }
