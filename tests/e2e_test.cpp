@@ -820,6 +820,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {"x", "q"},
                      banner(3) + search(smresults) + search(everyone),
                      "exit 0"},
+        // A list as an editor on Windows writes it: a byte order mark, CR LF
+        // line ends, and 0x1A, after which nothing more is read.
+        dialoguecase{"windowslist",
+                     "\xEF\xBB\xBFJohn Smith 555.0101\r\nSmita Rao 555.0102\r\n\x1a"
+                     "Anne Small 555.0103\r\n",
+                     "jo\n",
+                     {"q"},
+                     banner(2) + search(resultline("John", "Smith", "555.0101")),
+                     "exit 0"},
         dialoguecase{"emptylist", "", "x\n", {"q"}, banner(0) + search(""), "exit 0"},
         dialoguecase{"oneperson",
                      "Ada Byron 555.0199\n",
