@@ -151,7 +151,7 @@ bool sameterminal(const termios& a, const termios& b) {
 
 enum class listkind { file, missing, directory };
 enum class inputkind { pipe, terminal };
-enum class outputkind { pipe, file, closed, terminal, full };
+enum class outputkind { pipe, file, closed, terminal, full, readergone };
 
 struct options {
   std::string list = workedlist;  // the bytes of TelquinList.txt
@@ -372,6 +372,10 @@ class session {
     }
     inwrite_ = inpipe[1];
     outread_ = outpipe[0];
+    if (how_.out == outputkind::readergone) {
+      closefd(outread_);  // before the program can write anything
+      outpipe[0] = -1;
+    }
     statusread_ = statuspipe[0];
     fcntl(inwrite_, F_SETFL, O_NONBLOCK);
     fcntl(outread_, F_SETFL, O_NONBLOCK);
@@ -462,10 +466,11 @@ class session {
     }
     setpgid(program, program);
     // Only the program holds the standard streams, so that their ends show.
-    close(inpipe[0]);
-    close(inpipe[1]);
-    close(outpipe[0]);
-    close(outpipe[1]);
+    for (const int fd : {inpipe[0], inpipe[1], outpipe[0], outpipe[1]}) {
+      if (fd >= 0) {
+        close(fd);
+      }
+    }
     const ssize_t wrote = write(statusfd, &program, sizeof program);
     (void)wrote;
     for (;;) {
@@ -494,6 +499,7 @@ class session {
     int output = -1;
     switch (how_.out) {
       case outputkind::pipe:
+      case outputkind::readergone:
         output = outpipe[1];
         break;
       case outputkind::file:
@@ -1324,7 +1330,11 @@ TEST_P(unwritable, endsatonce) {
   how.kind = c.kind;
   how.input = "SM\n";
   const outcome result = session(how).finish();
-  EXPECT_EQ(describe(result.status), "exit 1") << result;
+  if (c.out == outputkind::readergone) {
+    EXPECT_TRUE(brokenend(result.status)) << result;
+  } else {
+    EXPECT_EQ(describe(result.status), "exit 1") << result;
+  }
   EXPECT_TRUE(result.terminalkept) << result;
   EXPECT_EQ(result.screen, "") << result;
   EXPECT_EQ(result.errors, "");
@@ -1335,33 +1345,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(unwritablecase{"closed", outputkind::closed, listkind::file},
                     unwritablecase{"closedmissinglist", outputkind::closed, listkind::missing},
                     unwritablecase{"devfull", outputkind::full, listkind::file},
-                    unwritablecase{"devfullmissinglist", outputkind::full, listkind::missing}),
+                    unwritablecase{"devfullmissinglist", outputkind::full, listkind::missing},
+                    // The reader of the output pipe has gone before the start.
+                    unwritablecase{"readergone", outputkind::readergone, listkind::file},
+                    unwritablecase{"readergonemissinglist", outputkind::readergone,
+                                   listkind::missing}),
     [](const testing::TestParamInfo<unwritablecase>& param) {
       return std::string(param.param.name);
     });
-
-// The reader of the output pipe has gone before the program writes.
-TEST(e2e, readergonebeforestart) {
-  options how;
-  how.input = "SM\n";
-  session run(how);
-  run.closeoutput();
-  const outcome result = run.finish();
-  EXPECT_TRUE(brokenend(result.status)) << result;
-  EXPECT_TRUE(result.terminalkept) << result;
-  EXPECT_EQ(result.errors, "");
-}
-
-TEST(e2e, readergonebeforemissinglist) {
-  options how;
-  how.kind = listkind::missing;
-  session run(how);
-  run.closeoutput();
-  const outcome result = run.finish();
-  EXPECT_TRUE(brokenend(result.status)) << result;
-  EXPECT_TRUE(result.terminalkept) << result;
-  EXPECT_EQ(result.errors, "");
-}
 
 // As in "telquin | head -c 100": the reader takes the first 100 bytes of a
 // long result and goes.
