@@ -256,8 +256,13 @@ class session {
     return until([&] { return shown().size() >= count; });
   }
 
+  // Waits until the shell has seen the program stop, or continue.
   bool waitforstop() {
     return until([this] { return stopped_; });
+  }
+
+  bool waitforcontinue() {
+    return until([this] { return !stopped_; });
   }
 
   // Types keys on the terminal, all at once, as one key press sends them.
@@ -275,8 +280,6 @@ class session {
     termios now{};
     return tcgetattr(slave_, &now) == 0 && sameterminal(before_, now);
   }
-
-  bool stopped() const { return stopped_; }
 
   // Types a line on the terminal (the console session's standard input).
   void typeline(const std::string& line) { writeall(master_, line); }
@@ -1102,8 +1105,8 @@ TEST(e2e, ctrlzstopsandresumes) {
     ASSERT_TRUE(run.waitforstop()) << run.finish();
     EXPECT_TRUE(run.terminalasfound()) << "stopped in key mode";
     run.sendsignal(SIGCONT);
+    ASSERT_TRUE(run.waitforcontinue()) << run.finish();
     ASSERT_TRUE(run.waitforkeymode()) << run.finish();
-    EXPECT_FALSE(run.stopped());
   }
   run.type("q");
   const outcome result = run.finish();
