@@ -340,6 +340,23 @@ class session {
     }
   }
 
+  // Adds NAME=value to environment; a sanitizer's NAME_OPTIONS that is set
+  // already keeps its options, and the added ones follow.
+  static void addvariable(std::vector<std::string>& environment, const std::string& added) {
+    const std::string name = added.substr(0, added.find('=') + 1);
+    for (std::string& entry : environment) {
+      if (entry.compare(0, name.size(), name) == 0) {
+        if (endswith(name, "_OPTIONS=")) {
+          entry += ":" + added.substr(name.size());
+        } else {
+          entry = added;
+        }
+        return;
+      }
+    }
+    environment.push_back(added);
+  }
+
   void start() {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
@@ -392,7 +409,9 @@ class session {
     for (char** entry = environ; *entry != nullptr; ++entry) {
       environment.emplace_back(*entry);
     }
-    environment.insert(environment.end(), how_.environment.begin(), how_.environment.end());
+    for (const std::string& added : how_.environment) {
+      addvariable(environment, added);
+    }
     std::vector<char*> envp;
     for (std::string& entry : environment) {
       envp.push_back(entry.data());
@@ -1395,24 +1414,46 @@ TEST(e2e, readergoneatkeywait) {
 
 /* ---------------- Memory failure ---------------- */
 
-// Three million people need 360 MB of tables; with 64 MB of address space
-// they cannot be had, and the program says so instead of crashing.
-TEST(e2e, notenoughmemory) {
-#ifdef TELQUIN_SANITIZED
-  GTEST_SKIP() << "the sanitizers reserve terabytes of shadow memory, so the program cannot "
-                  "start under an address-space limit";
-#endif
+// Three million people need 360 MB of tables. When they cannot be had, the
+// program says so instead of crashing: under an address-space limit of
+// 64 MB in a plain build, and under the sanitizers' own allocator with its
+// largest allocation cut to 64 MB (the sanitizers reserve terabytes of
+// shadow memory, so they cannot start under an address-space limit).
+std::string threemillionpeople() {
   std::string list;
   list.reserve(3000000 * 6);
   for (int person = 0; person < 3000000; ++person) {
     list += "a b c\n";
   }
+  return list;
+}
+
+TEST(e2e, notenoughmemory) {
+#ifdef TELQUIN_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve terabytes of shadow memory, so the program cannot "
+                  "start under an address-space limit";
+#endif
   options how;
   how.addresslimit = rlim_t{64} << 20;
-  const outcome result = run_tool(list, "a\n", {"x"}, how);
+  const outcome result = run_tool(threemillionpeople(), "a\n", {"x"}, how);
   EXPECT_EQ(result.output, memorymessage) << describe(result.status) << result.errors;
   EXPECT_EQ(describe(result.status), "exit 1") << result.errors;
   EXPECT_TRUE(result.terminalkept);
   EXPECT_EQ(result.screen, "");
   EXPECT_EQ(result.errors, "");
+}
+
+TEST(e2e, notenoughmemorysanitizerallocator) {
+#ifndef TELQUIN_SANITIZED
+  GTEST_SKIP() << "only a sanitizer build has an allocator with a size limit of its own";
+#endif
+  options how;
+  how.environment = {"ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=64"};
+  const outcome result = run_tool(threemillionpeople(), "a\n", {"x"}, how);
+  EXPECT_EQ(result.output, memorymessage) << describe(result.status) << result.errors;
+  EXPECT_EQ(describe(result.status), "exit 1") << result.errors;
+  EXPECT_TRUE(result.terminalkept);
+  EXPECT_EQ(result.screen, "");
+  // The allocator warns of the refused allocation; it must report nothing.
+  EXPECT_EQ(result.errors.find("ERROR"), std::string::npos) << result.errors;
 }
