@@ -1,0 +1,469 @@
+// The benchmarks: start-up (count, create the tables, load), a selective
+// search, a search with no match and the search that prints every record to
+// a file, each for the fast code of the program, for the plain method and
+// for the floor that no method can beat on this machine; then the peak
+// memory of the real telquin binary. At the end a table of medians and of
+// the ratios to the plain method and to the floor.
+//
+//   telquin_bench [--people=1000000,10000000] [--scratch=DIR] [benchmark flags]
+//
+// The lists are generated into the scratch directory (default /tmp) and
+// stay in the page cache, so reading them costs what a second start costs.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "generatelist.h"
+#include "phonelist.h"
+#include "plainsearch.h"
+#include "search.h"
+
+namespace telquin::bench {
+namespace {
+
+std::string scratch = "/tmp";
+
+std::string listpath(std::int64_t people) {
+  return scratch + "/telquin_bench_" + std::to_string(people) + ".txt";
+}
+
+// Writes the list of that many people once per run.
+void makelist(std::int64_t people) {
+  const std::string path = listpath(people);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr || !generatelist(out, static_cast<std::uint64_t>(people), 1) ||
+      std::fclose(out) != 0) {
+    std::fprintf(stderr, "telquin_bench: cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+}
+
+// The tables as the program creates them: one new[] each, never filled
+// before the load.
+struct tables {
+  explicit tables(std::int64_t people)
+      : slots(static_cast<std::size_t>(people)),
+        firstname(new char[slots * slotsize]),
+        surname(new char[slots * slotsize]),
+        phone(new char[slots * slotsize]),
+        listed(new char[slots]),
+        initials(new char[slots * 2]) {}
+  std::size_t slots;
+  std::unique_ptr<char[]> firstname, surname, phone, listed, initials;
+  int loaded = 0;
+};
+
+// Loaded tables kept between the search benchmarks of one size: the fast
+// load and the plain load, each for its own search.
+std::map<std::int64_t, std::unique_ptr<tables>> fastloaded, plainloaded;
+
+tables& fasttables(std::int64_t people) {
+  auto& loaded = fastloaded[people];
+  if (!loaded) {
+    plainloaded.clear();  // at most one size's tables at a time
+    for (auto it = fastloaded.begin(); it != fastloaded.end();) {
+      it = it->first == people ? std::next(it) : fastloaded.erase(it);
+    }
+    loaded = std::make_unique<tables>(people);
+    loaded->loaded =
+        read(loaded->firstname.get(), loaded->surname.get(), loaded->phone.get(),
+             loaded->initials.get(), static_cast<int>(people), listpath(people).c_str(), stderr);
+  }
+  return *loaded;
+}
+
+tables& plaintables(std::int64_t people) {
+  auto& loaded = plainloaded[people];
+  if (!loaded) {
+    loaded = std::make_unique<tables>(people);
+    loaded->loaded =
+        plain::read(loaded->firstname.get(), loaded->surname.get(), loaded->phone.get(),
+                    static_cast<int>(people), listpath(people).c_str(), stderr);
+  }
+  return *loaded;
+}
+
+/* ---------------- Start-up ---------------- */
+
+void startupfast(benchmark::State& state) {
+  const std::int64_t people = state.range(0);
+  const std::string path = listpath(people);
+  for (auto _ : state) {
+    const std::int64_t lines = initialread(path.c_str(), stderr);
+    auto made = std::make_unique<tables>(lines);
+    made->loaded = read(made->firstname.get(), made->surname.get(), made->phone.get(),
+                        made->initials.get(), static_cast<int>(lines), path.c_str(), stderr);
+    benchmark::DoNotOptimize(made->loaded);
+    state.PauseTiming();  // the program never gives its tables back
+    made.reset();
+    state.ResumeTiming();
+  }
+}
+
+void startupplain(benchmark::State& state) {
+  const std::int64_t people = state.range(0);
+  const std::string path = listpath(people);
+  for (auto _ : state) {
+    const std::int64_t lines = plain::initialread(path.c_str());
+    auto made = std::make_unique<tables>(lines);
+    made->loaded = plain::read(made->firstname.get(), made->surname.get(), made->phone.get(),
+                               static_cast<int>(lines), path.c_str(), stderr);
+    benchmark::DoNotOptimize(made->loaded);
+    state.PauseTiming();
+    made.reset();
+    state.ResumeTiming();
+  }
+}
+
+// Reads the whole file through one 64 KiB buffer; returns the bytes read.
+std::size_t readthrough(const std::string& path) {
+  static char chunk[1 << 16];
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) {
+    return 0;
+  }
+  std::setvbuf(in, nullptr, _IONBF, 0);
+  std::size_t total = 0;
+  while (std::size_t got = std::fread(chunk, 1, sizeof chunk, in)) {
+    total += got;
+  }
+  std::fclose(in);
+  benchmark::DoNotOptimize(chunk);
+  return total;
+}
+
+// Writes one byte into every page of the table: the first touch that maps
+// and clears the page, which any load must pay.
+void firsttouch(char* table, std::size_t size) {
+  for (std::size_t at = 0; at < size; at += 4096) {
+    table[at] = 0;
+  }
+  if (size > 0) {
+    table[size - 1] = 0;
+  }
+  benchmark::ClobberMemory();
+}
+
+// Asks for huge pages inside the table, as the loading does.
+void preferhugepages(char* table, std::size_t size) {
+  constexpr std::uintptr_t hugepage = std::uintptr_t{1} << 21;
+  const auto begin = reinterpret_cast<std::uintptr_t>(table);
+  const std::uintptr_t first = (begin + hugepage - 1) & ~(hugepage - 1);
+  const std::uintptr_t last = (begin + size) & ~(hugepage - 1);
+  if (last > first) {
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+}
+
+// The floor of start-up: the list read twice, the tables created and every
+// page of the loaded tables touched once; with huge pages asked for as the
+// program asks for them (hugepages true), or in plain 4 KiB pages.
+void startupfloor(benchmark::State& state, bool hugepages) {
+  const std::int64_t people = state.range(0);
+  const std::string path = listpath(people);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(readthrough(path));
+    benchmark::DoNotOptimize(readthrough(path));
+    auto made = std::make_unique<tables>(people);
+    if (hugepages) {
+      preferhugepages(made->firstname.get(), made->slots * slotsize);
+      preferhugepages(made->surname.get(), made->slots * slotsize);
+      preferhugepages(made->phone.get(), made->slots * slotsize);
+      preferhugepages(made->initials.get(), made->slots * 2);
+    }
+    firsttouch(made->firstname.get(), made->slots * slotsize);
+    firsttouch(made->surname.get(), made->slots * slotsize);
+    firsttouch(made->phone.get(), made->slots * slotsize);
+    firsttouch(made->initials.get(), made->slots * 2);
+    state.PauseTiming();
+    made.reset();
+    state.ResumeTiming();
+  }
+}
+
+/* ---------------- Searches ---------------- */
+
+// A scratch stream holding the typed line, rewound for every search.
+struct typedline {
+  explicit typedline(const char* text) : stream(std::tmpfile()) {
+    std::fputs(text, stream);
+    std::fputc('\n', stream);
+  }
+  ~typedline() { std::fclose(stream); }
+  std::FILE* again() {
+    std::rewind(stream);
+    return stream;
+  }
+  std::FILE* stream;
+};
+
+// Where the results go: /dev/null for the selective searches, a fresh file
+// for the search that prints everybody, so that its cost is that of writing
+// a file.
+struct resultfile {
+  explicit resultfile(bool real)
+      : path(real ? scratch + "/telquin_bench_results.txt" : "/dev/null") {}
+  ~resultfile() {
+    if (path != "/dev/null") {
+      std::remove(path.c_str());
+    }
+  }
+  std::FILE* open() const { return std::fopen(path.c_str(), "wb"); }
+  std::string path;
+};
+
+void searchfast(benchmark::State& state, const char* text) {
+  tables& list = fasttables(state.range(0));
+  typedline line(text);
+  const resultfile results(text[0] == '\0');
+  for (auto _ : state) {
+    std::FILE* out = results.open();
+    mysearch(list.firstname.get(), list.surname.get(), list.phone.get(), list.listed.get(),
+             list.initials.get(), list.loaded, line.again(), out);
+    std::fclose(out);
+  }
+}
+
+void searchplain(benchmark::State& state, const char* text) {
+  tables& list = plaintables(state.range(0));
+  typedline line(text);
+  const resultfile results(text[0] == '\0');
+  for (auto _ : state) {
+    std::FILE* out = results.open();
+    plain::mysearch(list.firstname.get(), list.surname.get(), list.phone.get(), list.listed.get(),
+                    list.loaded, line.again(), out);
+    std::fclose(out);
+  }
+}
+
+// The floor of a search: one pass over the first bytes of the two name
+// tables, which any scan that looks at every record must make.
+void searchfloor(benchmark::State& state) {
+  tables& list = fasttables(state.range(0));
+  for (auto _ : state) {
+    unsigned sum = 0;
+    for (std::size_t at = 0; at < list.slots * slotsize; at += slotsize) {
+      sum += static_cast<unsigned char>(list.firstname[at]) ^
+             static_cast<unsigned char>(list.surname[at]);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+// The floor of printing everybody to a file: as many bytes as those result
+// lines, written to a fresh file in the pieces the search writes.
+void searchallfloor(benchmark::State& state) {
+  tables& list = fasttables(state.range(0));
+  const resultfile results(true);
+  std::FILE* out = results.open();
+  typedline line("");
+  mysearch(list.firstname.get(), list.surname.get(), list.phone.get(), list.listed.get(),
+           list.initials.get(), list.loaded, line.again(), out);
+  const long total = std::ftell(out);
+  std::fclose(out);
+  static char piece[1 << 16];
+  std::memset(piece, ' ', sizeof piece);
+  for (auto _ : state) {
+    out = results.open();
+    for (long left = total; left > 0; left -= static_cast<long>(sizeof piece)) {
+      std::fwrite(
+          piece, 1,
+          left < static_cast<long>(sizeof piece) ? static_cast<std::size_t>(left) : sizeof piece,
+          out);
+    }
+    std::fclose(out);
+  }
+}
+
+/* ---------------- Peak memory of the real program ---------------- */
+
+// Runs the telquin binary in a scratch directory on the list of that many
+// people, in a session of its own (no controlling terminal, so it does one
+// search and ends), with "sm" on a pipe as standard input and its output
+// thrown away; returns its peak resident memory in bytes, or -1.
+long long peakmemory(std::int64_t people) {
+  const std::string directory = scratch + "/telquin_bench_run_" + std::to_string(people);
+  const std::string list = directory + "/" + listname;
+  const std::string command =
+      "mkdir -p '" + directory + "' && ln -sf '" + listpath(people) + "' '" + list + "'";
+  if (std::system(command.c_str()) != 0) {
+    return -1;
+  }
+  int input[2];
+  if (pipe(input) != 0) {
+    return -1;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    dup2(input[0], 0);
+    close(input[0]);
+    close(input[1]);
+    std::FILE* discard = std::freopen("/dev/null", "w", stdout);
+    if (discard == nullptr || chdir(directory.c_str()) != 0) {
+      _exit(127);
+    }
+    execl(TELQUIN_BINARY, "telquin", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(input[0]);
+  const char typed[] = "sm\n";
+  const ssize_t written = write(input[1], typed, sizeof typed - 1);
+  close(input[1]);
+  int status = 0;
+  struct rusage usage {};
+  if (child < 0 || written < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return static_cast<long long>(usage.ru_maxrss) * 1024;
+}
+
+/* ---------------- The table of figures ---------------- */
+
+// Keeps the median of every benchmark, by name, for the table at the end.
+class collector : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& reports) override {
+    ConsoleReporter::ReportRuns(reports);
+    for (const Run& run : reports) {
+      if (run.aggregate_name == "median" && !run.error_occurred) {
+        medians[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+      }
+    }
+  }
+  std::map<std::string, double> medians;  // milliseconds
+};
+
+// Prints the medians as a Markdown table, each beside the plain method and
+// the floor it is held to, then the peak memory.
+void printtable(const collector& figures, const std::vector<std::int64_t>& sizes,
+                const std::map<std::int64_t, long long>& peaks, long long emptypeak) {
+  struct row {
+    const char* label;
+    const char* measure;
+    const char* floor;  // the benchmark of the floor, or nullptr
+  };
+  const row rows[] = {
+      {"start-up (floor: huge pages)", "startup", "startup/floor"},
+      {"start-up (floor: 4 KiB pages)", "startup", "startup/floor4k"},
+      {"search \"sm\"", "search_sm", "search_floor"},
+      {"search \"sx\", no match", "search_nomatch", "search_floor"},
+      {"search \"\", all to a file", "search_all", "search_all/floor"},
+  };
+  std::printf(
+      "\n| people | measure | fast ms | plain ms | floor ms | plain / fast | fast / floor |\n");
+  std::printf("|---:|---|---:|---:|---:|---:|---:|\n");
+  for (std::int64_t people : sizes) {
+    const std::string size = "/" + std::to_string(people);
+    const auto median = [&](const std::string& name) {
+      const auto it = figures.medians.find(name + size);
+      return it == figures.medians.end() ? 0.0 : it->second;
+    };
+    for (const row& line : rows) {
+      const double fast = median(std::string(line.measure) + "/fast");
+      const double plainms = median(std::string(line.measure) + "/plain");
+      const double floorms = median(line.floor);
+      std::printf("| %lld | %s | %.2f | %.2f | %.2f | %.1f | %.2f |\n",
+                  static_cast<long long>(people), line.label, fast, plainms, floorms,
+                  fast > 0 ? plainms / fast : 0.0, floorms > 0 ? fast / floorms : 0.0);
+    }
+  }
+  // Until exec the child shares this process's pages, and they count in its
+  // peak; for an empty list that is most of the figure.
+  std::printf("\npeak memory of telquin, empty list: at most %lld bytes\n", emptypeak);
+  for (const auto& [people, peak] : peaks) {
+    std::printf("peak memory of telquin, %lld people: %lld bytes, %.1f bytes per person\n",
+                static_cast<long long>(people), peak,
+                static_cast<double>(peak) / static_cast<double>(people));
+  }
+}
+
+std::vector<std::int64_t> parsesizes(const char* text) {
+  std::vector<std::int64_t> sizes;
+  while (*text != '\0') {
+    char* end = nullptr;
+    sizes.push_back(std::strtoll(text, &end, 10));
+    text = *end == ',' ? end + 1 : end;
+    if (end == text && *end != '\0') {
+      break;
+    }
+  }
+  return sizes;
+}
+
+}  // namespace
+}  // namespace telquin::bench
+
+int main(int argc, char** argv) {
+  using namespace telquin::bench;
+  // Every table gets pages of its own from the system and gives them back
+  // when freed, as in a fresh process, so each start-up pays the first touch.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+
+  std::vector<std::int64_t> sizes = {1000000};
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--people=", 9) == 0) {
+      sizes = parsesizes(argv[i] + 9);
+    } else if (std::strncmp(argv[i], "--scratch=", 10) == 0) {
+      scratch = argv[i] + 10;
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  int restcount = static_cast<int>(rest.size());
+  benchmark::Initialize(&restcount, rest.data());
+
+  std::map<std::int64_t, long long> peaks;
+  for (std::int64_t people : sizes) {
+    makelist(people);
+    auto add = [&](const char* name, auto&& function) {
+      benchmark::RegisterBenchmark(name, function)
+          ->Arg(people)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->Repetitions(5)
+          ->ReportAggregatesOnly(true);
+    };
+    add("startup/fast", startupfast);
+    add("startup/plain", startupplain);
+    add("startup/floor", [](benchmark::State& state) { startupfloor(state, true); });
+    add("startup/floor4k", [](benchmark::State& state) { startupfloor(state, false); });
+    add("search_floor", searchfloor);
+    add("search_sm/fast", [](benchmark::State& state) { searchfast(state, "sm"); });
+    add("search_sm/plain", [](benchmark::State& state) { searchplain(state, "sm"); });
+    add("search_nomatch/fast", [](benchmark::State& state) { searchfast(state, "sx"); });
+    add("search_nomatch/plain", [](benchmark::State& state) { searchplain(state, "sx"); });
+    add("search_all/floor", searchallfloor);
+    add("search_all/fast", [](benchmark::State& state) { searchfast(state, ""); });
+    add("search_all/plain", [](benchmark::State& state) { searchplain(state, ""); });
+    peaks[people] = peakmemory(people);
+  }
+  const long long emptypeak = [] {
+    makelist(0);
+    return peakmemory(0);
+  }();
+
+  collector figures;
+  benchmark::RunSpecifiedBenchmarks(&figures);
+  printtable(figures, sizes, peaks, emptypeak);
+  benchmark::Shutdown();
+  for (std::int64_t people : sizes) {
+    std::remove(listpath(people).c_str());
+  }
+  std::remove(listpath(0).c_str());
+  return 0;
+}
