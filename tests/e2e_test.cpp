@@ -194,8 +194,8 @@ class session {
  public:
   explicit session(const options& how) : how_(how) {
     ::signal(SIGPIPE, SIG_IGN);  // the program may leave before its input is written
-    char pattern[] = "/tmp/telquin-e2e-XXXXXX";
-    if (const char* made = mkdtemp(pattern)) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "telquin-e2e-XXXXXX").string();
+    if (const char* made = mkdtemp(pattern.data())) {
       directory_ = made;
     } else {
       ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
@@ -226,9 +226,6 @@ class session {
 
   session(const session&) = delete;
   session& operator=(const session&) = delete;
-
-  const std::string& directory() const { return directory_; }
-  pid_t pid() const { return program_; }
 
   // The output that the program writes to, as far as it has come.
   const std::string& shown() const {
@@ -271,6 +268,9 @@ class session {
     writeall(master_, keys);
   }
 
+  // Types a line on the terminal (the console session's standard input).
+  void typeline(const std::string& line) { writeall(master_, line); }
+
   // Types a control key that the terminal turns into a signal: no code
   // reaches the program.
   void typesignal(const std::string& keys) { writeall(master_, keys); }
@@ -280,9 +280,6 @@ class session {
     termios now{};
     return tcgetattr(slave_, &now) == 0 && sameterminal(before_, now);
   }
-
-  // Types a line on the terminal (the console session's standard input).
-  void typeline(const std::string& line) { writeall(master_, line); }
 
   void sendsignal(int signo) { kill(program_, signo); }
 
@@ -444,9 +441,12 @@ class session {
   }
 
   // The stand-in shell: a session of its own on the terminal, the program
-  // as its foreground job in a process group of its own (so that the
-  // terminal's Ctrl-Z can stop it), and every change of the program's state
-  // passed on to the test through the status pipe.
+  // as its foreground job in a process group of its own, and every change
+  // of the program's state passed on to the test through the status pipe.
+  // The program cannot simply be the session leader: its process group
+  // would then have no parent in its session, and the kernel discards a
+  // terminal's stop signal for such an orphaned group, so Ctrl-Z would do
+  // nothing.
   [[noreturn]] void runshell(pid_t test, const char* slavename, const int* inpipe,
                              const int* outpipe, int statusfd, const char* outpath,
                              const char* errpath, char** argv, char** envp) {
