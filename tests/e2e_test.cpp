@@ -179,6 +179,9 @@ std::ostream& operator<<(std::ostream& os, const outcome& result) {
             << result.errors;
 }
 
+// The stand-in shell's job, for its hangup handler.
+volatile pid_t foregroundjob = 0;
+
 using steady = std::chrono::steady_clock;
 constexpr std::chrono::seconds waitlimit{10};
 
@@ -282,6 +285,9 @@ class session {
   }
 
   void sendsignal(int signo) { kill(program_, signo); }
+
+  // The terminal goes away, as when its window is closed.
+  void hangup() { closefd(master_); }
 
   // The reader of standard output goes away.
   void closeoutput() { closefd(outread_); }
@@ -487,12 +493,18 @@ class session {
       runprogram(tty, inpipe, outpipe, outpath, errpath, argv, envp);
     }
     setpgid(program, program);
-    // Only the program holds the standard streams, so that their ends show.
-    for (const int fd : {inpipe[0], inpipe[1], outpipe[0], outpipe[1]}) {
-      if (fd >= 0) {
-        close(fd);
-      }
-    }
+    // Only the program holds the standard streams and the terminal, so that
+    // their ends show: nothing is left open but the status pipe.
+    close_range(3, static_cast<unsigned>(statusfd) - 1, 0);
+    close_range(static_cast<unsigned>(statusfd) + 1, ~0U, 0);
+    close(0);
+    close(1);
+    // As a shell does, pass the terminal's hangup on to the job.
+    foregroundjob = program;
+    struct sigaction forward {};
+    forward.sa_handler = [](int) { kill(-foregroundjob, SIGHUP); };
+    sigemptyset(&forward.sa_mask);
+    sigaction(SIGHUP, &forward, nullptr);
     const ssize_t wrote = write(statusfd, &program, sizeof program);
     (void)wrote;
     for (;;) {
@@ -1456,4 +1468,20 @@ TEST(e2e, notenoughmemorysanitizerallocator) {
   EXPECT_EQ(result.screen, "");
   // The allocator warns of the refused allocation; it must report nothing.
   EXPECT_EQ(result.errors.find("ERROR"), std::string::npos) << result.errors;
+}
+
+// The terminal is closed while the program waits for a key: it ends
+// promptly, by the hangup that the shell passes on or, when it sees first
+// that key input has ended, as Q does.
+TEST(e2e, terminalclosedatkeywait) {
+  options how;
+  how.input = "SM\n";
+  session run(how);
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.hangup();
+  const outcome result = run.finish();
+  EXPECT_TRUE(describe(result.status) == killedby(SIGHUP) || describe(result.status) == "exit 0")
+      << result;
+  EXPECT_EQ(result.output, banner(3) + search(smresults)) << result;
+  EXPECT_EQ(result.errors, "");
 }
