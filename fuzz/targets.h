@@ -199,7 +199,8 @@ inline std::string checksameslots(const directory& tables, const directory& plai
 
 // Loads the list at path into tables of numpeople records, with the program
 // and with the plain method, and checks the result.
-inline std::string checkload(const char* path, directory& tables, int* loaded) {
+inline std::string checkload(const char* path, directory& tables, int* loaded,
+                             std::string* reporttext = nullptr) {
   sink report;
   sink plainreport;
   if (report.stream() == nullptr || plainreport.stream() == nullptr) {
@@ -218,6 +219,9 @@ inline std::string checkload(const char* path, directory& tables, int* loaded) {
   if (*loaded != plainloaded) {
     return "read filled " + std::to_string(*loaded) + " records, the plain method " +
            std::to_string(plainloaded);
+  }
+  if (reporttext != nullptr) {
+    *reporttext = report.text();
   }
   std::string problem = checkslots(tables, *loaded);
   if (problem.empty()) {
@@ -301,16 +305,66 @@ inline outcome checksearches(const directory& tables, const std::string& input, 
   return result;
 }
 
-inline bool writefile(const char* path, const std::uint8_t* data, std::size_t size) {
+inline bool writefile(const char* path, const std::uint8_t* data, std::size_t size,
+                      std::size_t spaces = 0) {
   file list(std::fopen(path, "wb"));
-  return list && std::fwrite(data, 1, size, list.get()) == size;
+  if (!list) {
+    return false;
+  }
+  const std::string padding(spaces, ' ');
+  return std::fwrite(padding.data(), 1, spaces, list.get()) == spaces &&
+         std::fwrite(data, 1, size, list.get()) == size;
+}
+
+// The loader reads the list in pieces of 64 KiB, and a list of a few KB
+// fits in one. The same list behind enough spaces to put the border between
+// the first two pieces into its middle must load the same: spaces before
+// the first word change no word, no line number and no record. They make
+// the first line: an empty list (or one that ends at once with 0x1A) gains
+// a line of spaces only, and a byte order mark is no longer at the start,
+// so such a list is left out. The check costs as much as loading 64 KiB, so
+// it runs for one list length in four.
+inline std::string checkshifted(const std::uint8_t* data, std::size_t size, const char* path,
+                                const directory& tables, std::int64_t lines, int loaded,
+                                const std::string& reporttext) {
+  constexpr std::size_t piece = std::size_t{1} << 16;
+  if (size % 4 != 1 || (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)) {
+    return {};
+  }
+  sink report;
+  if (!writefile(path, data, size, piece - size / 2) || report.stream() == nullptr) {
+    return "no scratch file or stream could be created";
+  }
+  const std::int64_t shiftedlines = initialread(path, report.stream());
+  if (shiftedlines != (lines == 0 ? 1 : lines)) {
+    return "behind spaces the list counts " + std::to_string(shiftedlines) + " lines, not " +
+           std::to_string(lines);
+  }
+  directory shifted(static_cast<int>(shiftedlines));
+  const int shiftedloaded =
+      read(shifted.firstname.get(), shifted.surname.get(), shifted.phone.get(),
+           shifted.initials.get(), shifted.numpeople, path, report.stream());
+  if (shiftedloaded != loaded) {
+    return "behind spaces the list loads " + std::to_string(shiftedloaded) + " records, not " +
+           std::to_string(loaded);
+  }
+  std::string problem = checksameslots(shifted, tables, loaded);
+  if (problem.empty() && loaded > 0 &&
+      std::memcmp(shifted.initials.get(), tables.initials.get(),
+                  2 * static_cast<std::size_t>(loaded)) != 0) {
+    problem = "behind spaces the list loads other initials";
+  }
+  if (problem.empty() && report.text() != reporttext) {
+    problem = "behind spaces the problem report differs:\n" + report.text();
+  }
+  return problem.empty() ? problem : "behind spaces: " + problem;
 }
 
 // The list target: data is the list file, written to path. It is counted and
 // loaded by the program and by the plain method, once into tables sized by
 // the count and once into tables for half as many records (a list that grew
-// between the two steps); then a few searches run over the loaded records,
-// typed lines made of the loaded names, then the lines of data itself.
+// between the two steps), and by the program once more behind spaces; then a few searches run over
+// the loaded records, typed lines made of the loaded names, then the lines of data itself.
 inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char* path,
                           toolong atlong) {
   outcome result;
@@ -347,7 +401,11 @@ inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char
 
   directory tables(numpeople);
   int loaded = 0;
-  result.problem = checkload(path, tables, &loaded);
+  std::string reporttext;
+  result.problem = checkload(path, tables, &loaded, &reporttext);
+  if (result.problem.empty()) {
+    result.problem = checkshifted(data, size, path, tables, lines, loaded, reporttext);
+  }
   if (!result.problem.empty()) {
     return result;
   }
