@@ -328,7 +328,8 @@ inline std::string checkshifted(const std::uint8_t* data, std::size_t size, cons
                                 const directory& tables, std::int64_t lines, int loaded,
                                 const std::string& reporttext) {
   constexpr std::size_t piece = std::size_t{1} << 16;
-  if (size % 4 != 1 || (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)) {
+  if (size % 4 != 1 || size / 2 >= piece ||
+      (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)) {
     return {};
   }
   sink report;
