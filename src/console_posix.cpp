@@ -63,7 +63,7 @@ void onstop(int signo) {
   raise(signo);
 }
 
-void oncontinue(int) {
+void oncontinue(int /*signo*/) {
   setsignal(SIGTSTP, onstop);
   if (resumeraw) {
     resumeraw = 0;
