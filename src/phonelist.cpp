@@ -248,6 +248,70 @@ std::size_t storeword(const unsigned char* q, const unsigned char* end, char* in
 }
 #endif
 
+// Loads a usual line that ends within the 64 bytes at p, all of it at once:
+// the white space and the LFs of those bytes as bit masks, the three words
+// found in them, each word cleaned into its slot in pieces of 16 bytes.
+// Returns the bytes of the line with its LF, or 0 when the line is longer,
+// blank or not three words of 1 to 39 bytes (white space of any kind may
+// stand around them). At least 112 bytes from p on must be readable.
+#if defined(__SSE2__) && defined(__GNUC__)
+std::size_t shortline(const unsigned char* p, char* first, char* second, char* third) {
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i belowtab = _mm_set1_epi8('\t' - 1);
+  const __m128i abovecr = _mm_set1_epi8('\r' + 1);
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::uint64_t blanks = 0;
+  std::uint64_t lfs = 0;
+  for (unsigned at = 0; at < 64; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    // Bytes from 0x80 up are negative here and so never count as 0x09..0x0D.
+    const __m128i blank = _mm_or_si128(
+        _mm_cmpeq_epi8(bytes, space),
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, belowtab), _mm_cmplt_epi8(bytes, abovecr)));
+    blanks |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(blank))) << at;
+    lfs |= static_cast<std::uint64_t>(
+               static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))))
+           << at;
+  }
+  if (lfs == 0) {
+    return 0;
+  }
+  const auto length = static_cast<unsigned>(__builtin_ctzll(lfs));
+  const std::uint64_t words = ~blanks & ((std::uint64_t{1} << length) - 1);
+  std::uint64_t starts = words & ~(words << 1);
+  std::uint64_t ends = words & ~(words >> 1);
+  const std::uint64_t thirdstart = starts & (starts - 1) & ((starts & (starts - 1)) - 1);
+  if (thirdstart == 0 || (thirdstart & (thirdstart - 1)) != 0) {
+    return 0;  // not three words
+  }
+  char* const slots[3] = {first, second, third};
+  for (char* slot : slots) {
+    const auto start = static_cast<unsigned>(__builtin_ctzll(starts));
+    const auto size = static_cast<unsigned>(__builtin_ctzll(ends)) + 1 - start;
+    if (size > wordlimit) {
+      return 0;
+    }
+    starts &= starts - 1;
+    ends &= ends - 1;
+    for (unsigned at = 0; at < size; at = at == 0 ? 16 : 24) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + start + at));
+      const __m128i joiners = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')),
+                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')));
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i*>(slot + at),
+          _mm_or_si128(_mm_andnot_si128(joiners, bytes), _mm_and_si128(joiners, space)));
+      if (at == 24) {
+        break;
+      }
+    }
+    slot[size] = '\0';
+  }
+  return length + 1;
+}
+#else
+std::size_t shortline(const unsigned char*, char*, char*, char*) { return 0; }
+#endif
+
 // How many LFs the bytes from p to end hold.
 #if defined(__SSE2__)
 std::int64_t countlines(const unsigned char* p, const unsigned char* end) {
@@ -439,6 +503,14 @@ struct loader {
     constexpr std::ptrdiff_t longestplain = 3 * (wordlimit + 1) + 8;
     while (filled < limit && end - p >= longestplain) {
       const std::size_t at = static_cast<std::size_t>(filled) * slotsize;
+      if (const std::size_t taken = shortline(p, fields[0] + at, fields[1] + at, fields[2] + at)) {
+        firstbytes[2 * filled] = initialsofjoined(fields[0] + at, fields[1] + at);
+        firstbytes[2 * filled + 1] = initialsofjoined(fields[1] + at, fields[0] + at);
+        ++filled;
+        ++lines;
+        p += taken;
+        continue;
+      }
       const unsigned char* q = p;
       int field = 0;
       for (; field < 3; ++field) {
