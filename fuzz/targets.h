@@ -182,16 +182,17 @@ inline std::string checkslots(const directory& tables, int loaded) {
   return {};
 }
 
-// The tables that the plain method loads agree with the program's.
-inline std::string checksameslots(const directory& tables, const directory& plaintables,
-                                  int loaded) {
+// The first loaded records of tables agree with those of other, which the
+// named way (the plain method, say) loaded.
+inline std::string checksameslots(const directory& tables, const directory& other, int loaded,
+                                  const char* otherway) {
   for (int count = 0; count < loaded; ++count) {
     const std::size_t at = static_cast<std::size_t>(count) * slotsize;
-    if (std::strcmp(tables.firstname.get() + at, plaintables.firstname.get() + at) != 0 ||
-        std::strcmp(tables.surname.get() + at, plaintables.surname.get() + at) != 0 ||
-        std::strcmp(tables.phone.get() + at, plaintables.phone.get() + at) != 0) {
-      return recordtext(tables, count) + " where the plain method loads " +
-             recordtext(plaintables, count);
+    if (std::strcmp(tables.firstname.get() + at, other.firstname.get() + at) != 0 ||
+        std::strcmp(tables.surname.get() + at, other.surname.get() + at) != 0 ||
+        std::strcmp(tables.phone.get() + at, other.phone.get() + at) != 0) {
+      return recordtext(tables, count) + " where " + otherway + " loads " +
+             recordtext(other, count);
     }
   }
   return {};
@@ -225,7 +226,7 @@ inline std::string checkload(const char* path, directory& tables, int* loaded,
   }
   std::string problem = checkslots(tables, *loaded);
   if (problem.empty()) {
-    problem = checksameslots(tables, plaintables, *loaded);
+    problem = checksameslots(tables, plaintables, *loaded, "the plain method");
   }
   if (problem.empty() && report.text() != plainreport.text()) {
     problem = "the problem report differs from the plain method's:\n" + report.text() +
@@ -349,7 +350,7 @@ inline std::string checkshifted(const std::uint8_t* data, std::size_t size, cons
     return "behind spaces the list loads " + std::to_string(shiftedloaded) + " records, not " +
            std::to_string(loaded);
   }
-  std::string problem = checksameslots(shifted, tables, loaded);
+  std::string problem = checksameslots(shifted, tables, loaded, "the list without them");
   if (problem.empty() && loaded > 0 &&
       std::memcmp(shifted.initials.get(), tables.initials.get(),
                   2 * static_cast<std::size_t>(loaded)) != 0) {
