@@ -306,6 +306,8 @@ inline outcome checksearches(const directory& tables, const std::string& input, 
   return result;
 }
 
+// Writes the file at path: spaces blanks, then the size bytes of data; false
+// when it cannot be written whole.
 inline bool writefile(const char* path, const std::uint8_t* data, std::size_t size,
                       std::size_t spaces = 0) {
   file list(std::fopen(path, "wb"));
