@@ -184,6 +184,8 @@ volatile pid_t foregroundjob = 0;
 
 using steady = std::chrono::steady_clock;
 constexpr std::chrono::seconds waitlimit{10};
+// More output than any case expects: a program in an endless loop.
+constexpr std::size_t outputlimit = std::size_t{64} << 20;
 
 // Ends the process after a failed step between fork and exec; only
 // async-signal-safe calls may come before it.
@@ -641,6 +643,10 @@ class session {
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got > 0) {
       into.append(buffer, static_cast<std::size_t>(got));
+      if (into.size() > outputlimit && program_ > 0 && !ended_) {
+        ADD_FAILURE() << "more than " << outputlimit << " bytes of output: killed";
+        kill(program_, SIGKILL);
+      }
       return true;
     }
     if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -684,12 +690,15 @@ class session {
   bool until(condition met) {
     const auto deadline = steady::now() + waitlimit;
     while (!met()) {
-      if ((ended_ && !met()) || shellgone_ || steady::now() > deadline) {
+      if (ended_ || shellgone_) {
         // A last look: the end may have brought what was waited for.
         while (pump(0)) {
         }
-        timedout_ = !met() && !ended_ && !shellgone_;
         return met();
+      }
+      if (steady::now() > deadline) {
+        timedout_ = true;
+        return false;
       }
       pump(10);
       if (how_.out == outputkind::file) {
