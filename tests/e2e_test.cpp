@@ -1494,3 +1494,36 @@ TEST(e2e, terminalclosedatkeywait) {
   EXPECT_EQ(result.output, banner(3) + search(smresults)) << result;
   EXPECT_EQ(result.errors, "");
 }
+
+// The example session of the README, on the list that ships with the
+// program, typed at the terminal: the screen shows exactly that session.
+TEST(e2e, readmesession) {
+  std::ifstream shipped(std::string(TELQUIN_SOURCE_DIR) + "/examples/TelquinList.txt",
+                        std::ios::binary);
+  ASSERT_TRUE(shipped) << "no examples/TelquinList.txt";
+  options how;
+  how.list.assign(std::istreambuf_iterator<char>(shipped), std::istreambuf_iterator<char>());
+  how.in = inputkind::terminal;
+  how.out = outputkind::terminal;
+  session run(how);
+  const char* const lines[] = {"sm\n", "o\n", "zz\n"};
+  for (const char* line : lines) {
+    ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
+    run.typeline(line);
+    ASSERT_TRUE(run.waitforkey()) << run.finish();
+    run.type(line == lines[2] ? "q" : "x");
+  }
+  const outcome result = run.finish();
+  EXPECT_EQ(result.screen,
+            onscreen(banner(21) + searchprompt + "sm\n\n" +
+                     resultline("Smita", "Rao", "+44 20 7946 0958") +
+                     resultline("Smith", "John", "555 0142") +
+                     resultline("Small", "Anne", "(555) 0199") + repeatprompt + searchprompt +
+                     "o\n\n" + resultline("OLGA", "PETROVA", "+7 495 555 0177") +
+                     resultline("Okafor", "Grace", "555 0171") + repeatprompt + searchprompt +
+                     "zz\n\n** No matches **" + repeatprompt))
+      << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  EXPECT_EQ(result.errors, "");
+}
