@@ -70,9 +70,14 @@ class sink {
   sink(const sink&) = delete;
   sink& operator=(const sink&) = delete;
   std::FILE* stream() const { return stream_.get(); }
-  std::string text() {
+  // How many bytes have been written, and what was written from byte from on.
+  std::size_t length() {
     std::fflush(stream_.get());
-    return std::string(buffer_, size_);
+    return size_;
+  }
+  std::string text(std::size_t from = 0) {
+    std::fflush(stream_.get());
+    return from < size_ ? std::string(buffer_ + from, size_ - from) : std::string();
   }
 
  private:
@@ -99,11 +104,15 @@ class sink {
  public:
   sink() : stream_(std::tmpfile()) {}
   std::FILE* stream() const { return stream_.get(); }
-  std::string text() {
+  std::size_t length() {
+    std::fflush(stream_.get());
+    return static_cast<std::size_t>(std::ftell(stream_.get()));
+  }
+  std::string text(std::size_t from = 0) {
+    const std::size_t end = length();
+    std::string bytes(from < end ? end - from : 0, '\0');
     std::FILE* scratch = stream_.get();
-    std::fflush(scratch);
-    std::string bytes(static_cast<std::size_t>(std::ftell(scratch)), '\0');
-    std::rewind(scratch);
+    std::fseek(scratch, static_cast<long>(from), SEEK_SET);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), scratch));
     std::fseek(scratch, 0, SEEK_END);
     return bytes;
@@ -259,11 +268,11 @@ inline outcome checksearches(const directory& tables, const std::string& input, 
       "Search string too long!  Re-start the program and stop messing around!\n\n";
   bool ended = false;
   for (int search = 0; search < searches; ++search) {
-    const std::size_t from = out.text().size();
-    const std::size_t plainfrom = plainout.text().size();
+    const std::size_t from = out.length();
+    const std::size_t plainfrom = plainout.length();
     plain::mysearch(tables.firstname.get(), tables.surname.get(), tables.phone.get(),
                     plainlisted.get(), tables.numpeople, plainin.stream(), plainout.stream());
-    const std::string expected = plainout.text().substr(plainfrom);
+    const std::string expected = plainout.text(plainfrom);
     result.toolong =
         expected.size() >= toolongtext.size() &&
         expected.compare(expected.size() - toolongtext.size(), std::string::npos, toolongtext) == 0;
@@ -277,7 +286,7 @@ inline outcome checksearches(const directory& tables, const std::string& input, 
     } catch (const programexit&) {
       exited = true;
     }
-    const std::string written = out.text().substr(from);
+    const std::string written = out.text(from);
     if (written != expected) {
       result.problem = "search " + std::to_string(search + 1) + " wrote:\n";
       result.problem += written;
@@ -389,7 +398,7 @@ inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char
                      std::to_string(size) + " bytes";
     return result;
   }
-  if (!report.text().empty()) {
+  if (report.length() != 0) {
     result.problem = "initialread wrote to its output";
     return result;
   }
