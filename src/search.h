@@ -16,7 +16,7 @@ inline constexpr int searchlimit = 79;
 // from in and prints every record whose folded "first surname" begins with
 // it, then every other record whose "surname first" does, or
 // "** No matches **". listed gets 'y' for the records of the forward pass.
-// initials holds the two folded first bytes of each record (see read). A
+// initials holds the initials of both joined names of each record (see read). A
 // line of 80 bytes or more ends the program with status 1 after one key.
 void mysearch(const char* firstname, const char* surname, const char* phone, char* listed,
               const char* initials, int numpeople, std::FILE* in = stdin, std::FILE* out = stdout);
