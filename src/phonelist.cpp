@@ -108,7 +108,7 @@ void preferhugepages(char* table, std::size_t size) {
   const std::uintptr_t first = (begin + hugepage - 1) & ~(hugepage - 1);
   const std::uintptr_t last = (begin + size) & ~(hugepage - 1);
   if (last > first) {
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    madvise(table + (first - begin), last - first, MADV_HUGEPAGE);
   }
 }
 #else
@@ -345,8 +345,8 @@ struct byteclasses {
     for (int c = 0; c < 256; ++c) {
       stored[c] = static_cast<unsigned char>(c == '_' || c == '-' ? ' ' : c);
     }
-    for (int c : {' ', '\t', '\n', '\v', '\f', '\r'}) {
-      space[c] = true;
+    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'}) {
+      space[static_cast<unsigned char>(c)] = true;
     }
   }
 };
@@ -399,8 +399,9 @@ struct loader {
         for (std::int64_t field = words; field < 3; ++field) {
           tables[field][at] = '\0';
         }
-        initials[2 * count] = initialsofjoined(tables[0] + at, tables[1] + at);
-        initials[2 * count + 1] = initialsofjoined(tables[1] + at, tables[0] + at);
+        const std::size_t pair = 2 * static_cast<std::size_t>(count);
+        initials[pair] = initialsofjoined(tables[0] + at, tables[1] + at);
+        initials[pair + 1] = initialsofjoined(tables[1] + at, tables[0] + at);
         ++count;
       }
       if (words != 3 || longword != 0) {
@@ -503,9 +504,10 @@ struct loader {
     constexpr std::ptrdiff_t longestplain = 3 * (wordlimit + 1) + 8;
     while (filled < limit && end - p >= longestplain) {
       const std::size_t at = static_cast<std::size_t>(filled) * slotsize;
+      const std::size_t pair = 2 * static_cast<std::size_t>(filled);  // where its initials go
       if (const std::size_t taken = shortline(p, fields[0] + at, fields[1] + at, fields[2] + at)) {
-        firstbytes[2 * filled] = initialsofjoined(fields[0] + at, fields[1] + at);
-        firstbytes[2 * filled + 1] = initialsofjoined(fields[1] + at, fields[0] + at);
+        firstbytes[pair] = initialsofjoined(fields[0] + at, fields[1] + at);
+        firstbytes[pair + 1] = initialsofjoined(fields[1] + at, fields[0] + at);
         ++filled;
         ++lines;
         p += taken;
@@ -534,8 +536,8 @@ struct loader {
       if (field != 3 || q == end || *q != '\n') {
         break;
       }
-      firstbytes[2 * filled] = initialsofjoined(fields[0] + at, fields[1] + at);
-      firstbytes[2 * filled + 1] = initialsofjoined(fields[1] + at, fields[0] + at);
+      firstbytes[pair] = initialsofjoined(fields[0] + at, fields[1] + at);
+      firstbytes[pair + 1] = initialsofjoined(fields[1] + at, fields[0] + at);
       ++filled;
       ++lines;
       p = q + 1;
