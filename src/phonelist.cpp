@@ -284,6 +284,8 @@ std::size_t shortline(const unsigned char* p, char* first, char* second, char* t
   if (thirdstart == 0 || (thirdstart & (thirdstart - 1)) != 0) {
     return 0;  // not three words
   }
+  // cppcheck takes the slots for read only: it misses the stores below.
+  // cppcheck-suppress constVariable
   char* const slots[3] = {first, second, third};
   for (char* slot : slots) {
     const auto start = static_cast<unsigned>(__builtin_ctzll(starts));
