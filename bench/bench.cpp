@@ -211,16 +211,24 @@ struct typedline {
 
 // Where the results go: /dev/null for the selective searches, a fresh file
 // for the search that prints everybody, so that its cost is that of writing
-// a file.
+// a file. The file of the run before is removed while the clock is stopped:
+// opening it again would truncate it, and giving back its pages (about 9 ms
+// for a million people on tmpfs) is no part of printing.
 struct resultfile {
   explicit resultfile(bool real)
       : path(real ? scratch + "/telquin_bench_results.txt" : "/dev/null") {}
-  ~resultfile() {
+  ~resultfile() { removeold(); }
+  std::FILE* open(benchmark::State& state) const {
+    state.PauseTiming();
+    removeold();
+    state.ResumeTiming();
+    return std::fopen(path.c_str(), "wb");
+  }
+  void removeold() const {
     if (path != "/dev/null") {
       std::remove(path.c_str());
     }
   }
-  std::FILE* open() const { return std::fopen(path.c_str(), "wb"); }
   std::string path;
 };
 
@@ -229,7 +237,7 @@ void searchfast(benchmark::State& state, const char* text) {
   typedline line(text);
   const resultfile results(text[0] == '\0');
   for (auto _ : state) {
-    std::FILE* out = results.open();
+    std::FILE* out = results.open(state);
     mysearch(list.firstname.get(), list.surname.get(), list.phone.get(), list.listed.get(),
              list.initials.get(), list.loaded, line.again(), out);
     std::fclose(out);
@@ -241,7 +249,7 @@ void searchplain(benchmark::State& state, const char* text) {
   typedline line(text);
   const resultfile results(text[0] == '\0');
   for (auto _ : state) {
-    std::FILE* out = results.open();
+    std::FILE* out = results.open(state);
     plain::mysearch(list.firstname.get(), list.surname.get(), list.phone.get(), list.listed.get(),
                     list.loaded, line.again(), out);
     std::fclose(out);
@@ -263,20 +271,21 @@ void searchfloor(benchmark::State& state) {
 }
 
 // The floor of printing everybody to a file: as many bytes as those result
-// lines, written to a fresh file in the pieces the search writes.
+// lines, written to a fresh file in pieces of the size the search writes
+// (its buffer of 256 KiB).
 void searchallfloor(benchmark::State& state) {
   tables& list = fasttables(state.range(0));
   const resultfile results(true);
-  std::FILE* out = results.open();
+  std::FILE* out = std::fopen(results.path.c_str(), "wb");
   typedline line("");
   mysearch(list.firstname.get(), list.surname.get(), list.phone.get(), list.listed.get(),
            list.initials.get(), list.loaded, line.again(), out);
   const long total = std::ftell(out);
   std::fclose(out);
-  static char piece[1 << 16];
+  static char piece[1 << 18];
   std::memset(piece, ' ', sizeof piece);
   for (auto _ : state) {
-    out = results.open();
+    out = results.open(state);
     for (long left = total; left > 0; left -= static_cast<long>(sizeof piece)) {
       std::fwrite(
           piece, 1,

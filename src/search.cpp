@@ -5,12 +5,18 @@
 // its slots. The result lines go out through one fixed buffer.
 #include "search.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "console.h"
 #include "fold.h"
 #include "phonelist.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace telquin {
 namespace {
@@ -107,6 +113,14 @@ int collect(const unsigned char* initialbytes, int side, unsigned char wanted,
   return found;
 }
 
+// The buffer of the result lines. Into a file every write costs the system
+// a fixed amount besides the copy, and pieces of 256 KiB (which still stay in
+// the cache between being filled and being written) take about a tenth off
+// the writing of a million people compared with 64 KiB. It is static rather
+// than on the stack, where it would take a quarter of a Windows thread's
+// stack.
+char resultbuffer[std::size_t{1} << 18];
+
 // Result lines in the layout "%-18s %-18s %-24s\n", collected in a fixed
 // buffer and handed to out in large pieces: printing a million people must
 // cost a copy per line, not a formatted print per line.
@@ -119,21 +133,21 @@ class resultlines {
 
   // Each field is the start of a slot of slotsize characters.
   void print(const char* first, const char* second, const char* third) {
-    if (sizeof buffer_ - used_ < longestwrite) {
+    if (sizeof resultbuffer - used_ < longestwrite) {
       flush();
     }
-    char* line = buffer_ + used_;
+    char* line = resultbuffer + used_;
     line = column(line, first, 18);
     *line++ = ' ';
     line = column(line, second, 18);
     *line++ = ' ';
     line = column(line, third, 24);
     *line++ = '\n';
-    used_ = static_cast<std::size_t>(line - buffer_);
+    used_ = static_cast<std::size_t>(line - resultbuffer);
   }
 
   void flush() {
-    std::fwrite(buffer_, 1, used_, out_);
+    std::fwrite(resultbuffer, 1, used_, out_);
     used_ = 0;
   }
 
@@ -148,16 +162,39 @@ class resultlines {
   // where the next byte goes. Copies of fixed size (the whole slot, then a
   // run of spaces from the field's end) are cheaper than copies of the exact
   // lengths; what they write past the column is overwritten by what follows.
+  //
+  // With SSE2 the slot is copied in three 16-byte pieces (at 0, 16 and 24,
+  // the last overlapping the one before so that it ends with the slot), and
+  // the field's length is found in the same loaded bytes instead of in a
+  // second pass of strlen over them.
+#if defined(__SSE2__) && defined(__GNUC__)
+  static char* column(char* to, const char* field, std::size_t width) {
+    const __m128i zero = _mm_setzero_si128();
+    std::uint64_t nuls = 0;
+    for (const unsigned at : {0u, 16u, 24u}) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), bytes);
+      nuls |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)))}
+              << at;
+    }
+    // Every slot holds its NUL within its 40 bytes.
+    const auto length = static_cast<std::size_t>(__builtin_ctzll(nuls));
+    const __m128i spaces = _mm_set1_epi8(' ');
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + length), spaces);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + length + 16), spaces);
+    return to + (length > width ? length : width);
+  }
+#else
   static char* column(char* to, const char* field, std::size_t width) {
     std::memcpy(to, field, slotsize);
     const std::size_t length = std::strlen(field);
     std::memset(to + length, ' ', padding);
     return to + (length > width ? length : width);
   }
+#endif
 
   std::FILE* out_;
   std::size_t used_ = 0;
-  char buffer_[1 << 16];
 };
 
 }  // namespace
