@@ -103,7 +103,9 @@ int collect(const unsigned char* initialbytes, int side, unsigned char wanted,
             int* batch) {
   int found = 0;
   for (; *count < numpeople && found < batchsize; ++*count) {
-    if (((initialbytes[2 * *count + side] ^ wanted) & decided) == 0) {
+    // In size_t: 2 * count passes the int range from 2^30 records on.
+    const std::size_t pair = 2 * static_cast<std::size_t>(*count);
+    if (((initialbytes[pair + static_cast<std::size_t>(side)] ^ wanted) & decided) == 0) {
       const std::size_t at = static_cast<std::size_t>(*count) * slotsize;
       prefetch(first + at);
       prefetch(second + at);
