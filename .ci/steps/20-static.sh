@@ -39,18 +39,14 @@ clang-tidy --quiet src/console_windows.cpp -- -std=c++17 --target=x86_64-w64-min
   { grep -vE '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' || true; }
 
 echo "-- cppcheck"
-# Two reports are turned off, each for one file:
-# - uninitMemberVar in src/search.cpp: the buffer of the result lines is
-#   written before it is read; clearing its 32 KB for every search would be
-#   pure waste.
-# - legacyUninitvar in tests/plainsearch.h (read by the fuzz harness): the
-#   slot for surplus words is only ever written through a pointer before it
-#   is read; cppcheck takes the choice of that pointer for a read.
+# One report is turned off, for one file: legacyUninitvar in
+# tests/plainsearch.h (read by the fuzz harness), where the slot for surplus
+# words is only ever written through a pointer before it is read; cppcheck
+# takes the choice of that pointer for a read.
 cppcheck --quiet --error-exitcode=1 --std=c++17 --language=c++ \
   --enable=warning,style,performance,portability --inline-suppr \
   --library=posix --library=googletest -I src \
   --suppress=missingIncludeSystem \
-  --suppress=uninitMemberVar:src/search.cpp \
   --suppress=legacyUninitvar:tests/plainsearch.h \
   src/*.cpp fuzz/*.cpp tests/corpus_test.cpp
 
