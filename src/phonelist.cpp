@@ -248,70 +248,135 @@ std::size_t storeword(const unsigned char* q, const unsigned char* end, char* in
 }
 #endif
 
-// Loads a usual line that ends within the 64 bytes at p, all of it at once:
-// the white space and the LFs of those bytes as bit masks, the three words
-// found in them, each word cleaned into its slot in pieces of 16 bytes.
-// Returns the bytes of the line with its LF, or 0 when the line is longer,
-// blank or not three words of 1 to 39 bytes (white space of any kind may
-// stand around them). At least 112 bytes from p on must be readable.
+// The white space and the LFs of a window of 64 list bytes, one bit a byte
+// (bit 0 for the first). A line of the usual shape is about 30 bytes, so
+// the window that begins with one line holds the next one or two as well,
+// and they are loaded from the same masks, shifted past the lines before.
+struct linemasks {
+  std::uint64_t blanks = 0;
+  std::uint64_t lfs = 0;
+
+  // Drops the first bytes of the window (1 to 64 of them).
+  void pass(std::size_t bytes) {
+    blanks = bytes < 64 ? blanks >> bytes : 0;
+    lfs = bytes < 64 ? lfs >> bytes : 0;
+  }
+};
+
+// The initials of a joined name, from the first two bytes of its first word
+// as they go into the slot, and whether that word has a second byte (if not,
+// the joining space comes second). Folding adds 0x20 and so never changes
+// the five low bits of a byte that initialsof keeps of the first byte, nor
+// the three it keeps of the second; the bytes already in a register need no
+// folding and no reading back from the slot.
+constexpr unsigned char initialsofword(unsigned first, unsigned second, bool longer) {
+  return static_cast<unsigned char>((first & 0x1Fu) << 3 | (longer ? second & 0x07u : ' ' & 0x07u));
+}
+constexpr bool initialsofwordagree() {
+  for (unsigned c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (initialsofword(c, c, true) != initialsof(byte, byte) ||
+        initialsofword(c, c, false) != initialsof(byte, ' ')) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(initialsofwordagree(), "initials from unfolded bytes");
+
 #if defined(__SSE2__) && defined(__GNUC__)
-std::size_t shortline(const unsigned char* p, char* first, char* second, char* third) {
+linemasks classify(const unsigned char* p) {
   const __m128i space = _mm_set1_epi8(' ');
   const __m128i belowtab = _mm_set1_epi8('\t' - 1);
   const __m128i abovecr = _mm_set1_epi8('\r' + 1);
   const __m128i lf = _mm_set1_epi8('\n');
-  std::uint64_t blanks = 0;
-  std::uint64_t lfs = 0;
+  linemasks masks;
   for (unsigned at = 0; at < 64; at += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
     // Bytes from 0x80 up are negative here and so never count as 0x09..0x0D.
     const __m128i blank = _mm_or_si128(
         _mm_cmpeq_epi8(bytes, space),
         _mm_and_si128(_mm_cmpgt_epi8(bytes, belowtab), _mm_cmplt_epi8(bytes, abovecr)));
-    blanks |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(blank))) << at;
-    lfs |= static_cast<std::uint64_t>(
-               static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))))
-           << at;
+    masks.blanks |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(blank)))
+                    << at;
+    masks.lfs |= static_cast<std::uint64_t>(
+                     static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf))))
+                 << at;
   }
-  if (lfs == 0) {
-    return 0;
+  return masks;
+}
+
+// The 16 bytes at from with every '_' and '-' made a space.
+__m128i cleaned16(const unsigned char* from) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i joiners = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')),
+                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')));
+  return _mm_or_si128(_mm_andnot_si128(joiners, bytes), _mm_and_si128(joiners, _mm_set1_epi8(' ')));
+}
+
+// Stores the word of size bytes (1 to 39) at from in slot, cleaned, with its
+// NUL, in pieces of 16 bytes at 0, 16 and 24 (the last overlaps the one
+// before, so that it ends with the slot); returns the first piece. What the
+// pieces put past the word is overwritten by its NUL or never read.
+__m128i putword(const unsigned char* from, unsigned size, char* slot) {
+  const __m128i head = cleaned16(from);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(slot), head);
+  if (size > 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(slot + 16), cleaned16(from + 16));
+    if (size > 24) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(slot + 24), cleaned16(from + 24));
+    }
   }
-  const auto length = static_cast<unsigned>(__builtin_ctzll(lfs));
-  const std::uint64_t words = ~blanks & ((std::uint64_t{1} << length) - 1);
+  slot[size] = '\0';
+  return head;
+}
+
+// The initials of the joined name that begins with the word whose first
+// piece is head.
+unsigned char initialsofhead(__m128i head, unsigned size) {
+  const auto firsttwo = static_cast<unsigned>(_mm_cvtsi128_si32(head));
+  return initialsofword(firsttwo & 0xFFu, firsttwo >> 8 & 0xFFu, size > 1);
+}
+
+// Loads the usual line at p, whose masks begin with it and hold its LF, all
+// of it at once: the three words found in the masks, each cleaned into its
+// slot, and the initials of both joined names into pair. Returns the bytes
+// of the line with its LF, or 0 when the line is blank or not three words of
+// 1 to 39 bytes (white space of any kind may stand around them). It reads
+// up to 16 bytes past the LF.
+std::size_t shortline(const unsigned char* p, const linemasks& masks, char* first, char* second,
+                      char* third, char* pair) {
+  const auto length = static_cast<unsigned>(__builtin_ctzll(masks.lfs));
+  const std::uint64_t words = ~masks.blanks & ((std::uint64_t{1} << length) - 1);
   std::uint64_t starts = words & ~(words << 1);
   std::uint64_t ends = words & ~(words >> 1);
   const std::uint64_t thirdstart = starts & (starts - 1) & ((starts & (starts - 1)) - 1);
   if (thirdstart == 0 || (thirdstart & (thirdstart - 1)) != 0) {
     return 0;  // not three words
   }
-  // cppcheck takes the slots for read only: it misses the stores below.
-  // cppcheck-suppress constVariable
-  char* const slots[3] = {first, second, third};
-  for (char* slot : slots) {
-    const auto start = static_cast<unsigned>(__builtin_ctzll(starts));
-    const auto size = static_cast<unsigned>(__builtin_ctzll(ends)) + 1 - start;
-    if (size > wordlimit) {
-      return 0;
-    }
+  unsigned start[3];
+  unsigned size[3];
+  for (unsigned field = 0; field < 3; ++field) {
+    start[field] = static_cast<unsigned>(__builtin_ctzll(starts));
+    size[field] = static_cast<unsigned>(__builtin_ctzll(ends)) + 1 - start[field];
     starts &= starts - 1;
     ends &= ends - 1;
-    for (unsigned at = 0; at < size; at = at == 0 ? 16 : 24) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + start + at));
-      const __m128i joiners = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')),
-                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')));
-      _mm_storeu_si128(
-          reinterpret_cast<__m128i*>(slot + at),
-          _mm_or_si128(_mm_andnot_si128(joiners, bytes), _mm_and_si128(joiners, space)));
-      if (at == 24) {
-        break;
-      }
-    }
-    slot[size] = '\0';
   }
+  if (size[0] > wordlimit || size[1] > wordlimit || size[2] > wordlimit) {
+    return 0;
+  }
+  // The first name begins the forward joined name, the surname the reverse
+  // one.
+  pair[0] = static_cast<char>(initialsofhead(putword(p + start[0], size[0], first), size[0]));
+  pair[1] = static_cast<char>(initialsofhead(putword(p + start[1], size[1], second), size[1]));
+  putword(p + start[2], size[2], third);
   return length + 1;
 }
 #else
-std::size_t shortline(const unsigned char*, char*, char*, char*) { return 0; }
+linemasks classify(const unsigned char*) { return {}; }
+std::size_t shortline(const unsigned char*, const linemasks&, char*, char*, char*, char*) {
+  return 0;
+}
 #endif
 
 // How many LFs the bytes from p to end hold.
@@ -505,16 +570,29 @@ struct loader {
     std::int64_t lines = 0;
     constexpr std::ptrdiff_t longestplain = 3 * (wordlimit + 1) + 8;
     while (filled < limit && end - p >= longestplain) {
-      const std::size_t at = static_cast<std::size_t>(filled) * slotsize;
-      const std::size_t pair = 2 * static_cast<std::size_t>(filled);  // where its initials go
-      if (const std::size_t taken = shortline(p, fields[0] + at, fields[1] + at, fields[2] + at)) {
-        firstbytes[pair] = initialsofjoined(fields[0] + at, fields[1] + at);
-        firstbytes[pair + 1] = initialsofjoined(fields[1] + at, fields[0] + at);
+      // Every line whose LF lies in the 64 bytes from p is loaded from one
+      // classification of those bytes; the next window begins after them.
+      linemasks masks = classify(p);
+      bool took = false;
+      while (masks.lfs != 0 && filled < limit) {
+        const std::size_t at = static_cast<std::size_t>(filled) * slotsize;
+        const std::size_t taken =
+            shortline(p, masks, fields[0] + at, fields[1] + at, fields[2] + at,
+                      firstbytes + 2 * static_cast<std::size_t>(filled));
+        if (taken == 0) {
+          break;
+        }
+        took = true;
         ++filled;
         ++lines;
         p += taken;
+        masks.pass(taken);
+      }
+      if (took) {
         continue;
       }
+      const std::size_t at = static_cast<std::size_t>(filled) * slotsize;
+      const std::size_t pair = 2 * static_cast<std::size_t>(filled);  // where its initials go
       const unsigned char* q = p;
       int field = 0;
       for (; field < 3; ++field) {
