@@ -365,6 +365,12 @@ std::size_t shortline(const unsigned char* p, const linemasks& masks, char* firs
   if (size[0] > wordlimit || size[1] > wordlimit || size[2] > wordlimit) {
     return 0;
   }
+  // A name that begins with a NUL byte is stored empty, so its joined name
+  // begins with the joining space and the other name, which the bytes here
+  // do not show: the byte classes load that line.
+  if (p[start[0]] == '\0' || p[start[1]] == '\0') {
+    return 0;
+  }
   // The first name begins the forward joined name, the surname the reverse
   // one.
   pair[0] = static_cast<char>(initialsofhead(putword(p + start[0], size[0], first), size[0]));
