@@ -38,9 +38,11 @@ class randomstream {
 // two bytes that stand for a space, the neighbours of A-Z and a-z that must
 // not fold, and bytes above 0x7F (among them the Latin-1 capitals, which
 // must not fold either).
-const char wordbytes[] = "aAbBsSmMzZ_-@[`{0\xC9\xE9\x80\xFF";
+// A NUL byte ends a field where it stands, so a word that begins with one
+// loads as an empty field.
+const char wordbytes[] = "aAbBsSmMzZ_-@[`{0\xC9\xE9\x80\xFF\0";
 
-char wordbyte(randomstream& random) { return wordbytes[random.below(sizeof wordbytes - 1)]; }
+char wordbyte(randomstream& random) { return wordbytes[random.below(sizeof wordbytes)]; }
 
 std::string word(randomstream& random) {
   const std::size_t length = random.chance(8) ? 40 + random.below(25) : 1 + random.below(8);
