@@ -11,28 +11,11 @@
 
 #include "phonelist.h"
 #include "plainsearch.h"
+#include "randomstream.h"
 #include "search.h"
 
 namespace telquin {
 namespace {
-
-// splitmix64: the same numbers on every platform, unlike <random>'s
-// distributions.
-class randomstream {
- public:
-  explicit randomstream(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  }
-  std::size_t below(std::size_t bound) { return static_cast<std::size_t>(next() % bound); }
-  bool chance(unsigned percent) { return next() % 100 < percent; }
-
- private:
-  std::uint64_t state_;
-};
 
 // Word bytes: a few letters in both cases so that searches often match, the
 // two bytes that stand for a space, the neighbours of A-Z and a-z that must

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "capture.h"
 #include "phonelist.h"
 
 namespace {
@@ -31,32 +32,7 @@ struct directory {
   const char* first(int i) const { return firstname.data() + i * telquin::slotsize; }
 };
 
-// Collects what is written to a stream.
-class capture {
- public:
-  capture() : stream(std::tmpfile()) {}
-  ~capture() {
-    if (stream != nullptr) {
-      std::fclose(stream);
-    }
-  }
-  capture(const capture&) = delete;
-  capture& operator=(const capture&) = delete;
-
-  // Everything written so far; writing may go on afterwards. A temporary
-  // file rather than open_memstream, which the Windows C runtime lacks.
-  std::string text() {
-    std::fflush(stream);
-    const long end = std::ftell(stream);
-    std::string bytes(end > 0 ? static_cast<std::size_t>(end) : 0, '\0');
-    std::rewind(stream);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), stream));
-    std::fseek(stream, 0, SEEK_END);
-    return bytes;
-  }
-
-  std::FILE* stream;
-};
+using telquin::testing::capture;
 
 // Typed input: the bytes of text, NULs included, then the end of input.
 class typed {
