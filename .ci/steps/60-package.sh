@@ -17,7 +17,13 @@ rm -f build-pkg/telquin_*.deb
 (cd build-pkg && cpack -G DEB)
 deb="$(ls build-pkg/telquin_*.deb)"
 dpkg-deb --info "$deb"
-dpkg-deb --field "$deb" Depends | grep -q libc6
+# Dependencies come from dpkg-shlibdeps: libc6 for a dynamically linked
+# telquin; none where it is linked statically (see CMakeLists.txt).
+if file -L build-pkg/telquin | grep -q 'dynamically linked'; then
+  dpkg-deb --field "$deb" Depends | grep -q libc6
+else
+  [ -z "$(dpkg-deb --field "$deb" Depends)" ]
+fi
 
 dpkg -i "$deb"
 trap 'dpkg -r telquin >/dev/null || true' EXIT
