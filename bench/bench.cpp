@@ -11,7 +11,6 @@
 // stay in the page cache, so reading them costs what a second start costs.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,17 +153,6 @@ void firsttouch(char* table, std::size_t size) {
     table[size - 1] = 0;
   }
   benchmark::ClobberMemory();
-}
-
-// Asks for huge pages inside the table, as the loading does.
-void preferhugepages(char* table, std::size_t size) {
-  constexpr std::uintptr_t hugepage = std::uintptr_t{1} << 21;
-  const auto begin = reinterpret_cast<std::uintptr_t>(table);
-  const std::uintptr_t first = (begin + hugepage - 1) & ~(hugepage - 1);
-  const std::uintptr_t last = (begin + size) & ~(hugepage - 1);
-  if (last > first) {
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-  }
 }
 
 // The floor of start-up: the list read twice, the tables created and every

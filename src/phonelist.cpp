@@ -95,26 +95,6 @@ std::size_t nextchunk(listfile& TelquinList, std::size_t* start) {
   failexit(out);
 }
 
-/* ---------------- Fresh tables ---------------- */
-
-// The load is the first to write into the tables, and at a million people
-// taking their 4 KiB pages one fault at a time costs more than reading the
-// list. On Linux the whole 2 MiB pages inside each table are asked for as
-// huge pages, one fault each; where that is not offered nothing changes.
-#if defined(__linux__)
-void preferhugepages(char* table, std::size_t size) {
-  constexpr std::uintptr_t hugepage = std::uintptr_t{1} << 21;
-  const auto begin = reinterpret_cast<std::uintptr_t>(table);
-  const std::uintptr_t first = (begin + hugepage - 1) & ~(hugepage - 1);
-  const std::uintptr_t last = (begin + size) & ~(hugepage - 1);
-  if (last > first) {
-    madvise(table + (first - begin), last - first, MADV_HUGEPAGE);
-  }
-}
-#else
-void preferhugepages(char*, std::size_t) {}
-#endif
-
 /* ---------------- Eight bytes at a time ---------------- */
 
 // The loading looks at eight list bytes in one 64-bit word: a mark (0x80)
@@ -702,5 +682,23 @@ void clean(char* text) {
     }
   }
 }
+
+// At a million people taking the tables' 4 KiB pages one fault at a time
+// costs more than reading the list. On Linux the whole 2 MiB pages inside
+// the table are asked for as huge pages, one fault each; where that is not
+// offered nothing changes.
+#if defined(__linux__)
+void preferhugepages(char* table, std::size_t size) {
+  constexpr std::uintptr_t hugepage = std::uintptr_t{1} << 21;
+  const auto begin = reinterpret_cast<std::uintptr_t>(table);
+  const std::uintptr_t first = (begin + hugepage - 1) & ~(hugepage - 1);
+  const std::uintptr_t last = (begin + size) & ~(hugepage - 1);
+  if (last > first) {
+    madvise(table + (first - begin), last - first, MADV_HUGEPAGE);
+  }
+}
+#else
+void preferhugepages(char* /*table*/, std::size_t /*size*/) {}
+#endif
 
 }  // namespace telquin

@@ -3,6 +3,7 @@
 // directory tables, and clean, which the search shares.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -43,6 +44,10 @@ inline constexpr unsigned char initialmask = 0xF8;
 // below that holds a NUL-terminated string without '_' or '-'.
 int read(char* firstname, char* surname, char* phone, char* initials, int numpeople,
          const char* path = listname, std::FILE* out = stdout);
+
+// Asks the system to back a fresh table with large pages where it offers
+// them, so that the load's first writes into it fault far less often.
+void preferhugepages(char* table, std::size_t size);
 
 // Replaces every '_' and '-' of text by a space, in place, up to the NUL.
 void clean(char* text);

@@ -146,6 +146,25 @@ struct directory {
   int loaded = 0;
 };
 
+// Loads the list at path into fast with the program's code and into
+// reference with the plain method, each reporting on its own stream.
+void loadboth(const std::string& path, int numpeople, directory& fast, directory& reference,
+              std::FILE* fastout, std::FILE* plainout) {
+  fast.loaded = read(&fast.firstname[0], &fast.surname[0], &fast.phone[0], &fast.initials[0],
+                     numpeople, path.c_str(), fastout);
+  reference.loaded = plain::read(&reference.firstname[0], &reference.surname[0],
+                                 &reference.phone[0], numpeople, path.c_str(), plainout);
+}
+
+// One search over each directory, each reading its own input stream.
+void searchboth(directory& fast, directory& reference, std::FILE* fastin, std::FILE* plainin,
+                std::FILE* fastout, std::FILE* plainout) {
+  mysearch(fast.firstname.c_str(), fast.surname.c_str(), fast.phone.c_str(), &fast.listed[0],
+           fast.initials.c_str(), fast.loaded, fastin, fastout);
+  plain::mysearch(reference.firstname.c_str(), reference.surname.c_str(), reference.phone.c_str(),
+                  &reference.listed[0], reference.loaded, plainin, plainout);
+}
+
 struct differentialcase {
   std::uint64_t seed;
   std::size_t lines;
@@ -183,10 +202,7 @@ TEST_P(DifferentialTest, LoadAndSearchPrintWhatThePlainMethodPrints) {
   std::FILE* plainout = std::tmpfile();
   ASSERT_NE(fastout, nullptr);
   ASSERT_NE(plainout, nullptr);
-  fast.loaded = read(&fast.firstname[0], &fast.surname[0], &fast.phone[0], &fast.initials[0],
-                     numpeople, path.c_str(), fastout);
-  reference.loaded = plain::read(&reference.firstname[0], &reference.surname[0],
-                                 &reference.phone[0], numpeople, path.c_str(), plainout);
+  loadboth(path, numpeople, fast, reference, fastout, plainout);
   std::remove(path.c_str());
   ASSERT_EQ(contentsof(fastout), contentsof(plainout));
   ASSERT_EQ(fast.loaded, reference.loaded);
@@ -212,10 +228,7 @@ TEST_P(DifferentialTest, LoadAndSearchPrintWhatThePlainMethodPrints) {
     fastout = std::tmpfile();
     plainout = std::tmpfile();
     ASSERT_TRUE(fastin && plainin && fastout && plainout);
-    mysearch(fast.firstname.c_str(), fast.surname.c_str(), fast.phone.c_str(), &fast.listed[0],
-             fast.initials.c_str(), fast.loaded, fastin, fastout);
-    plain::mysearch(reference.firstname.c_str(), reference.surname.c_str(), reference.phone.c_str(),
-                    &reference.listed[0], reference.loaded, plainin, plainout);
+    searchboth(fast, reference, fastin, plainin, fastout, plainout);
     std::fclose(fastin);
     std::fclose(plainin);
     ASSERT_EQ(contentsof(fastout), contentsof(plainout))
@@ -256,21 +269,14 @@ TEST(DifferentialStreamTest, SearchesShareOneInputLikeThePlainMethod) {
   std::FILE* fastout = std::tmpfile();
   std::FILE* plainout = std::tmpfile();
   ASSERT_TRUE(fastout && plainout);
-  fast.loaded = read(&fast.firstname[0], &fast.surname[0], &fast.phone[0], &fast.initials[0],
-                     static_cast<int>(lines), path.c_str(), fastout);
-  reference.loaded =
-      plain::read(&reference.firstname[0], &reference.surname[0], &reference.phone[0],
-                  static_cast<int>(lines), path.c_str(), plainout);
+  loadboth(path, static_cast<int>(lines), fast, reference, fastout, plainout);
   std::remove(path.c_str());
   const std::string typed = "a\r\nB_\rs\n\r\n-m\nz";
   std::FILE* fastin = streamof(typed);
   std::FILE* plainin = streamof(typed);
   ASSERT_TRUE(fastin && plainin);
   for (int search = 0; search < 8; ++search) {
-    mysearch(fast.firstname.c_str(), fast.surname.c_str(), fast.phone.c_str(), &fast.listed[0],
-             fast.initials.c_str(), fast.loaded, fastin, fastout);
-    plain::mysearch(reference.firstname.c_str(), reference.surname.c_str(), reference.phone.c_str(),
-                    &reference.listed[0], reference.loaded, plainin, plainout);
+    searchboth(fast, reference, fastin, plainin, fastout, plainout);
   }
   std::fclose(fastin);
   std::fclose(plainin);
