@@ -7,11 +7,23 @@ if(WIN32)
   # The .zip unpacks to one folder holding everything side by side; the
   # program looks for TelquinList.txt in the folder it is started in.
   install(TARGETS telquin RUNTIME DESTINATION .)
-  install(FILES README.md examples/TelquinList.txt DESTINATION .)
+  install(FILES README.md LICENSE examples/TelquinList.txt DESTINATION .)
 else()
+  # Debian keeps manual pages and changelogs compressed, with no name or
+  # time in the gzip header so that two builds give the same bytes.
+  function(telquin_gzip source target)
+    execute_process(COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/${source}
+                    OUTPUT_FILE ${PROJECT_BINARY_DIR}/${target} COMMAND_ERROR_IS_FATAL ANY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${source})
+  endfunction()
+  telquin_gzip(man/telquin.1 telquin.1.gz)
+  telquin_gzip(cmake/debian-changelog changelog.gz)
+
   install(TARGETS telquin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES man/telquin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES README.md examples/TelquinList.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/telquin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES README.md examples/TelquinList.txt ${PROJECT_BINARY_DIR}/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 endif()
 
 set(CPACK_PACKAGE_NAME telquin)
