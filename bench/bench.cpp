@@ -347,7 +347,7 @@ class collector : public benchmark::ConsoleReporter {
 // Prints the medians as a Markdown table, each beside the plain method and
 // the floor it is held to, then the peak memory.
 void printtable(const collector& figures, const std::vector<std::int64_t>& sizes,
-                const std::map<std::int64_t, long long>& peaks, long long emptypeak) {
+                const std::map<std::int64_t, long long>& peaks, long long onepeak) {
   struct row {
     const char* label;
     const char* measure;
@@ -378,13 +378,16 @@ void printtable(const collector& figures, const std::vector<std::int64_t>& sizes
                   fast > 0 ? plainms / fast : 0.0, floorms > 0 ? fast / floorms : 0.0);
     }
   }
-  // Until exec the child shares this process's pages, and they count in its
-  // peak; for an empty list that is most of the figure.
-  std::printf("\npeak memory of telquin, empty list: at most %lld bytes\n", emptypeak);
+  // The cost of a person is counted above the program's fixed cost (its code,
+  // the shared runtimes, the read and result buffers), which the peak of a
+  // one-person list gives. Until exec the child shares this process's pages,
+  // and they count in its peak too.
+  std::printf("\npeak memory of telquin, 1 person: %lld bytes\n", onepeak);
   for (const auto& [people, peak] : peaks) {
-    std::printf("peak memory of telquin, %lld people: %lld bytes, %.1f bytes per person\n",
-                static_cast<long long>(people), peak,
-                static_cast<double>(peak) / static_cast<double>(people));
+    std::printf(
+        "peak memory of telquin, %lld people: %lld bytes, %.1f bytes per person above 1 person\n",
+        static_cast<long long>(people), peak,
+        static_cast<double>(peak - onepeak) / static_cast<double>(people - 1));
   }
 }
 
@@ -449,18 +452,18 @@ int main(int argc, char** argv) {
     add("search_all/plain", [](benchmark::State& state) { searchplain(state, ""); });
     peaks[people] = peakmemory(people);
   }
-  const long long emptypeak = [] {
-    makelist(0);
-    return peakmemory(0);
+  const long long onepeak = [] {
+    makelist(1);
+    return peakmemory(1);
   }();
 
   collector figures;
   benchmark::RunSpecifiedBenchmarks(&figures);
-  printtable(figures, sizes, peaks, emptypeak);
+  printtable(figures, sizes, peaks, onepeak);
   benchmark::Shutdown();
   for (std::int64_t people : sizes) {
     std::remove(listpath(people).c_str());
   }
-  std::remove(listpath(0).c_str());
+  std::remove(listpath(1).c_str());
   return 0;
 }
