@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Static analysis: everything built with clang and warnings as errors (the
-# GNU build runs before the steps), clang-tidy and cppcheck with zero
+# GNU one is 05-werror), clang-tidy and cppcheck with zero
 # findings over the program's sources and the fuzz harness, and the layout
 # of every C++ file of src, tests, bench and fuzz checked against
 # .clang-format.
 set -euo pipefail
-# Run alone (bash .ci/steps/NAME), the step takes the tools as installed.
-declare -F apt_install >/dev/null || apt_install() { :; }
-apt_install clang clang-tidy cppcheck clang-format libclang-rt-14-dev cmake make libgtest-dev \
-  g++-mingw-w64-x86-64-posix
+. "$(dirname "$0")/../lib.sh"
+apt_install clang clang-tidy cppcheck clang-format libclang-rt-14-dev cmake make g++ libgtest-dev \
+  libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64-posix
 
 echo "-- clang build with warnings as errors"
 CC=clang CXX=clang++ cmake -S . -B build-static -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \

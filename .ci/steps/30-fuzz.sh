@@ -7,9 +7,8 @@
 # build-fuzz/run/TARGET/findings; once the fault is fixed, copy the input into
 # fuzz/corpus/TARGET, so that the unit tests replay it from then on.
 set -euo pipefail
-# Run alone (bash .ci/steps/NAME), the step takes the tools as installed.
-declare -F apt_install >/dev/null || apt_install() { :; }
-apt_install clang libclang-rt-14-dev cmake make libgtest-dev
+. "$(dirname "$0")/../lib.sh"
+apt_install clang libclang-rt-14-dev cmake make g++ libgtest-dev libgmock-dev
 
 seconds="${TELQUIN_FUZZ_SECONDS:-60}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -3,8 +3,7 @@
 # the benchmark with warnings as errors, and writes one small list with the
 # generator. No timing is run here; timings are taken by hand (bench/README.md).
 set -euo pipefail
-# Run alone (bash .ci/steps/NAME), the step takes the tools as installed.
-declare -F apt_install >/dev/null || apt_install() { :; }
+. "$(dirname "$0")/../lib.sh"
 apt_install cmake make g++ libbenchmark-dev
 cmake -S . -B build-ci-bench -DTELQUIN_BENCH=ON -DCMAKE_BUILD_TYPE=Release -DTELQUIN_WERROR=ON \
   -DBUILD_TESTING=OFF

@@ -5,12 +5,12 @@
 # pseudo-terminal, and makes the .zip of each.
 set -euo pipefail
 
-# wine32 comes from Debian's i386 architecture.
-if ! dpkg -s wine32:i386 >/dev/null 2>&1; then
-  dpkg --add-architecture i386
-  apt-get update -qq
-fi
-apt_install cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
+. "$(dirname "$0")/../lib.sh"
+# wine32 comes from Debian's i386 architecture. GoogleTest is built for
+# Windows from the sources that libgtest-dev brings.
+add_i386
+apt_install cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386 \
+  libgtest-dev libgmock-dev
 
 # One Wine prefix for this run, made once. The Wine server and its services
 # are started here, away from CTest's output pipes: a service started by the
@@ -45,7 +45,7 @@ for target in i686:build-win32 x86_64:build-win64; do
   (cd "$dir" && cpack -G ZIP)
   zip="$(ls "$dir"/telquin-*-win*.zip)"
   contents="$(cmake -E tar tf "$zip" | sed 's|^[^/]*/||' | sed '/^$/d' | LC_ALL=C sort | tr '\n' ' ')"
-  if [ "$contents" != "README.md TelquinList.txt telquin.exe " ]; then
+  if [ "$contents" != "LICENSE README.md TelquinList.txt telquin.exe " ]; then
     echo "$zip holds: $contents" >&2
     exit 1
   fi

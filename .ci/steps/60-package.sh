@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Linux package: checks the man page, builds the .deb with CPack, installs
-# it with dpkg, runs the installed telquin with no terminal in a folder
-# holding the example list, and removes the package again.
+# The Linux package: checks the man page, builds the .deb with CPack, checks
+# it with lintian, installs it with dpkg, runs the installed telquin with no
+# terminal in a folder holding the example list, and removes it again.
 set -euo pipefail
-apt_install cmake make g++ dpkg-dev file groff-base mandoc
+. "$(dirname "$0")/../lib.sh"
+apt_install cmake make g++ dpkg-dev file groff-base mandoc lintian
 
 echo "-- man page"
 groff -ww -z -man man/telquin.1 2>&1 | tee /tmp/telquin-groff.log
@@ -17,18 +18,36 @@ rm -f build-pkg/telquin_*.deb
 (cd build-pkg && cpack -G DEB)
 deb="$(ls build-pkg/telquin_*.deb)"
 dpkg-deb --info "$deb"
-# Dependencies come from dpkg-shlibdeps: libc6 for a dynamically linked
-# telquin; none where it is linked statically (see CMakeLists.txt).
-if file -L build-pkg/telquin | grep -q 'dynamically linked'; then
-  dpkg-deb --field "$deb" Depends | grep -q libc6
+# telquin is linked against the shared runtimes; dpkg-shlibdeps finds them.
+file -L build-pkg/telquin | grep -q 'dynamically linked'
+depends="$(dpkg-deb --field "$deb" Depends)"
+echo "Depends: $depends"
+for library in libc6 libstdc++6; do
+  grep -qw "$library" <<<"$depends" || { echo "the package does not depend on $library" >&2; exit 1; }
+done
+
+echo "-- lintian"
+# lintian warns when it runs as root, so it runs as nobody, on a copy
+# that user can read.
+checked="$(mktemp -d)"
+cp "$deb" "$checked/" && chmod -R a+rX "$checked"
+if [ "$(id -u)" -eq 0 ]; then
+  runuser -u nobody -- lintian --fail-on error,warning "$checked/$(basename "$deb")"
 else
-  [ -z "$(dpkg-deb --field "$deb" Depends)" ]
+  lintian --fail-on error,warning "$checked/$(basename "$deb")"
 fi
+rm -rf "$checked"
 
 dpkg -i "$deb"
 trap 'dpkg -r telquin >/dev/null || true' EXIT
 [ "$(command -v telquin)" = /usr/bin/telquin ]
-[ -f /usr/share/man/man1/telquin.1 ]
+for installed in /usr/share/man/man1/telquin.1.gz /usr/share/doc/telquin/copyright \
+  /usr/share/doc/telquin/changelog.gz; do
+  [ -f "$installed" ] || { echo "the package did not install $installed" >&2; exit 1; }
+done
+# The changelog's newest entry is the version packaged.
+version="$(dpkg-deb --field "$deb" Version)"
+zcat /usr/share/doc/telquin/changelog.gz | head -n 1 | grep -qF "telquin ($version)"
 
 echo "-- the installed telquin, with no terminal: one search"
 work="$(mktemp -d)"
