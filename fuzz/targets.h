@@ -178,17 +178,17 @@ inline std::string checkslots(const directory& tables, int loaded) {
   return {};
 }
 
-// The first loaded records of tables agree with those of other, which the
-// named way (the plain method, say) loaded.
-inline std::string checksameslots(const directory& tables, const directory& other, int loaded,
-                                  const char* otherway) {
+// The first loaded records of checked agree with those of reference, which
+// the named way (the plain method, say) loaded.
+inline std::string checksameslots(const directory& checked, const directory& reference, int loaded,
+                                  const char* referenceway) {
   for (int record = 0; record < loaded; ++record) {
     const std::size_t at = directory::slotat(record);
-    if (std::strcmp(tables.firstname + at, other.firstname + at) != 0 ||
-        std::strcmp(tables.surname + at, other.surname + at) != 0 ||
-        std::strcmp(tables.phone + at, other.phone + at) != 0) {
-      return recordtext(tables, record) + " where " + otherway + " loads " +
-             recordtext(other, record);
+    if (std::strcmp(checked.firstname + at, reference.firstname + at) != 0 ||
+        std::strcmp(checked.surname + at, reference.surname + at) != 0 ||
+        std::strcmp(checked.phone + at, reference.phone + at) != 0) {
+      return recordtext(checked, record) + " where " + referenceway + " loads " +
+             recordtext(reference, record);
     }
   }
   return {};
@@ -319,8 +319,9 @@ inline bool writefile(const char* path, const std::uint8_t* data, std::size_t si
 // so such a list is left out. The check costs as much as loading 64 KiB, so
 // it runs for one list length in four.
 inline std::string checkshifted(const std::uint8_t* data, std::size_t size, const char* path,
-                                const directory& tables, std::int64_t lines, int loaded,
+                                const directory& tables, std::int64_t lines,
                                 const std::string& reporttext) {
+  const int loaded = tables.filled;
   constexpr std::size_t piece = piecesize;
   if (size % 4 != 1 || size / 2 >= piece ||
       (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)) {
@@ -396,7 +397,7 @@ inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char
   std::string reporttext;
   result.problem = checkload(path, tables, &loaded, &reporttext);
   if (result.problem.empty()) {
-    result.problem = checkshifted(data, size, path, tables, lines, loaded, reporttext);
+    result.problem = checkshifted(data, size, path, tables, lines, reporttext);
   }
   if (!result.problem.empty()) {
     return result;

@@ -102,9 +102,11 @@ struct fieldtables {
 // The initials of record's two joined names, from its slots.
 void setinitials(fieldtables into, int record) {
   const std::size_t at = directory::slotat(record);
-  const std::size_t pair = directory::initialsat(record);
-  into.initials[pair] = initialsofjoined(into.fields[0] + at, into.fields[1] + at);
-  into.initials[pair + 1] = initialsofjoined(into.fields[1] + at, into.fields[0] + at);
+  const char* const given = into.fields[0] + at;
+  const char* const family = into.fields[1] + at;
+  char* const pair = into.initials + directory::initialsat(record);
+  pair[0] = initialsofjoined(given, family);
+  pair[1] = initialsofjoined(family, given);
 }
 
 bool isgap(unsigned char c) { return c == ' ' || c == '\t'; }

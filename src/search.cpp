@@ -60,20 +60,27 @@ struct searchtext {
   unsigned char decided;
 };
 
-// Asks for the search text on out and reads it from in. A line too long for
-// it ends the program after its message and a key; a NUL byte in the line
-// ends the text.
-void readsearchtext(std::FILE* in, std::FILE* out, searchtext& text) {
-  std::fputs("Enter a part of the name: ", out);
-  if (!flushed(out)) {
+// The streams of a search: the typed line comes from in, everything else
+// goes to out.
+struct dialogue {
+  std::FILE* in;
+  std::FILE* out;
+};
+
+// Asks for the search text and reads it. A line too long for it ends the
+// program after its message and a key; a NUL byte in the line ends the text.
+void readsearchtext(const dialogue& streams, searchtext& text) {
+  std::fputs("Enter a part of the name: ", streams.out);
+  if (!flushed(streams.out)) {
     std::exit(1);  // nobody can see the prompt: do not wait for a line
   }
   char buffer[linelimit + 1];
-  const std::size_t linelength = readline(in, buffer);
-  std::fputs("\n", out);
+  const std::size_t linelength = readline(streams.in, buffer);
+  std::fputs("\n", streams.out);
   if (linelength > searchlimit) {
-    std::fputs("Search string too long!  Re-start the program and stop messing around!\n\n", out);
-    failexit(out);
+    std::fputs("Search string too long!  Re-start the program and stop messing around!\n\n",
+               streams.out);
+    failexit(streams.out);
   }
   text.namelength = std::strlen(buffer);
   std::memcpy(text.searching, buffer, text.namelength + 1);
@@ -197,7 +204,7 @@ void mysearch(directory& tables, std::FILE* in, std::FILE* out) {
     std::memset(tables.listed, 'n', static_cast<std::size_t>(tables.filled));
   }
   searchtext text{};
-  readsearchtext(in, out, text);
+  readsearchtext({in, out}, text);
   bool found = false;
   {
     resultlines results(out);
