@@ -135,43 +135,41 @@ void firsttouch(char* table, std::size_t size) {
   benchmark::ClobberMemory();
 }
 
-// The loaded tables of a directory: the three field tables and the initials.
-std::size_t loadedbytes(std::int64_t people) {
-  return static_cast<std::size_t>(people) * (3 * slotsize + 2);
-}
+// The loaded tables of people records (the three field tables and the
+// initials), each page touched once: in a directory as the program creates
+// it, with huge pages asked for (hugepages true), or in one plain allocation
+// of as many bytes, in 4 KiB pages.
+struct touchedtables {
+  std::unique_ptr<directory> program;
+  std::unique_ptr<char[]> plainpages;
+};
 
-// The floor of start-up: the list read twice and every page of the loaded
-// tables touched once, in the directory as the program creates it, with huge
-// pages asked for.
-void startupfloor(benchmark::State& state) {
-  const std::int64_t people = state.range(0);
-  const std::string path = listpath(people);
+touchedtables touchtables(std::int64_t people, bool hugepages) {
   const auto slots = static_cast<std::size_t>(people);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(readthrough(path));
-    benchmark::DoNotOptimize(readthrough(path));
-    auto made = std::make_unique<directory>(static_cast<int>(people));
-    for (char* table : {made->firstname, made->surname, made->phone}) {
+  touchedtables made;
+  if (hugepages) {
+    made.program = std::make_unique<directory>(static_cast<int>(people));
+    for (char* table : {made.program->firstname, made.program->surname, made.program->phone}) {
       firsttouch(table, slots * slotsize);
     }
-    firsttouch(made->initials, slots * 2);
-    state.PauseTiming();
-    made.reset();
-    state.ResumeTiming();
+    firsttouch(made.program->initials, slots * 2);
+  } else {
+    const std::size_t bytes = slots * (3 * slotsize + 2);
+    made.plainpages.reset(new char[bytes]);
+    firsttouch(made.plainpages.get(), bytes);
   }
+  return made;
 }
 
-// The same in one plain allocation of as many bytes, in 4 KiB pages.
-void startupfloor4k(benchmark::State& state) {
-  const std::int64_t people = state.range(0);
-  const std::string path = listpath(people);
+// The floor of start-up: the list read twice and the loaded tables touched.
+void startupfloor(benchmark::State& state, bool hugepages) {
+  const std::string path = listpath(state.range(0));
   for (auto _ : state) {
     benchmark::DoNotOptimize(readthrough(path));
     benchmark::DoNotOptimize(readthrough(path));
-    std::unique_ptr<char[]> made(new char[loadedbytes(people)]);
-    firsttouch(made.get(), loadedbytes(people));
+    touchedtables made = touchtables(state.range(0), hugepages);
     state.PauseTiming();
-    made.reset();
+    made = {};
     state.ResumeTiming();
   }
 }
@@ -430,8 +428,8 @@ int main(int argc, char** argv) {
     };
     add("startup/fast", startupfast);
     add("startup/plain", startupplain);
-    add("startup/floor", startupfloor);
-    add("startup/floor4k", startupfloor4k);
+    add("startup/floor", [](benchmark::State& state) { startupfloor(state, true); });
+    add("startup/floor4k", [](benchmark::State& state) { startupfloor(state, false); });
     add("search_floor", searchfloor);
     add("search_sm/fast", [](benchmark::State& state) { searchfast(state, "sm"); });
     add("search_sm/plain", [](benchmark::State& state) { searchplain(state, "sm"); });

@@ -11,43 +11,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "capture.h"
 #include "directory.h"
+#include "listdir.h"
 #include "listfile.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A fresh directory per test, removed again afterwards.
-class phonelistfiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "telquin-list-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-
-  // Writes bytes as the list file and returns its path.
-  std::string writelist(const std::string& bytes) {
-    const fs::path path = dir / "TelquinList.txt";
-    std::ofstream file(path, std::ios::binary);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path.string();
-  }
-
-  fs::path dir;
-};
+// A fresh directory per test, for its list file.
+using phonelistfiles = telquin::testing::listdirectory;
 
 using telquin::testing::capture;
 
@@ -431,9 +407,10 @@ TEST_P(initialstable, HoldsTheInitialsOfBothJoinedNames) {
     const loaded list = load(writelist(bytes));
     const int record = fast ? 1 : 0;
     ASSERT_GT(list.count, record);
-    EXPECT_EQ(static_cast<unsigned char>(list.initials[2 * record]), c.forward)
+    const std::size_t pair = telquin::directory::initialsat(record);
+    EXPECT_EQ(static_cast<unsigned char>(list.initials[pair]), c.forward)
         << (fast ? "among usual lines" : "alone");
-    EXPECT_EQ(static_cast<unsigned char>(list.initials[2 * record + 1]), c.reverse)
+    EXPECT_EQ(static_cast<unsigned char>(list.initials[pair + 1]), c.reverse)
         << (fast ? "among usual lines" : "alone");
     expectsoundtables(list);
   }

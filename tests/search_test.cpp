@@ -11,19 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "capture.h"
 #include "directory.h"
+#include "listdir.h"
 #include "listfile.h"
 #include "loader.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 using telquin::directory;
 
@@ -45,24 +42,10 @@ class typed {
 
 // Writes a list file to a fresh directory and loads it; the directory goes
 // again at the end of the test.
-class searchlist : public ::testing::Test {
+class searchlist : public telquin::testing::listdirectory {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "telquin-search-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-
-  directory load(const std::string& bytes) {
-    const std::string path = (dir / "TelquinList.txt").string();
-    {
-      std::ofstream file(path, std::ios::binary);
-      file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+  directory load(const std::string& bytes) const {
+    const std::string path = writelist(bytes);
     capture report;  // problem lines of a list are not the search's business
     const auto lines = static_cast<int>(telquin::initialread(path.c_str(), report.stream));
     // One record more than the list's, whose flag shows a write past the
@@ -81,8 +64,6 @@ class searchlist : public ::testing::Test {
     telquin::mysearch(list, in, out.stream);
     return out.text();
   }
-
-  fs::path dir;
 };
 
 const std::string prompt = "Enter a part of the name: \n";
