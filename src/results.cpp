@@ -1,10 +1,5 @@
-// Result lines through a fixed buffer, each column written with copies of
-// fixed size.
+// The fixed buffer of the result lines.
 #include "results.h"
-
-#include <cstring>
-
-#include "directory.h"
 
 namespace telquin {
 namespace {
@@ -16,41 +11,13 @@ namespace {
 // take a quarter of a Windows thread's stack.
 char resultbuffer[std::size_t{1} << 18];
 
-// The widest column.
-constexpr std::size_t padding = 24;
-// How far past its start a line may write: two fields of 39 bytes with their
-// spaces, then the third field's whole slot or its padding.
-constexpr std::size_t longestwrite = 2 * (wordlimit + 1) + wordlimit + padding;
-
-// Writes the field at to, left-aligned in width columns, and returns where
-// the next byte goes. Copies of fixed size (the whole slot, then a run of
-// spaces from the field's end) are cheaper than copies of the exact lengths;
-// what they write past the column is overwritten by what follows.
-char* column(char* to, const char* field, std::size_t width) {
-  std::memcpy(to, field, slotsize);
-  const std::size_t length = std::strlen(field);
-  std::memset(to + length, ' ', padding);
-  return to + (length > width ? length : width);
-}
-
 }  // namespace
 
-void resultlines::print(const char* first, const char* second, const char* third) {
-  if (sizeof resultbuffer - used_ < longestwrite) {
-    flush();
-  }
-  char* line = resultbuffer + used_;
-  line = column(line, first, 18);
-  *line++ = ' ';
-  line = column(line, second, 18);
-  *line++ = ' ';
-  line = column(line, third, 24);
-  *line++ = '\n';
-  used_ = static_cast<std::size_t>(line - resultbuffer);
-}
+resultlines::resultlines(std::FILE* out)
+    : out_(out), buffer_(resultbuffer), size_(sizeof resultbuffer) {}
 
 void resultlines::flush() {
-  std::fwrite(resultbuffer, 1, used_, out_);
+  std::fwrite(buffer_, 1, used_, out_);
   used_ = 0;
 }
 

@@ -93,32 +93,34 @@ void readsearchtext(const dialogue& streams, searchtext& text) {
                                                                    : 0);
 }
 
+// Compares the folded bytes of name with those of text from *k on, as far
+// as both go, and moves *k past the bytes that agree; false at the first
+// byte that differs.
+bool agrees(const unsigned char* text, std::size_t n, const char* name, std::size_t* k) {
+  for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p != '\0' && *k < n;
+       ++p, ++*k) {
+    if (fold(*p) != text[*k]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Whether the folded joined name "first second" begins with the n bytes of
 // text, which is folded and cleaned already. The same as joining, folding,
 // cutting at n and comparing whole strings, without the copy.
 bool joinedbegins(const unsigned char* text, std::size_t n, const char* first, const char* second) {
-  const char* const names[] = {first, second};
   std::size_t k = 0;
-  for (int which = 0; which < 2; ++which) {
-    if (which == 1) {
-      if (k == n) {
-        return true;
-      }
-      if (text[k++] != ' ') {
-        return false;
-      }
-    }
-    for (const auto* p = reinterpret_cast<const unsigned char*>(names[which]); *p != '\0';
-         ++p, ++k) {
-      if (k == n) {
-        return true;
-      }
-      if (fold(*p) != text[k]) {
-        return false;
-      }
-    }
+  if (!agrees(text, n, first, &k)) {
+    return false;
   }
-  return k == n;
+  if (k == n) {
+    return true;
+  }
+  if (text[k++] != ' ') {
+    return false;
+  }
+  return agrees(text, n, second, &k) && k == n;
 }
 
 // A hint that the cache line at address is needed soon.
@@ -187,14 +189,22 @@ bool searchpass(directory& tables, const searchtext& text, const passway& way,
 }
 
 // The empty text: every record matches forward, so none is left for the
-// reverse pass.
+// reverse pass. cppcheck misses the flags written through tables.listed.
+// cppcheck-suppress constParameter
 bool printall(directory& tables, resultlines& results) {
-  for (int record = 0; record < tables.filled; ++record) {
+  // In locals: every byte stored could otherwise change the directory, as
+  // far as the compiler knows, and its tables would be read again.
+  const char* const firstname = tables.firstname;
+  const char* const surname = tables.surname;
+  const char* const phone = tables.phone;
+  char* const listed = tables.listed;
+  const int filled = tables.filled;
+  for (int record = 0; record < filled; ++record) {
     const std::size_t at = directory::slotat(record);
-    results.print(tables.firstname + at, tables.surname + at, tables.phone + at);
-    tables.listed[record] = 'y';
+    results.print(firstname + at, surname + at, phone + at);
+    listed[record] = 'y';
   }
-  return tables.filled > 0;
+  return filled > 0;
 }
 
 }  // namespace
