@@ -12,7 +12,6 @@
 
 #include "directory.h"
 #include "listbytes.h"
-#include "listfile.h"
 #include "text.h"
 
 namespace telquin::plain {
