@@ -19,13 +19,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "directory.h"
 #include "generatelist.h"
-#include "phonelist.h"
+#include "listfile.h"
+#include "loader.h"
 #include "plainsearch.h"
 #include "search.h"
 
@@ -49,47 +52,28 @@ void makelist(std::int64_t people) {
   }
 }
 
-// The tables as the program creates them: one new[] each, never filled
-// before the load.
-struct tables {
-  explicit tables(std::int64_t people)
-      : slots(static_cast<std::size_t>(people)),
-        firstname(new char[slots * slotsize]),
-        surname(new char[slots * slotsize]),
-        phone(new char[slots * slotsize]),
-        listed(new char[slots]),
-        initials(new char[slots * 2]) {}
-  std::size_t slots;
-  std::unique_ptr<char[]> firstname, surname, phone, listed, initials;
-  int loaded = 0;
-};
-
 // Loaded tables kept between the search benchmarks of one size: the fast
 // load and the plain load, each for its own search.
-std::map<std::int64_t, std::unique_ptr<tables>> fastloaded, plainloaded;
+std::map<std::int64_t, std::unique_ptr<directory>> fastloaded, plainloaded;
 
-tables& fasttables(std::int64_t people) {
+directory& fasttables(std::int64_t people) {
   auto& loaded = fastloaded[people];
   if (!loaded) {
     plainloaded.clear();  // at most one size's tables at a time
     for (auto it = fastloaded.begin(); it != fastloaded.end();) {
       it = it->first == people ? std::next(it) : fastloaded.erase(it);
     }
-    loaded = std::make_unique<tables>(people);
-    loaded->loaded =
-        read(loaded->firstname.get(), loaded->surname.get(), loaded->phone.get(),
-             loaded->initials.get(), static_cast<int>(people), listpath(people).c_str(), stderr);
+    loaded = std::make_unique<directory>(static_cast<int>(people));
+    read(*loaded, listpath(people).c_str(), stderr);
   }
   return *loaded;
 }
 
-tables& plaintables(std::int64_t people) {
+directory& plaintables(std::int64_t people) {
   auto& loaded = plainloaded[people];
   if (!loaded) {
-    loaded = std::make_unique<tables>(people);
-    loaded->loaded =
-        plain::read(loaded->firstname.get(), loaded->surname.get(), loaded->phone.get(),
-                    static_cast<int>(people), listpath(people).c_str(), stderr);
+    loaded = std::make_unique<directory>(static_cast<int>(people));
+    plain::read(*loaded, listpath(people).c_str(), stderr);
   }
   return *loaded;
 }
@@ -101,10 +85,8 @@ void startupfast(benchmark::State& state) {
   const std::string path = listpath(people);
   for (auto _ : state) {
     const std::int64_t lines = initialread(path.c_str(), stderr);
-    auto made = std::make_unique<tables>(lines);
-    made->loaded = read(made->firstname.get(), made->surname.get(), made->phone.get(),
-                        made->initials.get(), static_cast<int>(lines), path.c_str(), stderr);
-    benchmark::DoNotOptimize(made->loaded);
+    auto made = std::make_unique<directory>(static_cast<int>(lines));
+    benchmark::DoNotOptimize(read(*made, path.c_str(), stderr));
     state.PauseTiming();  // the program never gives its tables back
     made.reset();
     state.ResumeTiming();
@@ -116,10 +98,8 @@ void startupplain(benchmark::State& state) {
   const std::string path = listpath(people);
   for (auto _ : state) {
     const std::int64_t lines = plain::initialread(path.c_str());
-    auto made = std::make_unique<tables>(lines);
-    made->loaded = plain::read(made->firstname.get(), made->surname.get(), made->phone.get(),
-                               static_cast<int>(lines), path.c_str(), stderr);
-    benchmark::DoNotOptimize(made->loaded);
+    auto made = std::make_unique<directory>(static_cast<int>(lines));
+    benchmark::DoNotOptimize(plain::read(*made, path.c_str(), stderr));
     state.PauseTiming();
     made.reset();
     state.ResumeTiming();
@@ -155,28 +135,41 @@ void firsttouch(char* table, std::size_t size) {
   benchmark::ClobberMemory();
 }
 
-// The floor of start-up: the list read twice, the tables created and every
-// page of the loaded tables touched once; with huge pages asked for as the
-// program asks for them (hugepages true), or in plain 4 KiB pages.
+// The loaded tables of people records (the three field tables and the
+// initials), each page touched once: in a directory as the program creates
+// it, with huge pages asked for (hugepages true), or in one plain allocation
+// of as many bytes, in 4 KiB pages.
+struct touchedtables {
+  std::unique_ptr<directory> program;
+  std::unique_ptr<char[]> plainpages;
+};
+
+touchedtables touchtables(std::int64_t people, bool hugepages) {
+  const auto slots = static_cast<std::size_t>(people);
+  touchedtables made;
+  if (hugepages) {
+    made.program = std::make_unique<directory>(static_cast<int>(people));
+    for (char* table : {made.program->firstname, made.program->surname, made.program->phone}) {
+      firsttouch(table, slots * slotsize);
+    }
+    firsttouch(made.program->initials, slots * 2);
+  } else {
+    const std::size_t bytes = slots * (3 * slotsize + 2);
+    made.plainpages.reset(new char[bytes]);
+    firsttouch(made.plainpages.get(), bytes);
+  }
+  return made;
+}
+
+// The floor of start-up: the list read twice and the loaded tables touched.
 void startupfloor(benchmark::State& state, bool hugepages) {
-  const std::int64_t people = state.range(0);
-  const std::string path = listpath(people);
+  const std::string path = listpath(state.range(0));
   for (auto _ : state) {
     benchmark::DoNotOptimize(readthrough(path));
     benchmark::DoNotOptimize(readthrough(path));
-    auto made = std::make_unique<tables>(people);
-    if (hugepages) {
-      preferhugepages(made->firstname.get(), made->slots * slotsize);
-      preferhugepages(made->surname.get(), made->slots * slotsize);
-      preferhugepages(made->phone.get(), made->slots * slotsize);
-      preferhugepages(made->initials.get(), made->slots * 2);
-    }
-    firsttouch(made->firstname.get(), made->slots * slotsize);
-    firsttouch(made->surname.get(), made->slots * slotsize);
-    firsttouch(made->phone.get(), made->slots * slotsize);
-    firsttouch(made->initials.get(), made->slots * 2);
+    touchedtables made = touchtables(state.range(0), hugepages);
     state.PauseTiming();
-    made.reset();
+    made = {};
     state.ResumeTiming();
   }
 }
@@ -221,25 +214,23 @@ struct resultfile {
 };
 
 void searchfast(benchmark::State& state, const char* text) {
-  tables& list = fasttables(state.range(0));
+  directory& list = fasttables(state.range(0));
   typedline line(text);
   const resultfile results(text[0] == '\0');
   for (auto _ : state) {
     std::FILE* out = results.open(state);
-    mysearch(list.firstname.get(), list.surname.get(), list.phone.get(), list.listed.get(),
-             list.initials.get(), list.loaded, line.again(), out);
+    mysearch(list, line.again(), out);
     std::fclose(out);
   }
 }
 
 void searchplain(benchmark::State& state, const char* text) {
-  tables& list = plaintables(state.range(0));
+  directory& list = plaintables(state.range(0));
   typedline line(text);
   const resultfile results(text[0] == '\0');
   for (auto _ : state) {
     std::FILE* out = results.open(state);
-    plain::mysearch(list.firstname.get(), list.surname.get(), list.phone.get(), list.listed.get(),
-                    list.loaded, line.again(), out);
+    plain::mysearch(list, line.again(), out);
     std::fclose(out);
   }
 }
@@ -247,10 +238,11 @@ void searchplain(benchmark::State& state, const char* text) {
 // The floor of a search: one pass over the first bytes of the two name
 // tables, which any scan that looks at every record must make.
 void searchfloor(benchmark::State& state) {
-  tables& list = fasttables(state.range(0));
+  directory& list = fasttables(state.range(0));
+  const std::size_t end = directory::slotat(list.numpeople);
   for (auto _ : state) {
     unsigned sum = 0;
-    for (std::size_t at = 0; at < list.slots * slotsize; at += slotsize) {
+    for (std::size_t at = 0; at < end; at += slotsize) {
       sum += static_cast<unsigned char>(list.firstname[at]) ^
              static_cast<unsigned char>(list.surname[at]);
     }
@@ -262,12 +254,11 @@ void searchfloor(benchmark::State& state) {
 // lines, written to a fresh file in pieces of the size the search writes
 // (its buffer of 256 KiB).
 void searchallfloor(benchmark::State& state) {
-  tables& list = fasttables(state.range(0));
+  directory& list = fasttables(state.range(0));
   const resultfile results(true);
   std::FILE* out = std::fopen(results.path.c_str(), "wb");
   typedline line("");
-  mysearch(list.firstname.get(), list.surname.get(), list.phone.get(), list.listed.get(),
-           list.initials.get(), list.loaded, line.again(), out);
+  mysearch(list, line.again(), out);
   const long total = std::ftell(out);
   std::fclose(out);
   static char piece[1 << 18];

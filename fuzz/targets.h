@@ -16,8 +16,10 @@
 #include <utility>
 
 #include "../tests/plainsearch.h"
-#include "fold.h"
-#include "phonelist.h"
+#include "directory.h"
+#include "listbytes.h"
+#include "listfile.h"
+#include "loader.h"
 #include "search.h"
 
 namespace telquin::fuzz {
@@ -123,35 +125,19 @@ class sink {
 };
 #endif
 
-// The directory tables of one load, each exactly as large as the program
-// creates it, so that the sanitizers see any access past its end. They start
+// The directory of one load, each table exactly as large as the program
+// creates it, so that the sanitizers see any access past its end, and
 // filled with '-', a byte no loaded field may hold.
-struct directory {
-  explicit directory(int records)
-      : numpeople(records),
-        firstname(create(slotsize)),
-        surname(create(slotsize)),
-        phone(create(slotsize)),
-        listed(create(1)),
-        initials(create(2)) {}
+inline directory tablesfor(int records) {
+  directory tables(records);
+  tables.fill('-');
+  return tables;
+}
 
-  int numpeople;
-  std::unique_ptr<char[]> firstname, surname, phone, listed, initials;
-
- private:
-  std::unique_ptr<char[]> create(std::size_t width) const {
-    const std::size_t size = static_cast<std::size_t>(numpeople) * width;
-    std::unique_ptr<char[]> table(new char[size]);
-    std::memset(table.get(), '-', size);
-    return table;
-  }
-};
-
-inline std::string recordtext(const directory& tables, int count) {
-  const std::size_t at = static_cast<std::size_t>(count) * slotsize;
-  return "record " + std::to_string(count) + " \"" + std::string(tables.firstname.get() + at) +
-         "\" \"" + std::string(tables.surname.get() + at) + "\" \"" +
-         std::string(tables.phone.get() + at) + "\"";
+inline std::string recordtext(const directory& tables, int record) {
+  const std::size_t at = directory::slotat(record);
+  return "record " + std::to_string(record) + " \"" + std::string(tables.firstname + at) + "\" \"" +
+         std::string(tables.surname + at) + "\" \"" + std::string(tables.phone + at) + "\"";
 }
 
 // What the search relies on in the first loaded records: each slot holds a
@@ -159,20 +145,21 @@ inline std::string recordtext(const directory& tables, int count) {
 // the space; the initials are those of the joined names "first surname" and
 // "surname first", taken from their first two bytes.
 inline std::string checkslots(const directory& tables, int loaded) {
-  const char* fields[3] = {tables.firstname.get(), tables.surname.get(), tables.phone.get()};
-  for (int count = 0; count < loaded; ++count) {
-    const std::size_t at = static_cast<std::size_t>(count) * slotsize;
+  const char* fields[3] = {tables.firstname, tables.surname, tables.phone};
+  for (int record = 0; record < loaded; ++record) {
+    const std::size_t at = directory::slotat(record);
     for (int field = 0; field < 3; ++field) {
       const char* slot = fields[field] + at;
       const void* nul = std::memchr(slot, '\0', slotsize);
       if (nul == nullptr) {
-        return "record " + std::to_string(count) + " field " + std::to_string(field + 1) +
+        return "record " + std::to_string(record) + " field " + std::to_string(field + 1) +
                ": no NUL within its slot";
       }
       for (const char* p = slot; p != nul; ++p) {
-        if (std::strchr("_-\t\n\v\f\r", *p) != nullptr) {
-          return recordtext(tables, count) + ": field " + std::to_string(field + 1) +
-                 " holds byte " + std::to_string(static_cast<unsigned char>(*p));
+        const auto byte = static_cast<unsigned char>(*p);
+        if (storedas(byte) != byte || (iswhite(byte) && byte != ' ')) {
+          return recordtext(tables, record) + ": field " + std::to_string(field + 1) +
+                 " holds byte " + std::to_string(byte);
         }
       }
     }
@@ -181,9 +168,9 @@ inline std::string checkslots(const directory& tables, int loaded) {
           std::string(fields[field] + at) + ' ' + std::string(fields[1 - field] + at);
       const char initial = static_cast<char>(
           initialsof(static_cast<unsigned char>(joined[0]), static_cast<unsigned char>(joined[1])));
-      if (tables.initials[2 * static_cast<std::size_t>(count) + static_cast<std::size_t>(field)] !=
+      if (tables.initials[directory::initialsat(record) + static_cast<std::size_t>(field)] !=
           initial) {
-        return recordtext(tables, count) + ": initial " + std::to_string(field + 1) +
+        return recordtext(tables, record) + ": initial " + std::to_string(field + 1) +
                " does not match its field";
       }
     }
@@ -191,17 +178,17 @@ inline std::string checkslots(const directory& tables, int loaded) {
   return {};
 }
 
-// The first loaded records of tables agree with those of other, which the
-// named way (the plain method, say) loaded.
-inline std::string checksameslots(const directory& tables, const directory& other, int loaded,
-                                  const char* otherway) {
-  for (int count = 0; count < loaded; ++count) {
-    const std::size_t at = static_cast<std::size_t>(count) * slotsize;
-    if (std::strcmp(tables.firstname.get() + at, other.firstname.get() + at) != 0 ||
-        std::strcmp(tables.surname.get() + at, other.surname.get() + at) != 0 ||
-        std::strcmp(tables.phone.get() + at, other.phone.get() + at) != 0) {
-      return recordtext(tables, count) + " where " + otherway + " loads " +
-             recordtext(other, count);
+// The first loaded records of checked agree with those of reference, which
+// the named way (the plain method, say) loaded.
+inline std::string checksameslots(const directory& checked, const directory& reference, int loaded,
+                                  const char* referenceway) {
+  for (int record = 0; record < loaded; ++record) {
+    const std::size_t at = directory::slotat(record);
+    if (std::strcmp(checked.firstname + at, reference.firstname + at) != 0 ||
+        std::strcmp(checked.surname + at, reference.surname + at) != 0 ||
+        std::strcmp(checked.phone + at, reference.phone + at) != 0) {
+      return recordtext(checked, record) + " where " + referenceway + " loads " +
+             recordtext(reference, record);
     }
   }
   return {};
@@ -216,12 +203,9 @@ inline std::string checkload(const char* path, directory& tables, int* loaded,
   if (report.stream() == nullptr || plainreport.stream() == nullptr) {
     return "no scratch file or stream could be created";
   }
-  *loaded = read(tables.firstname.get(), tables.surname.get(), tables.phone.get(),
-                 tables.initials.get(), tables.numpeople, path, report.stream());
-  directory plaintables(tables.numpeople);
-  const int plainloaded =
-      plain::read(plaintables.firstname.get(), plaintables.surname.get(), plaintables.phone.get(),
-                  tables.numpeople, path, plainreport.stream());
+  *loaded = read(tables, path, report.stream());
+  directory plaintables = tablesfor(tables.numpeople);
+  const int plainloaded = plain::read(plaintables, path, plainreport.stream());
   if (*loaded < 0 || *loaded > tables.numpeople) {
     return "read filled " + std::to_string(*loaded) + " records of tables for " +
            std::to_string(tables.numpeople);
@@ -244,12 +228,12 @@ inline std::string checkload(const char* path, directory& tables, int* loaded,
   return problem;
 }
 
-// Runs searches over tables, each reading the next line of input, with the
-// program and with the plain method on its own copy of the input, until the
-// input has ended (and one search more, which reads an empty line) or
-// searches have run. Compares what each search writes and which records it
-// marks as listed.
-inline outcome checksearches(const directory& tables, const std::string& input, int searches,
+// Runs searches over the filled records of tables, each reading the next
+// line of input, with the plain method on its own copy of the input and then
+// with the program, until the input has ended (and one search more, which
+// reads an empty line) or searches have run. Compares what each search
+// writes and which records it marks as listed.
+inline outcome checksearches(directory& tables, const std::string& input, int searches,
                              toolong atlong) {
   outcome result;
   source in(input);
@@ -261,17 +245,16 @@ inline outcome checksearches(const directory& tables, const std::string& input, 
     result.problem = "no scratch file or stream could be created";
     return result;
   }
-  const std::size_t records = static_cast<std::size_t>(tables.numpeople);
-  std::unique_ptr<char[]> listed(new char[records]);
-  std::unique_ptr<char[]> plainlisted(new char[records]);
+  const auto records = static_cast<std::size_t>(tables.filled);
+  std::string plainlisted;
   static const std::string toolongtext =
       "Search string too long!  Re-start the program and stop messing around!\n\n";
   bool ended = false;
   for (int search = 0; search < searches; ++search) {
     const std::size_t from = out.length();
     const std::size_t plainfrom = plainout.length();
-    plain::mysearch(tables.firstname.get(), tables.surname.get(), tables.phone.get(),
-                    plainlisted.get(), tables.numpeople, plainin.stream(), plainout.stream());
+    plain::mysearch(tables, plainin.stream(), plainout.stream());
+    plainlisted.assign(tables.listed, records);
     const std::string expected = plainout.text(plainfrom);
     result.toolong =
         expected.size() >= toolongtext.size() &&
@@ -281,8 +264,7 @@ inline outcome checksearches(const directory& tables, const std::string& input, 
     }
     bool exited = false;
     try {
-      mysearch(tables.firstname.get(), tables.surname.get(), tables.phone.get(), listed.get(),
-               tables.initials.get(), tables.numpeople, in.stream(), out.stream());
+      mysearch(tables, in.stream(), out.stream());
     } catch (const programexit&) {
       exited = true;
     }
@@ -302,7 +284,7 @@ inline outcome checksearches(const directory& tables, const std::string& input, 
     if (result.toolong) {
       return result;  // the program has ended here
     }
-    if (records > 0 && std::memcmp(listed.get(), plainlisted.get(), records) != 0) {
+    if (std::string(tables.listed, records) != plainlisted) {
       result.problem = "search " + std::to_string(search + 1) + " marks other records as listed";
       return result;
     }
@@ -337,9 +319,10 @@ inline bool writefile(const char* path, const std::uint8_t* data, std::size_t si
 // so such a list is left out. The check costs as much as loading 64 KiB, so
 // it runs for one list length in four.
 inline std::string checkshifted(const std::uint8_t* data, std::size_t size, const char* path,
-                                const directory& tables, std::int64_t lines, int loaded,
+                                const directory& tables, std::int64_t lines,
                                 const std::string& reporttext) {
-  constexpr std::size_t piece = std::size_t{1} << 16;
+  const int loaded = tables.filled;
+  constexpr std::size_t piece = piecesize;
   if (size % 4 != 1 || size / 2 >= piece ||
       (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)) {
     return {};
@@ -353,18 +336,15 @@ inline std::string checkshifted(const std::uint8_t* data, std::size_t size, cons
     return "behind spaces the list counts " + std::to_string(shiftedlines) + " lines, not " +
            std::to_string(lines);
   }
-  directory shifted(static_cast<int>(shiftedlines));
-  const int shiftedloaded =
-      read(shifted.firstname.get(), shifted.surname.get(), shifted.phone.get(),
-           shifted.initials.get(), shifted.numpeople, path, report.stream());
+  directory shifted = tablesfor(static_cast<int>(shiftedlines));
+  const int shiftedloaded = read(shifted, path, report.stream());
   if (shiftedloaded != loaded) {
     return "behind spaces the list loads " + std::to_string(shiftedloaded) + " records, not " +
            std::to_string(loaded);
   }
   std::string problem = checksameslots(shifted, tables, loaded, "the list without them");
   if (problem.empty() && loaded > 0 &&
-      std::memcmp(shifted.initials.get(), tables.initials.get(),
-                  2 * static_cast<std::size_t>(loaded)) != 0) {
+      std::memcmp(shifted.initials, tables.initials, directory::initialsat(loaded)) != 0) {
     problem = "behind spaces the list loads other initials";
   }
   if (problem.empty() && report.text() != reporttext) {
@@ -404,7 +384,7 @@ inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char
   }
   const int numpeople = static_cast<int>(lines);
 
-  directory grown(numpeople / 2);
+  directory grown = tablesfor(numpeople / 2);
   int grownloaded = 0;
   result.problem = checkload(path, grown, &grownloaded);
   if (!result.problem.empty()) {
@@ -412,26 +392,24 @@ inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char
     return result;
   }
 
-  directory tables(numpeople);
+  directory tables = tablesfor(numpeople);
   int loaded = 0;
   std::string reporttext;
   result.problem = checkload(path, tables, &loaded, &reporttext);
   if (result.problem.empty()) {
-    result.problem = checkshifted(data, size, path, tables, lines, loaded, reporttext);
+    result.problem = checkshifted(data, size, path, tables, lines, reporttext);
   }
   if (!result.problem.empty()) {
     return result;
   }
-  tables.numpeople = loaded;  // the driver searches the loaded records only
-
   // Typed lines that match: the first, middle and last record by a part of
   // the forward joined name and by the surname alone (a reverse match).
   std::string typed;
   if (loaded > 0) {
-    for (int count : {0, loaded / 2, loaded - 1}) {
-      const std::size_t at = static_cast<std::size_t>(count) * slotsize;
-      const std::string surname(tables.surname.get() + at);
-      typed += std::string(tables.firstname.get() + at) + " " + surname.substr(0, 3) + "\n";
+    for (int record : {0, loaded / 2, loaded - 1}) {
+      const std::size_t at = directory::slotat(record);
+      const std::string surname(tables.surname + at);
+      typed += std::string(tables.firstname + at) + " " + surname.substr(0, 3) + "\n";
       typed += surname + "\n";
     }
   }
@@ -462,7 +440,7 @@ inline constexpr char fixedlist[] =
 // over the fixed list, which is written to path and loaded once.
 inline outcome searchtarget(const std::uint8_t* data, std::size_t size, const char* path,
                             toolong atlong) {
-  static directory tables(12);
+  static directory tables = tablesfor(12);
   static bool loadedonce = false;
   outcome result;
   if (!loadedonce) {

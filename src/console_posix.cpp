@@ -128,7 +128,7 @@ int getkey() {
   unsigned char code = 0;
   ssize_t got;
   do {
-    got = ::read(ttyfd, &code, 1);
+    got = read(ttyfd, &code, 1);
   } while (got < 0 && errno == EINTR);
   restoreterminal();
   return got == 1 ? code : nokey;

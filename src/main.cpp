@@ -1,13 +1,14 @@
-// The program driver: counts the phone list, creates the directory tables,
-// has the list loaded, writes the banner and runs the search-and-key loop
-// until Q or q.
+// The program driver: counts the phone list, creates the directory, has the
+// list loaded, writes the banner and runs the search-and-key loop until Q or
+// q.
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <new>
 
 #include "console.h"
-#include "phonelist.h"
+#include "directory.h"
+#include "listfile.h"
+#include "loader.h"
 #include "search.h"
 
 namespace {
@@ -19,37 +20,22 @@ namespace {
   telquin::failexit(stdout);
 }
 
-// Creates one table of size characters, or ends the program.
-char* createtable(std::size_t size) {
-  char* table = new (std::nothrow) char[size];
-  if (table == nullptr) {
-    outofmemory();
-  }
-  return table;
-}
-
 }  // namespace
 
 int main() {
   const std::int64_t lines = telquin::initialread();
-  if (lines > std::numeric_limits<std::int32_t>::max() ||
-      static_cast<std::uint64_t>(lines) >
-          std::numeric_limits<std::size_t>::max() / telquin::slotsize) {
+  if (lines > std::numeric_limits<std::int32_t>::max()) {
     outofmemory();
   }
-  const int numpeople = static_cast<int>(lines);
-  const std::size_t slots = static_cast<std::size_t>(numpeople);
+  // Created once and released only at the end of the process. Static, so
+  // that the tables stay reachable until that end and a leak checker does
+  // not report them after main returns.
+  static telquin::directory tables(static_cast<int>(lines));
+  if (!tables.created()) {
+    outofmemory();
+  }
 
-  // Created once and never released: the end of the process reclaims them.
-  // Static, so that they stay reachable until that end and a leak checker
-  // does not report them after main returns.
-  static char* const firstname = createtable(slots * telquin::slotsize);
-  static char* const surname = createtable(slots * telquin::slotsize);
-  static char* const phone = createtable(slots * telquin::slotsize);
-  static char* const listed = createtable(slots);
-  static char* const initials = createtable(slots * 2);
-
-  const int loaded = telquin::read(firstname, surname, phone, initials, numpeople);
+  const int loaded = telquin::read(tables);
 
   std::fputs("Telquin phone number search: ", stdout);
   std::printf(loaded == 1 ? "%d person on the list" : "%d people on the list", loaded);
@@ -57,7 +43,7 @@ int main() {
 
   char again;
   do {
-    telquin::mysearch(firstname, surname, phone, listed, initials, loaded);
+    telquin::mysearch(tables);
     std::fputs("\n\nPress any key to try again, or 'Q' to quit\n\n", stdout);
     if (!telquin::flushed(stdout)) {
       return 1;  // nobody can see the prompt: do not wait for a key

@@ -1,22 +1,18 @@
-// One search over the directory tables. The passes compare each record's
-// joined name with the search text byte by byte as they walk the two fields,
-// so nothing is copied per record; a record whose first two bytes differ
+// One search over the directory. The passes compare each record's joined
+// name with the search text byte by byte as they walk the two fields, so
+// nothing is copied per record; a record whose first two bytes differ
 // (nearly all of them) is dismissed from the initials table without touching
-// its slots. The result lines go out through one fixed buffer.
+// its slots.
 #include "search.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 #include "console.h"
-#include "fold.h"
-#include "phonelist.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "listbytes.h"
+#include "results.h"
+#include "text.h"
 
 namespace telquin {
 namespace {
@@ -53,18 +49,70 @@ std::size_t readline(std::FILE* in, char* buffer) {
   return length;
 }
 
+// The search text, folded and cleaned, and what a record's initials must
+// hold for it to be looked at: wanted, in the bits decided (all of them for
+// two bytes or more, the first byte's for one, none for the empty text,
+// which every record matches).
+struct searchtext {
+  char searching[searchlimit + 1];
+  std::size_t namelength;
+  unsigned char wanted;
+  unsigned char decided;
+};
+
+// The streams of a search: the typed line comes from in, everything else
+// goes to out.
+struct dialogue {
+  std::FILE* in;
+  std::FILE* out;
+};
+
+// Asks for the search text and reads it. A line too long for it ends the
+// program after its message and a key; a NUL byte in the line ends the text.
+void readsearchtext(const dialogue& streams, searchtext& text) {
+  std::fputs("Enter a part of the name: ", streams.out);
+  if (!flushed(streams.out)) {
+    std::exit(1);  // nobody can see the prompt: do not wait for a line
+  }
+  char buffer[linelimit + 1];
+  const std::size_t linelength = readline(streams.in, buffer);
+  std::fputs("\n", streams.out);
+  if (linelength > searchlimit) {
+    std::fputs("Search string too long!  Re-start the program and stop messing around!\n\n",
+               streams.out);
+    failexit(streams.out);
+  }
+  text.namelength = std::strlen(buffer);
+  std::memcpy(text.searching, buffer, text.namelength + 1);
+  lower(text.searching);
+  clean(text.searching);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
+  text.wanted = initialsof(bytes[0], text.namelength > 1 ? bytes[1] : 0);
+  text.decided = static_cast<unsigned char>(text.namelength > 1    ? 0xFF
+                                            : text.namelength == 1 ? initialmask
+                                                                   : 0);
+}
+
+// Compares the folded bytes of name with those of text from *k on, as far
+// as both go, and moves *k past the bytes that agree; false at the first
+// byte that differs.
+bool agrees(const unsigned char* text, std::size_t n, const char* name, std::size_t* k) {
+  for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p != '\0' && *k < n;
+       ++p, ++*k) {
+    if (fold(*p) != text[*k]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Whether the folded joined name "first second" begins with the n bytes of
 // text, which is folded and cleaned already. The same as joining, folding,
 // cutting at n and comparing whole strings, without the copy.
 bool joinedbegins(const unsigned char* text, std::size_t n, const char* first, const char* second) {
   std::size_t k = 0;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(first); *p; ++p, ++k) {
-    if (k == n) {
-      return true;
-    }
-    if (fold(*p) != text[k]) {
-      return false;
-    }
+  if (!agrees(text, n, first, &k)) {
+    return false;
   }
   if (k == n) {
     return true;
@@ -72,224 +120,116 @@ bool joinedbegins(const unsigned char* text, std::size_t n, const char* first, c
   if (text[k++] != ' ') {
     return false;
   }
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(second); *p; ++p, ++k) {
-    if (k == n) {
-      return true;
-    }
-    if (fold(*p) != text[k]) {
-      return false;
-    }
-  }
-  return k == n;
+  return agrees(text, n, second, &k) && k == n;
 }
 
 // A hint that the cache line at address is needed soon.
-#if defined(__GNUC__)
-inline void prefetch(const void* address) { __builtin_prefetch(address); }
+#if defined(TELQUIN_BUILTINS)
+void prefetch(const void* address) { __builtin_prefetch(address); }
 #else
-inline void prefetch(const void*) {}
+void prefetch(const void* /*address*/) {}
 #endif
+
+// One pass: which field comes first in the joined name, which byte of each
+// record's initials belongs to it, and whether it is the forward pass (which
+// marks what it prints as listed) or the reverse one (which leaves out what
+// is listed).
+struct passway {
+  const char* first;
+  const char* second;
+  std::size_t side;
+  bool forward;
+};
 
 // How many records a pass collects before it looks at their names.
 constexpr int batchsize = 32;
 
-// Collects in batch, in record order from *count on, up to batchsize records
-// whose initials (byte side of their pair) agree with wanted in the bits
-// decided, asks for the first bytes of their two names, and moves *count past
-// them; returns how many it found. The names are then compared after their
-// cache lines have had time to arrive, instead of one cache miss at a time.
-int collect(const unsigned char* initialbytes, int side, unsigned char wanted,
-            unsigned char decided, const char* first, const char* second, int numpeople, int* count,
+// Collects in batch, in record order from *record on, up to batchsize records
+// whose initials agree with the text's, asks for the first bytes of their two
+// names, and moves *record past them; returns how many it found. The names
+// are then compared after their cache lines have had time to arrive, instead
+// of one cache miss at a time.
+int collect(const directory& tables, const searchtext& text, const passway& way, int* record,
             int* batch) {
-  int found = 0;
-  for (; *count < numpeople && found < batchsize; ++*count) {
-    // In size_t: 2 * count passes the int range from 2^30 records on.
-    const std::size_t pair = 2 * static_cast<std::size_t>(*count);
-    if (((initialbytes[pair + static_cast<std::size_t>(side)] ^ wanted) & decided) == 0) {
-      const std::size_t at = static_cast<std::size_t>(*count) * slotsize;
-      prefetch(first + at);
-      prefetch(second + at);
-      batch[found++] = *count;
+  const auto* initials = reinterpret_cast<const unsigned char*>(tables.initials);
+  int collected = 0;
+  for (; *record < tables.filled && collected < batchsize; ++*record) {
+    if (((initials[directory::initialsat(*record) + way.side] ^ text.wanted) & text.decided) == 0) {
+      const std::size_t at = directory::slotat(*record);
+      prefetch(way.first + at);
+      prefetch(way.second + at);
+      batch[collected++] = *record;
     }
   }
-  return found;
+  return collected;
 }
 
-// The buffer of the result lines. Into a file every write costs the system
-// a fixed amount besides the copy, and pieces of 256 KiB (which still stay in
-// the cache between being filled and being written) take about a tenth off
-// the writing of a million people compared with 64 KiB. It is static rather
-// than on the stack, where it would take a quarter of a Windows thread's
-// stack.
-char resultbuffer[std::size_t{1} << 18];
-
-// Result lines in the layout "%-18s %-18s %-24s\n", collected in a fixed
-// buffer and handed to out in large pieces: printing a million people must
-// cost a copy per line, not a formatted print per line.
-class resultlines {
- public:
-  explicit resultlines(std::FILE* out) : out_(out) {}
-  ~resultlines() { flush(); }
-  resultlines(const resultlines&) = delete;
-  resultlines& operator=(const resultlines&) = delete;
-
-  // Each field is the start of a slot of slotsize characters.
-  void print(const char* first, const char* second, const char* third) {
-    if (sizeof resultbuffer - used_ < longestwrite) {
-      flush();
+// Prints the records whose joined name, joined the pass's way, begins with
+// the text; returns whether it printed any.
+bool searchpass(directory& tables, const searchtext& text, const passway& way,
+                resultlines& results) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
+  bool printed = false;
+  int batch[batchsize];
+  for (int record = 0; record < tables.filled;) {
+    const int collected = collect(tables, text, way, &record, batch);
+    for (int i = 0; i < collected; ++i) {
+      const std::size_t at = directory::slotat(batch[i]);
+      if ((way.forward || tables.listed[batch[i]] != 'y') &&
+          joinedbegins(bytes, text.namelength, way.first + at, way.second + at)) {
+        results.print(way.first + at, way.second + at, tables.phone + at);
+        printed = true;
+        if (way.forward) {
+          tables.listed[batch[i]] = 'y';
+        }
+      }
     }
-    char* line = resultbuffer + used_;
-    line = column(line, first, 18);
-    *line++ = ' ';
-    line = column(line, second, 18);
-    *line++ = ' ';
-    line = column(line, third, 24);
-    *line++ = '\n';
-    used_ = static_cast<std::size_t>(line - resultbuffer);
   }
+  return printed;
+}
 
-  void flush() {
-    std::fwrite(resultbuffer, 1, used_, out_);
-    used_ = 0;
+// The empty text: every record matches forward, so none is left for the
+// reverse pass. cppcheck misses the flags written through tables.listed.
+// cppcheck-suppress constParameter
+bool printall(directory& tables, resultlines& results) {
+  // In locals: every byte stored could otherwise change the directory, as
+  // far as the compiler knows, and its tables would be read again.
+  const char* const firstname = tables.firstname;
+  const char* const surname = tables.surname;
+  const char* const phone = tables.phone;
+  char* const listed = tables.listed;
+  const int filled = tables.filled;
+  for (int record = 0; record < filled; ++record) {
+    const std::size_t at = directory::slotat(record);
+    results.print(firstname + at, surname + at, phone + at);
+    listed[record] = 'y';
   }
-
- private:
-  // The widest column.
-  static constexpr std::size_t padding = 24;
-  // How far past its start a line may write: two fields of 39 bytes with
-  // their spaces, then the third field's whole slot or its padding.
-  static constexpr std::size_t longestwrite = 2 * (wordlimit + 1) + wordlimit + padding;
-
-  // Writes the field at to, left-aligned in width columns, and returns
-  // where the next byte goes. Copies of fixed size (the whole slot, then a
-  // run of spaces from the field's end) are cheaper than copies of the exact
-  // lengths; what they write past the column is overwritten by what follows.
-  //
-  // With SSE2 the slot is copied in three 16-byte pieces (at 0, 16 and 24,
-  // the last overlapping the one before so that it ends with the slot), and
-  // the field's length is found in the same loaded bytes instead of in a
-  // second pass of strlen over them.
-#if defined(__SSE2__) && defined(__GNUC__)
-  static char* column(char* to, const char* field, std::size_t width) {
-    const __m128i zero = _mm_setzero_si128();
-    std::uint64_t nuls = 0;
-    for (const unsigned at : {0u, 16u, 24u}) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + at));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), bytes);
-      nuls |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)))}
-              << at;
-    }
-    // Every slot holds its NUL within its 40 bytes.
-    const auto length = static_cast<std::size_t>(__builtin_ctzll(nuls));
-    const __m128i spaces = _mm_set1_epi8(' ');
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + length), spaces);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + length + 16), spaces);
-    return to + (length > width ? length : width);
-  }
-#else
-  static char* column(char* to, const char* field, std::size_t width) {
-    std::memcpy(to, field, slotsize);
-    const std::size_t length = std::strlen(field);
-    std::memset(to + length, ' ', padding);
-    return to + (length > width ? length : width);
-  }
-#endif
-
-  std::FILE* out_;
-  std::size_t used_ = 0;
-};
+  return filled > 0;
+}
 
 }  // namespace
 
-void mysearch(const char* firstname, const char* surname, const char* phone, char* listed,
-              const char* initials, int numpeople, std::FILE* in, std::FILE* out) {
-  char found = 'n';
-  if (numpeople > 0) {
-    std::memset(listed, 'n', static_cast<std::size_t>(numpeople));
+void mysearch(directory& tables, std::FILE* in, std::FILE* out) {
+  if (tables.filled > 0) {
+    std::memset(tables.listed, 'n', static_cast<std::size_t>(tables.filled));
   }
-  std::fputs("Enter a part of the name: ", out);
-  if (!flushed(out)) {
-    std::exit(1);  // nobody can see the prompt: do not wait for a line
-  }
-  char buffer[linelimit + 1];
-  const std::size_t linelength = readline(in, buffer);
-  std::fputs("\n", out);
-  if (linelength > searchlimit) {
-    std::fputs("Search string too long!  Re-start the program and stop messing around!\n\n", out);
-    failexit(out);
-  }
-  // A NUL byte in the line ends the search text.
-  char searching[searchlimit + 1];
-  const void* nul = std::memchr(buffer, '\0', linelength);
-  const std::size_t namelength =
-      nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - buffer)
-                     : linelength;
-  std::memcpy(searching, buffer, namelength);
-  searching[namelength] = '\0';
-  lower(searching);
-  clean(searching);
-  const auto* text = reinterpret_cast<const unsigned char*>(searching);
-  // The initials a record needs to be looked at, and which of their bits the
-  // text decides: all for two bytes or more, the first byte's for one, none
-  // for the empty text, which every record matches.
-  const unsigned char wanted = initialsof(text[0], namelength > 1 ? text[1] : 0);
-  const auto decided = static_cast<unsigned char>(namelength > 1    ? 0xFF
-                                                  : namelength == 1 ? initialmask
-                                                                    : 0);
-  const auto* initialbytes = reinterpret_cast<const unsigned char*>(initials);
-
-  resultlines results(out);
-  if (namelength == 0) {
-    // Every record matches forward, so none is left for the reverse pass.
-    for (int count = 0; count < numpeople; ++count) {
-      const std::size_t at = static_cast<std::size_t>(count) * slotsize;
-      results.print(firstname + at, surname + at, phone + at);
-      listed[count] = 'y';
-      found = 'y';
+  searchtext text{};
+  readsearchtext({in, out}, text);
+  bool found = false;
+  {
+    resultlines results(out);
+    if (text.namelength == 0) {
+      found = printall(tables, results);
+    } else {
+      const bool forward =
+          searchpass(tables, text, {tables.firstname, tables.surname, 0, true}, results);
+      const bool reverse =
+          searchpass(tables, text, {tables.surname, tables.firstname, 1, false}, results);
+      found = forward || reverse;
     }
   }
-  const int first = namelength == 0 ? numpeople : 0;
-  int batch[batchsize];
-  for (int count = first; count < numpeople;) {
-    const int collected =
-        collect(initialbytes, 0, wanted, decided, firstname, surname, numpeople, &count, batch);
-    for (int i = 0; i < collected; ++i) {
-      const std::size_t at = static_cast<std::size_t>(batch[i]) * slotsize;
-      if (joinedbegins(text, namelength, firstname + at, surname + at)) {
-        results.print(firstname + at, surname + at, phone + at);
-        found = 'y';
-        listed[batch[i]] = 'y';
-      }
-    }
-  }
-  for (int count = first; count < numpeople;) {
-    const int collected =
-        collect(initialbytes, 1, wanted, decided, surname, firstname, numpeople, &count, batch);
-    for (int i = 0; i < collected; ++i) {
-      const std::size_t at = static_cast<std::size_t>(batch[i]) * slotsize;
-      if (listed[batch[i]] != 'y' && joinedbegins(text, namelength, surname + at, firstname + at)) {
-        results.print(surname + at, firstname + at, phone + at);
-        found = 'y';
-      }
-    }
-  }
-  results.flush();
-  if (found == 'n') {
+  if (!found) {
     std::fputs("** No matches **", out);
-  }
-}
-
-void concat(char* ptemp, const char* firstname, const char* surname, int count) {
-  const std::size_t at = static_cast<std::size_t>(count) * slotsize;
-  const std::size_t firstlength = std::strlen(firstname + at);
-  std::memcpy(ptemp, firstname + at, firstlength);
-  ptemp[firstlength] = ' ';
-  std::strcpy(ptemp + firstlength + 1, surname + at);
-}
-
-void lower(char* text) {
-  for (; *text != '\0'; ++text) {
-    *text = static_cast<char>(fold(static_cast<unsigned char>(*text)));
   }
 }
 

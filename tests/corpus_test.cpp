@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ struct corpusfile {
   std::string kind;  // the target: list or search
   std::filesystem::path path;
 };
+
+// A case shows as its target and file name, as in "list/crlf": the default
+// printer would show the object's bytes, heap addresses among them, which
+// change from run to run.
+void PrintTo(const corpusfile& file, std::ostream* os) {
+  *os << file.kind << '/' << file.path.filename().string();
+}
 
 std::vector<corpusfile> corpusfiles() {
   std::vector<corpusfile> files;

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "phonelist.h"
+#include "directory.h"
+#include "listfile.h"
+#include "loader.h"
 #include "plainsearch.h"
 #include "randomstream.h"
 #include "search.h"
@@ -19,11 +21,12 @@ namespace {
 
 // Word bytes: a few letters in both cases so that searches often match, the
 // two bytes that stand for a space, the neighbours of A-Z and a-z that must
-// not fold, and bytes above 0x7F (among them the Latin-1 capitals, which
-// must not fold either).
+// not fold, the neighbours of the white-space bytes (0x08 and 0x0E below and
+// above tab to CR, 0x1F and '!' around the space, 0x7F), and bytes above
+// 0x7F (among them the Latin-1 capitals, which must not fold either).
 // A NUL byte ends a field where it stands, so a word that begins with one
 // loads as an empty field.
-const char wordbytes[] = "aAbBsSmMzZ_-@[`{0\xC9\xE9\x80\xFF\0";
+const char wordbytes[] = "aAbBsSmMzZ_-@[`{0!\x08\x0E\x1F\x7F\xC9\xE9\x80\xFF\0";
 
 char wordbyte(randomstream& random) { return wordbytes[random.below(sizeof wordbytes)]; }
 
@@ -39,9 +42,11 @@ std::string word(randomstream& random) {
   return text;
 }
 
+// White space within a line: mostly one space, else a run of any of the
+// white-space bytes but LF, the first of them too.
 std::string whitespace(randomstream& random) {
   static const char spaces[] = " \t\v\f\r";
-  std::string text(1, ' ');
+  std::string text(1, random.chance(70) ? ' ' : spaces[random.below(sizeof spaces - 1)]);
   while (random.chance(25)) {
     text += spaces[random.below(sizeof spaces - 1)];
   }
@@ -134,35 +139,27 @@ std::string contentsof(std::FILE* stream) {
   return text;
 }
 
-// The three field tables and the flags of one loaded list.
-struct directory {
-  explicit directory(std::int64_t people)
-      : firstname(static_cast<std::size_t>(people) * slotsize, '#'),
-        surname(firstname),
-        phone(firstname),
-        listed(static_cast<std::size_t>(people), '#'),
-        initials(static_cast<std::size_t>(people) * 2, '#') {}
-  std::string firstname, surname, phone, listed, initials;
-  int loaded = 0;
-};
+// The directory for a list of people, filled with a byte that loading never
+// writes.
+directory tablesfor(std::int64_t people) {
+  directory tables(static_cast<int>(people));
+  tables.fill('#');
+  return tables;
+}
 
 // Loads the list at path into fast with the program's code and into
 // reference with the plain method, each reporting on its own stream.
-void loadboth(const std::string& path, int numpeople, directory& fast, directory& reference,
-              std::FILE* fastout, std::FILE* plainout) {
-  fast.loaded = read(&fast.firstname[0], &fast.surname[0], &fast.phone[0], &fast.initials[0],
-                     numpeople, path.c_str(), fastout);
-  reference.loaded = plain::read(&reference.firstname[0], &reference.surname[0],
-                                 &reference.phone[0], numpeople, path.c_str(), plainout);
+void loadboth(const std::string& path, directory& fast, directory& reference, std::FILE* fastout,
+              std::FILE* plainout) {
+  read(fast, path.c_str(), fastout);
+  plain::read(reference, path.c_str(), plainout);
 }
 
 // One search over each directory, each reading its own input stream.
 void searchboth(directory& fast, directory& reference, std::FILE* fastin, std::FILE* plainin,
                 std::FILE* fastout, std::FILE* plainout) {
-  mysearch(fast.firstname.c_str(), fast.surname.c_str(), fast.phone.c_str(), &fast.listed[0],
-           fast.initials.c_str(), fast.loaded, fastin, fastout);
-  plain::mysearch(reference.firstname.c_str(), reference.surname.c_str(), reference.phone.c_str(),
-                  &reference.listed[0], reference.loaded, plainin, plainout);
+  mysearch(fast, fastin, fastout);
+  plain::mysearch(reference, plainin, plainout);
 }
 
 struct differentialcase {
@@ -196,26 +193,25 @@ TEST_P(DifferentialTest, LoadAndSearchPrintWhatThePlainMethodPrints) {
   std::fclose(discard);
   ASSERT_EQ(lines, plain::initialread(path.c_str()));
 
-  directory fast(lines), reference(lines);
-  const int numpeople = static_cast<int>(lines);
+  directory fast = tablesfor(lines);
+  directory reference = tablesfor(lines);
   std::FILE* fastout = std::tmpfile();
   std::FILE* plainout = std::tmpfile();
   ASSERT_NE(fastout, nullptr);
   ASSERT_NE(plainout, nullptr);
-  loadboth(path, numpeople, fast, reference, fastout, plainout);
+  loadboth(path, fast, reference, fastout, plainout);
   std::remove(path.c_str());
   ASSERT_EQ(contentsof(fastout), contentsof(plainout));
-  ASSERT_EQ(fast.loaded, reference.loaded);
+  ASSERT_EQ(fast.filled, reference.filled);
 
   std::vector<std::string> joinednames;
-  for (int count = 0; count < reference.loaded; ++count) {
-    const std::size_t at = static_cast<std::size_t>(count) * slotsize;
-    const std::string first = reference.firstname.c_str() + at;
-    const std::string second = reference.surname.c_str() + at;
-    ASSERT_EQ(first, fast.firstname.c_str() + at) << "record " << count;
-    ASSERT_EQ(second, fast.surname.c_str() + at) << "record " << count;
-    ASSERT_EQ(std::string(reference.phone.c_str() + at), fast.phone.c_str() + at)
-        << "record " << count;
+  for (int record = 0; record < reference.filled; ++record) {
+    const std::size_t at = directory::slotat(record);
+    const std::string first = reference.firstname + at;
+    const std::string second = reference.surname + at;
+    ASSERT_EQ(first, fast.firstname + at) << "record " << record;
+    ASSERT_EQ(second, fast.surname + at) << "record " << record;
+    ASSERT_EQ(std::string(reference.phone + at), fast.phone + at) << "record " << record;
     joinednames.push_back(first + ' ' + second);
     joinednames.push_back(second + ' ' + first);
   }
@@ -233,8 +229,8 @@ TEST_P(DifferentialTest, LoadAndSearchPrintWhatThePlainMethodPrints) {
     std::fclose(plainin);
     ASSERT_EQ(contentsof(fastout), contentsof(plainout))
         << "seed " << param.seed << ", search " << search << ", typed \"" << line << "\"";
-    ASSERT_EQ(fast.listed.substr(0, static_cast<std::size_t>(fast.loaded)),
-              reference.listed.substr(0, static_cast<std::size_t>(reference.loaded)));
+    ASSERT_EQ(std::string(fast.listed, static_cast<std::size_t>(fast.filled)),
+              std::string(reference.listed, static_cast<std::size_t>(reference.filled)));
   }
 }
 
@@ -265,11 +261,12 @@ TEST(DifferentialStreamTest, SearchesShareOneInputLikeThePlainMethod) {
     ASSERT_EQ(std::fclose(list), 0);
   }
   const std::int64_t lines = plain::initialread(path.c_str());
-  directory fast(lines), reference(lines);
+  directory fast = tablesfor(lines);
+  directory reference = tablesfor(lines);
   std::FILE* fastout = std::tmpfile();
   std::FILE* plainout = std::tmpfile();
   ASSERT_TRUE(fastout && plainout);
-  loadboth(path, static_cast<int>(lines), fast, reference, fastout, plainout);
+  loadboth(path, fast, reference, fastout, plainout);
   std::remove(path.c_str());
   const std::string typed = "a\r\nB_\rs\n\r\n-m\nz";
   std::FILE* fastin = streamof(typed);
@@ -281,6 +278,28 @@ TEST(DifferentialStreamTest, SearchesShareOneInputLikeThePlainMethod) {
   std::fclose(fastin);
   std::fclose(plainin);
   EXPECT_EQ(contentsof(fastout), contentsof(plainout));
+}
+
+// concat, with which the plain method joins the names.
+TEST(plainconcat, JoinsWithOneSpace) {
+  std::vector<char> firstname(3 * slotsize, '\0');
+  std::vector<char> surname(3 * slotsize, '\0');
+  std::strcpy(firstname.data() + slotsize, "John");
+  std::strcpy(surname.data() + slotsize, "Smith");
+  std::strcpy(firstname.data() + 2 * slotsize, std::string(39, 'f').c_str());
+  std::strcpy(surname.data() + 2 * slotsize, std::string(39, 's').c_str());
+
+  // Exactly 80 characters on the heap, so a sanitizer build sees a write past them.
+  std::vector<char> temp(80, 'x');
+  plain::concat(temp.data(), firstname.data(), surname.data(), 1);
+  EXPECT_STREQ(temp.data(), "John Smith");
+  plain::concat(temp.data(), surname.data(), firstname.data(), 1);
+  EXPECT_STREQ(temp.data(), "Smith John");
+  plain::concat(temp.data(), firstname.data(), surname.data(), 0);
+  EXPECT_STREQ(temp.data(), " ");
+  plain::concat(temp.data(), firstname.data(), surname.data(), 2);
+  EXPECT_EQ(std::string(temp.data(), 80),
+            std::string(39, 'f') + " " + std::string(39, 's') + std::string(1, '\0'));
 }
 
 }  // namespace

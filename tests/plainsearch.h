@@ -10,8 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "phonelist.h"
-#include "search.h"
+#include "directory.h"
+#include "listbytes.h"
+#include "text.h"
 
 namespace telquin::plain {
 
@@ -19,13 +20,13 @@ namespace telquin::plain {
 // start is skipped and the first 0x1A ends the list, as the program reads it.
 class listreader {
  public:
-  explicit listreader(const char* path) : TelquinList(std::fopen(path, "rb")) {
-    if (TelquinList == nullptr) {
+  explicit listreader(const char* path) : stream_(std::fopen(path, "rb")) {
+    if (stream_ == nullptr) {
       return;
     }
     static const int bom[] = {0xEF, 0xBB, 0xBF};
     while (pending_ < 3) {
-      const int c = std::getc(TelquinList);
+      const int c = std::getc(stream_);
       if (c == EOF) {
         break;
       }
@@ -36,21 +37,21 @@ class listreader {
     }
   }
   ~listreader() {
-    if (TelquinList != nullptr) {
-      std::fclose(TelquinList);
+    if (stream_ != nullptr) {
+      std::fclose(stream_);
     }
   }
   listreader(const listreader&) = delete;
   listreader& operator=(const listreader&) = delete;
 
-  bool opened() const { return TelquinList != nullptr; }
+  bool opened() const { return stream_ != nullptr; }
 
   // The next byte of the list, or EOF.
   int next() {
     if (ended_) {
       return EOF;
     }
-    const int c = taken_ < pending_ ? start_[taken_++] : std::getc(TelquinList);
+    const int c = taken_ < pending_ ? start_[taken_++] : std::getc(stream_);
     if (c == EOF || c == 0x1A) {
       ended_ = true;
       return EOF;
@@ -59,16 +60,14 @@ class listreader {
   }
 
  private:
-  std::FILE* TelquinList;
+  std::FILE* stream_;
   int start_[3] = {};
   int pending_ = 0;
   int taken_ = 0;
   bool ended_ = false;
 };
 
-inline bool isspace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+inline bool isspace(int c) { return iswhite(static_cast<unsigned char>(c)); }
 
 // The line count: every LF, and one more for a last line without one; -1 when
 // the list cannot be opened.
@@ -89,15 +88,15 @@ inline std::int64_t initialread(const char* path) {
 
 // Loads the list like telquin::read, without the initials: one record per
 // line with words (its first three, a missing one empty), words cut to 39
-// bytes and cleaned, the same problem reports on out. Returns the records
-// filled; -1 when the list cannot be opened.
-inline int read(char* firstname, char* surname, char* phone, int numpeople, const char* path,
-                std::FILE* out) {
+// bytes and cleaned, the same problem reports on out. Sets tables.filled to
+// the records filled and returns it; -1 when the list cannot be opened.
+inline int read(directory& tables, const char* path, std::FILE* out) {
   listreader list(path);
   if (!list.opened()) {
     return -1;
   }
-  char* tables[3] = {firstname, surname, phone};
+  const int numpeople = tables.numpeople;
+  char* fields[3] = {tables.firstname, tables.surname, tables.phone};
   char surplus[slotsize];
   int count = 0;
   std::int64_t line = 1;
@@ -115,7 +114,7 @@ inline int read(char* firstname, char* surname, char* phone, int numpeople, cons
       }
       ++words;
       char* slot = words <= 3 && count < numpeople
-                       ? tables[words - 1] + static_cast<std::size_t>(count) * slotsize
+                       ? fields[words - 1] + static_cast<std::size_t>(count) * slotsize
                        : surplus;
       std::size_t length = 0;
       for (; c != EOF && !isspace(c); c = list.next(), ++length) {
@@ -132,7 +131,7 @@ inline int read(char* firstname, char* surname, char* phone, int numpeople, cons
     if (words > 0) {
       if (count < numpeople) {
         for (std::int64_t field = words; field < 3; ++field) {
-          tables[field][static_cast<std::size_t>(count) * slotsize] = '\0';
+          fields[field][static_cast<std::size_t>(count) * slotsize] = '\0';
         }
         ++count;
       }
@@ -162,7 +161,18 @@ inline int read(char* firstname, char* surname, char* phone, int numpeople, cons
   if (problems > 0) {
     std::fprintf(out, "\n");
   }
+  tables.filled = count;
   return count;
+}
+
+// Writes into ptemp (80 characters at least) the field of record count of the
+// first table, one space and the field of record count of the second table.
+inline void concat(char* ptemp, const char* firstname, const char* surname, int count) {
+  const std::size_t at = static_cast<std::size_t>(count) * slotsize;
+  const std::size_t firstlength = std::strlen(firstname + at);
+  std::memcpy(ptemp, firstname + at, firstlength);
+  ptemp[firstlength] = ' ';
+  std::strcpy(ptemp + firstlength + 1, surname + at);
 }
 
 // One search the plain way: prompt, one line read byte by byte (a CR before
@@ -171,8 +181,12 @@ inline int read(char* firstname, char* surname, char* phone, int numpeople, cons
 // and compared with strcmp, and every match printed with printf. A line of
 // 80 bytes or more gets the too-long message and the search returns (the
 // program itself would end there).
-inline void mysearch(const char* firstname, const char* surname, const char* phone, char* listed,
-                     int numpeople, std::FILE* in, std::FILE* out) {
+inline void mysearch(directory& tables, std::FILE* in, std::FILE* out) {
+  const char* firstname = tables.firstname;
+  const char* surname = tables.surname;
+  const char* phone = tables.phone;
+  char* listed = tables.listed;
+  const int numpeople = tables.filled;
   char found = 'n';
   for (int count = 0; count < numpeople; ++count) {
     listed[count] = 'n';

@@ -1,7 +1,6 @@
 // One search, mysearch, against small lists loaded through read: the typed
 // line comes from a memory stream and everything written (prompt, line end,
-// result lines, no-match text) is compared byte for byte. Also the text
-// functions of the search, concat and lower.
+// result lines, no-match text) is compared byte for byte.
 #include "search.h"
 
 #include <gmock/gmock.h>
@@ -12,25 +11,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "capture.h"
-#include "phonelist.h"
+#include "directory.h"
+#include "listdir.h"
+#include "listfile.h"
+#include "loader.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The directory tables of a list file, loaded as the driver loads them.
-struct directory {
-  int numpeople = 0;
-  std::vector<char> firstname, surname, phone, listed, initials;
-
-  const char* first(int i) const { return firstname.data() + i * telquin::slotsize; }
-};
+using telquin::directory;
 
 using telquin::testing::capture;
 
@@ -50,47 +42,28 @@ class typed {
 
 // Writes a list file to a fresh directory and loads it; the directory goes
 // again at the end of the test.
-class searchlist : public ::testing::Test {
+class searchlist : public telquin::testing::listdirectory {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "telquin-search-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-
-  directory load(const std::string& bytes) {
-    const std::string path = (dir / "TelquinList.txt").string();
-    {
-      std::ofstream file(path, std::ios::binary);
-      file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    directory list;
+  directory load(const std::string& bytes) const {
+    const std::string path = writelist(bytes);
     capture report;  // problem lines of a list are not the search's business
     const auto lines = static_cast<int>(telquin::initialread(path.c_str(), report.stream));
-    const auto slots = static_cast<std::size_t>(lines);
-    list.firstname.assign(slots * telquin::slotsize + 1, '\0');
-    list.surname.assign(slots * telquin::slotsize + 1, '\0');
-    list.phone.assign(slots * telquin::slotsize + 1, '\0');
-    list.initials.assign(slots * 2 + 1, '\0');
-    list.listed.assign(slots + 1, 'x');
-    list.numpeople = telquin::read(list.firstname.data(), list.surname.data(), list.phone.data(),
-                                   list.initials.data(), lines, path.c_str(), report.stream);
+    // One record more than the list's, whose flag shows a write past the
+    // records.
+    directory list(lines + 1);
+    list.fill('\0');
+    std::memset(list.listed, 'x', static_cast<std::size_t>(lines) + 1);
+    list.numpeople = lines;
+    telquin::read(list, path.c_str(), report.stream);
     return list;
   }
 
   // Runs one search of list on the stream in and returns what it wrote.
   static std::string search(directory& list, std::FILE* in) {
     capture out;
-    telquin::mysearch(list.firstname.data(), list.surname.data(), list.phone.data(),
-                      list.listed.data(), list.initials.data(), list.numpeople, in, out.stream);
+    telquin::mysearch(list, in, out.stream);
     return out.text();
   }
-
-  fs::path dir;
 };
 
 const std::string prompt = "Enter a part of the name: \n";
@@ -224,14 +197,14 @@ INSTANTIATE_TEST_SUITE_P(texts, onesearch, ::testing::ValuesIn(searchcases),
 
 TEST_F(searchlist, ListedFlagsMarkTheForwardPass) {
   directory list = load(worked);
-  list.listed.assign(list.listed.size(), 'y');
+  std::memset(list.listed, 'y', 4);
   typed in("SM\nzz\n\n");
   search(list, in.stream);
-  EXPECT_EQ(std::string(list.listed.data(), 3), "nyn");
+  EXPECT_EQ(std::string(list.listed, 3), "nyn");
   search(list, in.stream);
-  EXPECT_EQ(std::string(list.listed.data(), 3), "nnn");
+  EXPECT_EQ(std::string(list.listed, 3), "nnn");
   search(list, in.stream);
-  EXPECT_EQ(std::string(list.listed.data(), 3), "yyy");
+  EXPECT_EQ(std::string(list.listed, 3), "yyy");
   EXPECT_EQ(list.listed[3], 'y') << "flag written past the records";
 }
 
@@ -317,8 +290,7 @@ const std::string toolong =
 void searchthenexit(directory& list, const std::string& text) {
   setsid();
   typed in(text);
-  telquin::mysearch(list.firstname.data(), list.surname.data(), list.phone.data(),
-                    list.listed.data(), list.initials.data(), list.numpeople, in.stream, stderr);
+  telquin::mysearch(list, in.stream, stderr);
   std::exit(0);
 }
 
@@ -346,9 +318,7 @@ TEST_F(searchDeathTest, PromptThatCannotBeFlushedEndsWithStatus1) {
           std::exit(2);
         }
         typed in("sm\n");
-        telquin::mysearch(list.firstname.data(), list.surname.data(), list.phone.data(),
-                          list.listed.data(), list.initials.data(), list.numpeople, in.stream,
-                          full);
+        telquin::mysearch(list, in.stream, full);
         std::exit(0);
       },
       ::testing::ExitedWithCode(1), "");
@@ -358,46 +328,6 @@ TEST_F(searchDeathTest, TooLongWithNoRecords) {
   directory list = load("");
   EXPECT_EXIT(searchthenexit(list, std::string(100, 'x') + "\n"), ::testing::ExitedWithCode(1),
               ::testing::StrEq(toolong));
-}
-
-TEST(searchconcat, JoinsWithOneSpace) {
-  std::vector<char> firstname(3 * telquin::slotsize, '\0');
-  std::vector<char> surname(3 * telquin::slotsize, '\0');
-  std::strcpy(firstname.data() + telquin::slotsize, "John");
-  std::strcpy(surname.data() + telquin::slotsize, "Smith");
-  std::strcpy(firstname.data() + 2 * telquin::slotsize, f39.c_str());
-  std::strcpy(surname.data() + 2 * telquin::slotsize, s39.c_str());
-
-  // Exactly 80 characters on the heap, so a sanitizer build sees a write past them.
-  std::vector<char> temp(80, 'x');
-  telquin::concat(temp.data(), firstname.data(), surname.data(), 1);
-  EXPECT_STREQ(temp.data(), "John Smith");
-  telquin::concat(temp.data(), surname.data(), firstname.data(), 1);
-  EXPECT_STREQ(temp.data(), "Smith John");
-  telquin::concat(temp.data(), firstname.data(), surname.data(), 0);
-  EXPECT_STREQ(temp.data(), " ");
-  telquin::concat(temp.data(), firstname.data(), surname.data(), 2);
-  EXPECT_EQ(std::string(temp.data(), 80), f39 + " " + s39 + std::string(1, '\0'));
-}
-
-// Every byte from 1 to 255: only A to Z change.
-TEST(searchlower, FoldsOnlyCapitalLetters) {
-  char text[256];
-  for (int c = 1; c < 256; ++c) {
-    text[c - 1] = static_cast<char>(c);
-  }
-  text[255] = '\0';
-  telquin::lower(text);
-  for (int c = 1; c < 256; ++c) {
-    const int expected = c >= 'A' && c <= 'Z' ? c + 32 : c;
-    EXPECT_EQ(static_cast<unsigned char>(text[c - 1]), expected) << "byte " << c;
-  }
-}
-
-TEST(searchlower, StopsAtTheNul) {
-  char text[] = "AB\0CD";
-  telquin::lower(text);
-  EXPECT_EQ(std::string(text, 5), std::string("ab\0CD", 5));
 }
 
 }  // namespace

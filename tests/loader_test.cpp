@@ -1,7 +1,7 @@
 // The two start-up steps of the phone list, initialread and read, on small
 // list files written to a temporary directory: what is counted, what lands in
 // the field slots and the initials table, and the problem report on out.
-#include "phonelist.h"
+#include "loader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,41 +11,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "capture.h"
+#include "directory.h"
+#include "listdir.h"
+#include "listfile.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A fresh directory per test, removed again afterwards.
-class phonelistfiles : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "telquin-list-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-
-  // Writes bytes as the list file and returns its path.
-  std::string writelist(const std::string& bytes) {
-    const fs::path path = dir / "TelquinList.txt";
-    std::ofstream file(path, std::ios::binary);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path.string();
-  }
-
-  fs::path dir;
-};
+// A fresh directory per test, for its list file.
+using phonelistfiles = telquin::testing::listdirectory;
 
 using telquin::testing::capture;
 
@@ -89,13 +67,15 @@ loaded load(const std::string& path, int numpeople = -1,
     between();
   }
   result.numpeople = numpeople < 0 ? static_cast<int>(result.lines) : numpeople;
+  telquin::directory tables(result.numpeople + 1);
+  tables.fill(untouched);
+  tables.numpeople = result.numpeople;  // the record behind is the guard
+  result.count = telquin::read(tables, path.c_str(), out.stream);
   const std::size_t slots = static_cast<std::size_t>(result.numpeople) + 1;
-  result.firstname.assign(slots * telquin::slotsize, untouched);
-  result.surname.assign(slots * telquin::slotsize, untouched);
-  result.phone.assign(slots * telquin::slotsize, untouched);
-  result.initials.assign(slots * 2, untouched);
-  result.count = telquin::read(result.firstname.data(), result.surname.data(), result.phone.data(),
-                               result.initials.data(), result.numpeople, path.c_str(), out.stream);
+  result.firstname.assign(tables.firstname, tables.firstname + slots * telquin::slotsize);
+  result.surname.assign(tables.surname, tables.surname + slots * telquin::slotsize);
+  result.phone.assign(tables.phone, tables.phone + slots * telquin::slotsize);
+  result.initials.assign(tables.initials, tables.initials + slots * 2);
   result.report = replaceall(out.text(), path, "TelquinList.txt");
   return result;
 }
@@ -330,6 +310,12 @@ const std::vector<listcase> listcases = {
      1,
      {{"Johnny", "Smith", "1"}},
      ""},
+    // The first piece is read whole (64 KiB), so only the 0x1A ends the list.
+    {"CtrlZInsideAFullPiece",
+     "John Smith 1\n\x1A" + repeat("Anne Small 2\n", 6000),
+     1,
+     {{"John", "Smith", "1"}},
+     ""},
     {"CtrlZStartingTheSecondPiece",
      "John Smith 1\n" + std::string(65536 - 13, '\n') +
          "\x1A"
@@ -384,22 +370,63 @@ TEST_F(phonelistfiles, CrLfLoadsLikeLf) {
   EXPECT_EQ(withcrlf.report, withlf.report);
 }
 
-// The initials table holds the initials of the first two bytes of "first
-// surname" and of "surname first", folded: the joining space comes second
-// after a one-byte field and first for an empty one; high bytes unchanged.
-TEST_F(phonelistfiles, InitialsTable) {
-  const loaded list = load(
-      writelist("John smith 1\nsMITA RAO 2\nZed\n\xC9mile \xE9mile 3\n_x -y 4\n@a [b 5\nJ B 6\n"));
-  ASSERT_EQ(list.count, 7);
-  const char beginnings[14][3] = {"jo",    "sm", "sm", "ra", "ze", " z", "\xC9m",
-                                  "\xE9m", " x", " y", "@a", "[b", "j ", "b "};
-  for (std::size_t i = 0; i < 14; ++i) {
-    EXPECT_EQ(static_cast<unsigned char>(list.initials[i]),
-              telquin::initialsof(static_cast<unsigned char>(beginnings[i][0]),
-                                  static_cast<unsigned char>(beginnings[i][1])))
-        << "initials " << i;
+// The initials table holds, for "first surname" and then "surname first",
+// the low five bits of the first folded byte above the low three of the
+// second: "jo" is 0x0A << 3 | 7. After a one-byte field the joining space
+// (0x20) comes second, and first for an empty one; high bytes are not
+// folded. Each line is loaded twice: alone, by the byte classes, and among
+// usual lines with more than a window of bytes behind it, where the fast
+// loader takes it.
+struct initialscase {
+  const char* name;
+  std::string line;
+  unsigned char forward;
+  unsigned char reverse;
+};
+
+void PrintTo(const initialscase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<initialscase> initialscases = {
+    {"TwoLetters", "John smith 1\n", 0x57, 0x9D},                 // "jo", "sm"
+    {"Capitals", "sMITA RAO 2\n", 0x9D, 0x91},                    // "sm", "ra"
+    {"HighBytesNotFolded", "\xC9mile \xE9mile 3\n", 0x4D, 0x4D},  // "\xC9m", "\xE9m"
+    {"JoinersAreSpaces", "_x -y 4\n", 0x00, 0x01},                // " x", " y"
+    {"NeighboursOfLetters", "@a [b 5\n", 0x01, 0xDA},             // "@a", "[b"
+    {"OneByteNames", "J B 6\n", 0x50, 0x10},                      // "j ", "b "
+    {"OneByteNameBeforeATab", "J\tB 7\n", 0x50, 0x10},            // "j ", "b "
+    {"OneByteNamesBetweenTabs", "\tJ\tB\v8\f\n", 0x50, 0x10},
+};
+
+class initialstable : public phonelistfiles, public ::testing::WithParamInterface<initialscase> {};
+
+TEST_P(initialstable, HoldsTheInitialsOfBothJoinedNames) {
+  const initialscase& c = GetParam();
+  const std::string usual = "Pad Ding 555-0100\n";
+  for (const bool fast : {false, true}) {
+    const std::string bytes = fast ? usual + c.line + repeat(usual, 8) : c.line;
+    const loaded list = load(writelist(bytes));
+    const int record = fast ? 1 : 0;
+    ASSERT_GT(list.count, record);
+    const std::size_t pair = telquin::directory::initialsat(record);
+    EXPECT_EQ(static_cast<unsigned char>(list.initials[pair]), c.forward)
+        << (fast ? "among usual lines" : "alone");
+    EXPECT_EQ(static_cast<unsigned char>(list.initials[pair + 1]), c.reverse)
+        << (fast ? "among usual lines" : "alone");
+    expectsoundtables(list);
   }
-  expectsoundtables(list);
+}
+
+INSTANTIATE_TEST_SUITE_P(lines, initialstable, ::testing::ValuesIn(initialscases),
+                         [](const ::testing::TestParamInfo<initialscase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// A name field that is empty: the joined name begins with the joining space.
+TEST_F(phonelistfiles, InitialsOfAnEmptyField) {
+  const loaded list = load(writelist("Zed\n"));
+  ASSERT_EQ(list.count, 1);
+  EXPECT_EQ(static_cast<unsigned char>(list.initials[0]), 0xD5);  // "ze"
+  EXPECT_EQ(static_cast<unsigned char>(list.initials[1]), 0x02);  // " z"
 }
 
 // The list grew between counting and loading: loading fills the table and
@@ -435,6 +462,20 @@ TEST_F(phonelistfiles, TableSmallerThanTheList) {
   expectsoundtables(list);
 }
 
+// Enough usual lines behind the table's end for the fast loader to reach it.
+TEST_F(phonelistfiles, TableSmallerThanALongList) {
+  std::string bytes;
+  for (int i = 0; i < 40; ++i) {
+    bytes += "Person" + std::to_string(i) + " Smith 555-01" + std::to_string(10 + i) + "\n";
+  }
+  const loaded list = load(writelist(bytes), 20);
+  EXPECT_EQ(list.lines, 40);
+  ASSERT_EQ(list.count, 20);
+  EXPECT_EQ(list.record(0), (std::array<std::string, 3>{"Person0", "Smith", "555 0110"}));
+  EXPECT_EQ(list.record(19), (std::array<std::string, 3>{"Person19", "Smith", "555 0129"}));
+  expectsoundtables(list);
+}
+
 TEST_F(phonelistfiles, TableSmallerThanTheListWithLongWords) {
   const loaded list = load(writelist("a b c\n" + w40 + " " + w40 + " " + w40 + "\nd\n"), 1);
   ASSERT_EQ(list.count, 1);
@@ -463,9 +504,8 @@ void countthenexit(const std::string& path) {
 
 void loadthenexit(const std::string& path) {
   setsid();
-  char firstname[telquin::slotsize], surname[telquin::slotsize], phone[telquin::slotsize];
-  char initials[2];
-  telquin::read(firstname, surname, phone, initials, 1, path.c_str(), stderr);
+  telquin::directory tables(1);
+  telquin::read(tables, path.c_str(), stderr);
   std::exit(0);
 }
 
@@ -479,12 +519,6 @@ TEST_F(phonelistDeathTest, DirectoryAsListEndsWithStatus1) {
   const std::string path = dir.string();
   EXPECT_EXIT(countthenexit(path), ::testing::ExitedWithCode(1), ::testing::StrEq(missing));
   EXPECT_EXIT(loadthenexit(path), ::testing::ExitedWithCode(1), ::testing::StrEq(missing));
-}
-
-TEST(phonelistclean, UnderscoreAndHyphenOnlyUpToTheNul) {
-  char text[] = "a_b-c\xDF\xAD_\0_-";
-  telquin::clean(text);
-  EXPECT_EQ(std::string(text, sizeof text - 1), std::string("a b c\xDF\xAD \0_-", 11));
 }
 
 }  // namespace

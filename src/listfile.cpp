@@ -1,0 +1,114 @@
+// Reading the list file in pieces, and counting its lines.
+#include "listfile.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console.h"
+#include "listbytes.h"
+
+namespace telquin {
+namespace {
+
+unsigned char piecebuffer[piecesize + pieceslack];
+
+// How many LFs the bytes from p to end hold.
+#if defined(TELQUIN_SSE2)
+std::int64_t countlines(const unsigned char* p, const unsigned char* end) {
+  std::int64_t lines = 0;
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    // Up to 255 pieces of 16 bytes, counted per byte lane, then summed.
+    __m128i lanes = _mm_setzero_si128();
+    for (int pieces = 0; pieces < 255 && end - p >= 16; ++pieces, p += 16) {
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(load16(p), lf));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    lines += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+  }
+  return lines + std::count(p, end, '\n');
+}
+#else
+std::int64_t countlines(const unsigned char* p, const unsigned char* end) {
+  return std::count(p, end, '\n');
+}
+#endif
+
+}  // namespace
+
+listfile::~listfile() {
+  if (stream_ != nullptr) {
+    std::fclose(stream_);
+  }
+}
+
+bool listfile::open(const char* path) {
+  stream_ = std::fopen(path, "rb");
+  if (stream_ == nullptr) {
+    return false;
+  }
+  std::setvbuf(stream_, nullptr, _IONBF, 0);
+  pending_ = std::fread(piecebuffer, 1, piecesize, stream_);
+  if (std::ferror(stream_)) {
+    return false;
+  }
+  static const unsigned char bom[] = {0xEF, 0xBB, 0xBF};
+  if (pending_ >= sizeof bom && std::memcmp(piecebuffer, bom, sizeof bom) == 0) {
+    skip_ = sizeof bom;
+  }
+  return true;
+}
+
+bool listfile::next(const unsigned char** begin, const unsigned char** end) {
+  if (ended_) {
+    return false;
+  }
+  std::size_t start = 0;
+  std::size_t length;
+  if (pending_ > 0) {
+    length = pending_;
+    start = skip_;
+    pending_ = 0;
+  } else {
+    length = std::fread(piecebuffer, 1, piecesize, stream_);
+  }
+  if (length < piecesize) {
+    ended_ = true;
+  }
+  const void* eof = std::memchr(piecebuffer + start, 0x1A, length - start);
+  if (eof != nullptr) {
+    length = static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - piecebuffer);
+    ended_ = true;
+  }
+  *begin = piecebuffer + start;
+  *end = piecebuffer + length;
+  return length > 0;
+}
+
+void openlist(listfile& list, const char* path, std::FILE* out) {
+  if (!list.open(path)) {
+    std::fputs("\n\n***TelquinList phone number list is missing***", out);
+    failexit(out);
+  }
+}
+
+std::int64_t initialread(const char* path, std::FILE* out) {
+  listfile list;
+  openlist(list, path, out);
+  std::int64_t lines = 0;
+  unsigned char last = '\n';
+  const unsigned char* begin;
+  const unsigned char* end;
+  while (list.next(&begin, &end)) {
+    if (end > begin) {
+      lines += countlines(begin, end);
+      last = end[-1];
+    }
+  }
+  if (last != '\n') {
+    ++lines;  // the last line has no LF of its own
+  }
+  return lines;
+}
+
+}  // namespace telquin

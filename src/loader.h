@@ -1,0 +1,23 @@
+// The loading step: the list's words into the directory's field slots, one
+// record per line with words, and the report of the lines that do not hold
+// exactly three words of at most 39 bytes.
+#pragma once
+
+#include <cstdio>
+
+#include "directory.h"
+#include "listfile.h"
+
+namespace telquin {
+
+// Loads the list at path again into the field tables of tables, and fills
+// its initials. Each line with words gives one record: its first three
+// words, a missing one empty, more dropped; no more records than the tables
+// have room for. Lines with problems are reported on out, once, before
+// anything else is written. Sets tables.filled to the records filled and
+// returns it; every slot below that holds a NUL-terminated string without
+// '_' or '-'. A list that cannot be opened or read ends the program as
+// initialread does.
+int read(directory& tables, const char* path = listname, std::FILE* out = stdout);
+
+}  // namespace telquin

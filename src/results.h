@@ -1,0 +1,65 @@
+// The result lines of a search: the three fields of a record in the layout
+// "%-18s %-18s %-24s\n", collected in one fixed buffer and handed to the
+// output in large pieces, so that printing a million people costs a copy per
+// line, not a formatted print per line.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "directory.h"
+
+namespace telquin {
+
+class resultlines {
+ public:
+  explicit resultlines(std::FILE* out);
+  ~resultlines() { flush(); }
+  resultlines(const resultlines&) = delete;
+  resultlines& operator=(const resultlines&) = delete;
+
+  // Adds one line; each field is the start of a slot of slotsize characters.
+  // Inline, as the passes call it once a line.
+  void print(const char* first, const char* second, const char* third) {
+    if (size_ - used_ < longestwrite) {
+      flush();
+    }
+    char* const start = buffer_ + used_;
+    char* line = column(start, first, 18);
+    *line++ = ' ';
+    line = column(line, second, 18);
+    *line++ = ' ';
+    line = column(line, third, 24);
+    *line++ = '\n';
+    used_ += static_cast<std::size_t>(line - start);
+  }
+
+  // Writes the lines collected so far.
+  void flush();
+
+ private:
+  // The widest column.
+  static constexpr std::size_t padding = 24;
+  // How far past its start a line may write: two fields of 39 bytes with
+  // their spaces, then the third field's whole slot or its padding.
+  static constexpr std::size_t longestwrite = 2 * (wordlimit + 1) + wordlimit + padding;
+
+  // Writes the field at to, left-aligned in width columns, and returns where
+  // the next byte goes. Copies of fixed size (the whole slot, then a run of
+  // spaces from the field's end) are cheaper than copies of the exact
+  // lengths; what they write past the column is overwritten by what follows.
+  static char* column(char* to, const char* field, std::size_t width) {
+    std::memcpy(to, field, slotsize);
+    const std::size_t length = std::strlen(field);
+    std::memset(to + length, ' ', padding);
+    return to + (length > width ? length : width);
+  }
+
+  std::FILE* out_;
+  char* buffer_;
+  std::size_t size_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace telquin
