@@ -231,7 +231,7 @@ inline std::string checkload(const char* path, directory& tables, int* loaded,
 // Runs searches over the filled records of tables, each reading the next
 // line of input, with the plain method on its own copy of the input and then
 // with the program, until the input has ended (and one search more, which
-// reads an empty line) or searches have run. Compares what each search
+// finds it ended and ends the program) or searches have run. Compares what each search
 // writes and which records it marks as listed.
 inline outcome checksearches(directory& tables, const std::string& input, int searches,
                              toolong atlong) {
@@ -249,11 +249,11 @@ inline outcome checksearches(directory& tables, const std::string& input, int se
   std::string plainlisted;
   static const std::string toolongtext =
       "Search string too long!  Re-start the program and stop messing around!\n\n";
-  bool ended = false;
+  bool ended = false;  // the input has been read to its end
   for (int search = 0; search < searches; ++search) {
     const std::size_t from = out.length();
     const std::size_t plainfrom = plainout.length();
-    plain::mysearch(tables, plainin.stream(), plainout.stream());
+    const bool plaingoeson = plain::mysearch(tables, plainin.stream(), plainout.stream());
     plainlisted.assign(tables.listed, records);
     const std::string expected = plainout.text(plainfrom);
     result.toolong =
@@ -263,8 +263,9 @@ inline outcome checksearches(directory& tables, const std::string& input, int se
       return result;
     }
     bool exited = false;
+    bool goeson = true;
     try {
-      mysearch(tables, in.stream(), out.stream());
+      goeson = mysearch(tables, in.stream(), out.stream());
     } catch (const programexit&) {
       exited = true;
     }
@@ -288,8 +289,13 @@ inline outcome checksearches(directory& tables, const std::string& input, int se
       result.problem = "search " + std::to_string(search + 1) + " marks other records as listed";
       return result;
     }
-    if (ended) {
-      break;
+    if (goeson != plaingoeson) {
+      result.problem = "search " + std::to_string(search + 1) +
+                       (goeson ? " went on after the end of input" : " took the input as ended");
+      return result;
+    }
+    if (!plaingoeson || ended) {
+      break;  // the program has ended here
     }
     ended = std::feof(plainin.stream()) != 0 ||
             std::ftell(plainin.stream()) >= static_cast<long>(input.size());

@@ -1,9 +1,10 @@
 // Result lines through a fixed buffer, each column written with copies of
-// fixed size.
+// fixed size; on a terminal, control bytes of the fields are shown as '?'.
 #include "results.h"
 
 #include <cstring>
 
+#include "console.h"
 #include "directory.h"
 
 namespace telquin {
@@ -35,6 +36,8 @@ char* column(char* to, const char* field, std::size_t width) {
 
 }  // namespace
 
+resultlines::resultlines(std::FILE* out) : out_(out), hidecontrols_(isterminal(out)) {}
+
 void resultlines::print(const char* first, const char* second, const char* third) {
   if (sizeof resultbuffer - used_ < longestwrite) {
     flush();
@@ -45,6 +48,9 @@ void resultlines::print(const char* first, const char* second, const char* third
   line = column(line, second, 18);
   *line++ = ' ';
   line = column(line, third, 24);
+  if (hidecontrols_) {
+    hidecontrols(resultbuffer + used_, static_cast<std::size_t>(line - resultbuffer) - used_);
+  }
   *line++ = '\n';
   used_ = static_cast<std::size_t>(line - resultbuffer);
 }

@@ -11,7 +11,7 @@ namespace telquin {
 
 class resultlines {
  public:
-  explicit resultlines(std::FILE* out) : out_(out) {}
+  explicit resultlines(std::FILE* out);
   ~resultlines() { flush(); }
   resultlines(const resultlines&) = delete;
   resultlines& operator=(const resultlines&) = delete;
@@ -24,6 +24,7 @@ class resultlines {
 
  private:
   std::FILE* out_;
+  bool hidecontrols_;  // out is a terminal, which a control byte would drive
   std::size_t used_ = 0;
 };
 
