@@ -47,6 +47,29 @@ void writeterminal(const char* text, std::size_t length) {
   (void)wrote;  // a terminal that takes no output shows no paste mode either
 }
 
+// Returns fd, or a copy of it above the standard streams when one of them
+// was closed: the descriptor must not take its place, or what is written to
+// that stream would reach the terminal or the pipe.
+int abovestandard(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) {
+    return fd;
+  }
+  const int high = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return high;
+}
+
+// A signal that a wait must see (a continue, a resize) writes a byte here:
+// one that comes just before the wait begins would not break it.
+int wakeread = -1;
+int wakewrite = -1;
+
+void wake() {
+  const char byte = 0;
+  const ssize_t wrote = ::write(wakewrite, &byte, 1);
+  (void)wrote;  // a full pipe has a wake-up in it already
+}
+
 void restoreterminal() {
   if (rawmode) {
     if (pasting) {
@@ -95,9 +118,13 @@ void oncontinue(int /*signo*/) {
     }
   }
   continued = 1;
+  wake();
 }
 
-void onresize(int /*signo*/) { resized = 1; }
+void onresize(int /*signo*/) {
+  resized = 1;
+  wake();
+}
 
 // Installs the handlers once; a signal that was ignored when the program
 // started (nohup, a background job) stays ignored.
@@ -114,6 +141,11 @@ void installhandlers() {
     setsignal(SIGTSTP, onstop);
   }
   // Without SA_RESTART: the line editor redraws when its wait is broken.
+  int wakepipe[2];
+  if (pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    wakeread = abovestandard(wakepipe[0]);
+    wakewrite = abovestandard(wakepipe[1]);
+  }
   setsignal(SIGCONT, oncontinue, 0);
   setsignal(SIGWINCH, onresize, 0);
   std::atexit(restoreterminal);
@@ -197,14 +229,7 @@ namespace terminal {
 int descriptor() {
   if (!ttytried) {
     ttytried = true;
-    ttyfd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (ttyfd >= 0 && ttyfd <= STDERR_FILENO) {
-      // A standard stream was closed: the terminal must not take its place,
-      // or what is written to that stream would reach the screen.
-      const int high = fcntl(ttyfd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-      close(ttyfd);
-      ttyfd = high;
-    }
+    ttyfd = abovestandard(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (ttyfd >= 0) {
       installhandlers();
     }
@@ -254,8 +279,8 @@ int waitcode(int timeout, bool watchoutput) {
   if (pendingcode >= 0) {
     return takepending();
   }
-  struct pollfd watched[2] = {{ttyfd, POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
-  const nfds_t count = watchoutput && outputcanvanish() ? 2 : 1;
+  struct pollfd watched[3] = {{ttyfd, POLLIN, 0}, {wakeread, POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
+  const nfds_t count = watchoutput && outputcanvanish() ? 3 : 2;
   const int ready = poll(watched, count, timeout);
   if (ready < 0) {
     return errno == EINTR ? interrupted : nokey;
@@ -263,8 +288,14 @@ int waitcode(int timeout, bool watchoutput) {
   if (ready == 0) {
     return timedout;
   }
-  if (count == 2 && (watched[1].revents & (POLLERR | POLLHUP)) != 0) {
+  if (count == 3 && (watched[2].revents & (POLLERR | POLLHUP)) != 0) {
     return outputgone;
+  }
+  if ((watched[1].revents & POLLIN) != 0) {
+    char drained[64];
+    while (::read(wakeread, drained, sizeof drained) > 0) {
+    }
+    return interrupted;
   }
   unsigned char code = 0;
   const ssize_t got = ::read(ttyfd, &code, 1);

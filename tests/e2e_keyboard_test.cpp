@@ -31,6 +31,44 @@ std::string searched(const std::string& results) {
   return onscreen("\n" + (results.empty() ? "** No matches **" : results) + repeatprompt);
 }
 
+// One search at the terminal: keys typed at its prompt (none when they were
+// typed ahead), the results it must show, and the key pressed after it with
+// the keys typed ahead in the same write.
+struct turn {
+  turn(std::string typed, std::string shown, std::string keythen = "x", std::string typedahead = "")
+      : keys(std::move(typed)),
+        results(std::move(shown)),
+        key(std::move(keythen)),
+        ahead(std::move(typedahead)) {}
+  std::string keys;
+  std::string results;
+  std::string key;
+  std::string ahead;
+};
+
+// Runs the turns at the terminal with the line editor, q after the last,
+// checks each search's results and a clean end, and returns what was shown.
+outcome typeturns(const std::vector<turn>& turns) {
+  session run(atterminal());
+  for (const turn& each : turns) {
+    if (!each.keys.empty()) {
+      EXPECT_TRUE(run.waitfortext(searchprompt));
+      run.typeline(each.keys);
+    }
+    if (!run.waitforkey()) {
+      ADD_FAILURE() << "no key wait after " << each.keys;
+      break;
+    }
+    EXPECT_TRUE(endswith(run.shown(), searched(each.results))) << each.keys;
+    run.type(&each == &turns.back() ? "q" : each.key, each.ahead);
+  }
+  const outcome result = run.finish();
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  EXPECT_EQ(result.errors, "");
+  return result;
+}
+
 }  // namespace
 
 /* ---------------- One key press, one answer ---------------- */
@@ -82,20 +120,10 @@ TEST_P(keypress, keepskeystypedaftertheminthenextline) {
   if (!GetParam().apart) {
     return;
   }
-  session run(atterminal());
-  ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
-  run.typeline("zz\r");
-  ASSERT_TRUE(run.waitforkey()) << run.finish();
-  run.type(GetParam().key, "rao\r");
-  ASSERT_TRUE(run.waitforkey()) << run.finish();
-  run.type("q");
-  const outcome result = run.finish();
+  const outcome result = typeturns({{"zz\r", "", GetParam().key, "rao\r"}, {"", raoresult}});
   EXPECT_TRUE(endswith(withoutpastemode(result.screen),
                        searched("") + searchprompt + "rao\r\n" + searched(raoresult)))
       << result;
-  EXPECT_EQ(describe(result.status), "exit 0") << result;
-  EXPECT_TRUE(result.terminalkept) << result;
-  EXPECT_EQ(result.errors, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(e2e, keypress, testing::ValuesIn(keypresses),
@@ -149,16 +177,7 @@ const editcase edits[] = {
 class lineeditor : public testing::TestWithParam<editcase> {};
 
 TEST_P(lineeditor, searchesthelineasedited) {
-  session run(atterminal());
-  ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
-  run.typeline(GetParam().keys + "\r");
-  ASSERT_TRUE(run.waitforkey()) << run.finish();
-  run.type("q");
-  const outcome result = run.finish();
-  EXPECT_TRUE(endswith(result.screen, searched(GetParam().results))) << result;
-  EXPECT_EQ(describe(result.status), "exit 0") << result;
-  EXPECT_TRUE(result.terminalkept) << result;
-  EXPECT_EQ(result.errors, "");
+  typeturns({{GetParam().keys + "\r", GetParam().results}});
 }
 
 INSTANTIATE_TEST_SUITE_P(e2e, lineeditor, testing::ValuesIn(edits),
@@ -166,31 +185,9 @@ INSTANTIATE_TEST_SUITE_P(e2e, lineeditor, testing::ValuesIn(edits),
                            return std::string(param.param.name);
                          });
 
-// Lines typed one after another, each after its own key: Up and Down walk
-// through this session's earlier searches; a pasted line end ends a line,
-// and the rest of the paste is the next line, after the next key.
-struct turn {
-  std::string keys;  // typed at the search prompt; empty: nothing (typed ahead)
-  std::string results;
-};
-
-void typeturns(const std::vector<turn>& turns) {
-  session run(atterminal());
-  for (const turn& each : turns) {
-    if (!each.keys.empty()) {
-      ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
-      run.typeline(each.keys);
-    }
-    ASSERT_TRUE(run.waitforkey()) << run.finish();
-    EXPECT_TRUE(endswith(run.shown(), searched(each.results))) << each.keys << run.finish();
-    run.type(&each == &turns.back() ? "q" : "x");
-  }
-  const outcome result = run.finish();
-  EXPECT_EQ(describe(result.status), "exit 0") << result;
-  EXPECT_TRUE(result.terminalkept) << result;
-  EXPECT_EQ(result.errors, "");
-}
-
+// Up and Down walk through this session's earlier searches; a pasted line
+// end ends a line, and the rest of the paste is the next line, after the
+// next key.
 const std::string up = "\x1b[A";
 const std::string down = "\x1b[B";
 
@@ -268,23 +265,38 @@ TEST(e2e, endofpipeafterlines) {
 // on), and after the continue the prompt and the text typed so far are
 // shown again and editing goes on. In the C locale the terminal's own line
 // input goes on with echo, though the terminal itself has dropped what was
-// typed before the Ctrl-Z, as it does for every program.
-class stopatprompt : public testing::TestWithParam<endcase> {};
+// typed before the Ctrl-Z, as it does for every program. A resize while a
+// line is edited redraws it too.
+struct interruptcase {
+  const char* name;
+  std::vector<std::string> environment;
+  bool resize;  // else stopped and continued, twice
+};
 
-TEST_P(stopatprompt, resumeswiththetexttypedsofar) {
-  const bool editor = GetParam().environment == editorenvironment;
-  session run(atterminal(GetParam().environment));
+void PrintTo(const interruptcase& c, std::ostream* os) { *os << c.name; }
+
+class interruptedline : public testing::TestWithParam<interruptcase> {};
+
+TEST_P(interruptedline, goesonwiththetexttypedsofar) {
+  const interruptcase& c = GetParam();
+  const bool editor = c.environment == editorenvironment;
+  session run(atterminal(c.environment));
   ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
   run.typeline("ra");
   ASSERT_TRUE(run.waitfortext(searchprompt + "ra")) << run.finish();
-  for (std::size_t round = 0; round < 2; ++round) {
-    run.typesignal("\x1a");
-    ASSERT_TRUE(run.waitforstop()) << run.finish();
-    EXPECT_TRUE(run.terminalasfound()) << "stopped with the editor's settings";
-    run.sendsignal(SIGCONT);
-    ASSERT_TRUE(run.waitforcontinue()) << run.finish();
+  const std::string redrawn = "\r\x1b[J" + searchprompt + "ra";
+  for (std::size_t round = 0; round < (c.resize ? 1 : 2); ++round) {
+    if (c.resize) {
+      run.resize(30, 100);
+    } else {
+      run.typesignal("\x1a");
+      ASSERT_TRUE(run.waitforstop()) << run.finish();
+      EXPECT_TRUE(run.terminalasfound()) << "stopped with the editor's settings";
+      run.sendsignal(SIGCONT);
+      ASSERT_TRUE(run.waitforcontinue()) << run.finish();
+    }
     if (editor) {
-      ASSERT_TRUE(run.waitforcount("\r\x1b[J" + searchprompt + "ra", round + 1)) << run.finish();
+      ASSERT_TRUE(run.waitforcount(redrawn, round + 1)) << run.finish();
     }
   }
   run.typeline(editor ? "o\r" : "rao\r");
@@ -297,29 +309,14 @@ TEST_P(stopatprompt, resumeswiththetexttypedsofar) {
   EXPECT_EQ(result.errors, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(e2e, stopatprompt,
-                         testing::Values(endcase{"lineeditor", editorenvironment},
-                                         endcase{"clocale", plainlocaleenvironment}),
-                         [](const testing::TestParamInfo<endcase>& param) {
-                           return std::string(param.param.name);
-                         });
-
-// A resize while a line is edited redraws it, and editing goes on.
-TEST(e2e, resizeredrawstheline) {
-  session run(atterminal());
-  ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
-  run.typeline("ra");
-  ASSERT_TRUE(run.waitfortext(searchprompt + "ra")) << run.finish();
-  run.resize(30, 100);
-  ASSERT_TRUE(run.waitfortext("\r\x1b[J" + searchprompt + "ra")) << run.finish();
-  run.typeline("o\r");
-  ASSERT_TRUE(run.waitforkey()) << run.finish();
-  run.type("q");
-  const outcome result = run.finish();
-  EXPECT_TRUE(endswith(result.screen, searched(raoresult))) << result;
-  EXPECT_EQ(describe(result.status), "exit 0") << result;
-  EXPECT_TRUE(result.terminalkept) << result;
-}
+INSTANTIATE_TEST_SUITE_P(
+    e2e, interruptedline,
+    testing::Values(interruptcase{"ctrlzlineeditor", editorenvironment, false},
+                    interruptcase{"ctrlzclocale", plainlocaleenvironment, false},
+                    interruptcase{"resizelineeditor", editorenvironment, true}),
+    [](const testing::TestParamInfo<interruptcase>& param) {
+      return std::string(param.param.name);
+    });
 
 // Ctrl-C and Ctrl-\ while a line is edited: the program dies by the signal
 // with the terminal as found and bracketed paste off again.
@@ -341,7 +338,11 @@ TEST_P(signalatprompt, diesbyitandrestoresterminal) {
   run.typesignal(GetParam().typed);
   const outcome result = run.finish();
   EXPECT_EQ(describe(result.status), killedby(GetParam().death)) << result;
-  EXPECT_TRUE(endswith(result.screen, "\x1b[?2004l")) << "bracketed paste left on\n" << result;
+  // The terminal may still echo the control key after the program has gone.
+  const std::size_t lastoff = result.screen.rfind("\x1b[?2004l");
+  EXPECT_TRUE(lastoff != std::string::npos && lastoff > result.screen.rfind("\x1b[?2004h"))
+      << "bracketed paste left on\n"
+      << result;
   EXPECT_TRUE(result.terminalkept) << result;
   EXPECT_EQ(result.errors, "");
 }
@@ -369,25 +370,6 @@ TEST(e2e, nohupkeepsrunningonsighup) {
   EXPECT_EQ(describe(result.status), "exit 0") << result;
   EXPECT_EQ(result.output, banner(3) + search(smresults)) << result;
   EXPECT_TRUE(result.terminalkept) << result;
-}
-
-/* ---------------- A reader that goes during the key wait ---------------- */
-
-// With SIGPIPE ignored, the reader of the output pipe goes while the
-// program waits for a key: the wait still ends at once with status 1.
-TEST(e2e, readergoneatkeywaitsigpipeignored) {
-  options how;
-  how.input = "SM\nrao\n";
-  how.ignored = {SIGPIPE};
-  session run(how);
-  ASSERT_TRUE(run.waitforkey()) << run.finish();
-  run.closeoutput();
-  const outcome result = run.finish();
-  EXPECT_EQ(describe(result.status), "exit 1") << result;
-  EXPECT_EQ(result.output, banner(3) + search(smresults)) << result;
-  EXPECT_TRUE(result.terminalkept) << result;
-  EXPECT_EQ(result.screen, "") << result;
-  EXPECT_EQ(result.errors, "");
 }
 
 /* ---------------- Nothing from the list drives the terminal ---------------- */

@@ -657,10 +657,16 @@ TEST(e2e, readergoneinlongresult) {
 }
 
 // The reader goes while the program waits for a key: nothing more can be
-// shown, so the wait ends at once, without a key, with status 1.
-TEST(e2e, readergoneatkeywait) {
+// shown, so the wait ends at once, without a key, with status 1, whether
+// SIGPIPE is ignored or not.
+class readergoneatkeywait : public testing::TestWithParam<bool> {};
+
+TEST_P(readergoneatkeywait, endsatoncewithstatus1) {
   options how;
   how.input = "SM\nrao\n";
+  if (GetParam()) {
+    how.ignored = {SIGPIPE};
+  }
   session run(how);
   ASSERT_TRUE(run.waitforkey()) << run.finish();
   run.closeoutput();
@@ -671,6 +677,11 @@ TEST(e2e, readergoneatkeywait) {
   EXPECT_EQ(result.screen, "") << result;
   EXPECT_EQ(result.errors, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(e2e, readergoneatkeywait, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "sigpipeignored" : "sigpipedefault");
+                         });
 
 /* ---------------- Memory failure ---------------- */
 
