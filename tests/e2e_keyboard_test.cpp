@@ -399,3 +399,68 @@ TEST(e2e, controlbytesgorawtoapipe) {
             banner(1) + search(resultline("Evil\x1b[31mRed", "Bell\x07\x08", "555\x7f\x01")))
       << result;
 }
+
+/* ---------------- The length rule at the editor ---------------- */
+
+// The edited line keeps the rule of 80 bytes or more: bytes, not characters,
+// so 40 two-byte letters are too long and 39 of them and one more byte not.
+struct lengthcase {
+  const char* name;
+  std::string line;
+  bool toolong;
+};
+
+void PrintTo(const lengthcase& c, std::ostream* os) { *os << c.name; }
+
+class editedlength : public testing::TestWithParam<lengthcase> {};
+
+std::string times(int count, const std::string& piece) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += piece;
+  }
+  return text;
+}
+
+TEST_P(editedlength, eightybytesortmoreendtheprogram) {
+  const lengthcase& c = GetParam();
+  session run(atterminal());
+  ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
+  run.typeline(c.line + "\r");
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.type("q");
+  const outcome result = run.finish();
+  EXPECT_TRUE(
+      endswith(result.screen,
+               onscreen("\n" + (c.toolong ? toolongmessage : "** No matches **" + repeatprompt))))
+      << result;
+  EXPECT_EQ(describe(result.status), c.toolong ? "exit 1" : "exit 0") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    e2e, editedlength,
+    testing::Values(lengthcase{"bytes79", std::string(79, 'z'), false},
+                    lengthcase{"bytes80", std::string(80, 'z'), true},
+                    lengthcase{"bytes300", std::string(300, 'z'), true},
+                    lengthcase{"utf8bytes79", times(39, "\xc3\xa9") + "z", false},
+                    lengthcase{"utf8bytes80", times(40, "\xc3\xa9"), true}),
+    [](const testing::TestParamInfo<lengthcase>& param) { return std::string(param.param.name); });
+
+// Lines typed at the terminal with standard output to a file: no editor, so
+// the file holds the dialogue alone, free of editing codes.
+TEST(e2e, typedlinestoafile) {
+  options how = atterminal();
+  how.out = outputkind::file;
+  session run(how);
+  ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
+  run.typeline(
+      "rxo\x08\x08"
+      "ao\r");  // the terminal's own erase, Ctrl-H on this one
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.type("q");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, banner(5) + search(raoresult)) << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+}
