@@ -10,6 +10,13 @@ bool flushed(std::FILE* out) { return std::fflush(out) == 0 && !std::ferror(out)
 
 int getkey() { return nokey; }
 
+std::size_t editline(const char* /*prompt*/, char* /*buffer*/, std::size_t /*size*/,
+                     std::FILE* /*in*/, std::FILE* /*out*/) {
+  return noeditor;
+}
+
+bool isterminal(std::FILE* /*out*/) { return false; }
+
 void failexit(std::FILE* out) {
   flushed(out);
   throw fuzz::programexit{};

@@ -228,11 +228,37 @@ inline std::string checkload(const char* path, directory& tables, int* loaded,
   return problem;
 }
 
+// One search by the program; exited tells whether it ended the program
+// (failexit), the result whether the program would go on after it.
+inline bool searchonce(directory& tables, std::FILE* in, std::FILE* out, bool* exited) {
+  *exited = false;
+  try {
+    return mysearch(tables, in, out);
+  } catch (const programexit&) {
+    *exited = true;
+    return false;
+  }
+}
+
+// What is wrong with how search number search ended, compared with the plain
+// method; empty when nothing is.
+inline std::string endproblem(int search, bool exited, bool toolong, bool goeson,
+                              bool plaingoeson) {
+  const std::string which = "search " + std::to_string(search + 1);
+  if (exited != toolong) {
+    return which + (exited ? " ended the program" : " returned after the too-long message");
+  }
+  if (!exited && goeson != plaingoeson) {
+    return which + (goeson ? " went on after the end of input" : " took the input as ended");
+  }
+  return "";
+}
+
 // Runs searches over the filled records of tables, each reading the next
 // line of input, with the plain method on its own copy of the input and then
 // with the program, until the input has ended (and one search more, which
-// reads an empty line) or searches have run. Compares what each search
-// writes and which records it marks as listed.
+// finds it ended and ends the program) or searches have run. Compares what
+// each search writes, how it ends and which records it marks as listed.
 inline outcome checksearches(directory& tables, const std::string& input, int searches,
                              toolong atlong) {
   outcome result;
@@ -249,11 +275,11 @@ inline outcome checksearches(directory& tables, const std::string& input, int se
   std::string plainlisted;
   static const std::string toolongtext =
       "Search string too long!  Re-start the program and stop messing around!\n\n";
-  bool ended = false;
+  bool ended = false;  // the input has been read to its end
   for (int search = 0; search < searches; ++search) {
     const std::size_t from = out.length();
     const std::size_t plainfrom = plainout.length();
-    plain::mysearch(tables, plainin.stream(), plainout.stream());
+    const bool plaingoeson = plain::mysearch(tables, plainin.stream(), plainout.stream());
     plainlisted.assign(tables.listed, records);
     const std::string expected = plainout.text(plainfrom);
     result.toolong =
@@ -263,11 +289,7 @@ inline outcome checksearches(directory& tables, const std::string& input, int se
       return result;
     }
     bool exited = false;
-    try {
-      mysearch(tables, in.stream(), out.stream());
-    } catch (const programexit&) {
-      exited = true;
-    }
+    const bool goeson = searchonce(tables, in.stream(), out.stream(), &exited);
     const std::string written = out.text(from);
     if (written != expected) {
       result.problem = "search " + std::to_string(search + 1) + " wrote:\n";
@@ -276,20 +298,16 @@ inline outcome checksearches(directory& tables, const std::string& input, int se
       result.problem += expected;
       return result;
     }
-    if (exited != result.toolong) {
-      result.problem = "search " + std::to_string(search + 1) +
-                       (exited ? " ended the program" : " returned after the too-long message");
-      return result;
-    }
-    if (result.toolong) {
-      return result;  // the program has ended here
+    result.problem = endproblem(search, exited, result.toolong, goeson, plaingoeson);
+    if (!result.problem.empty() || result.toolong) {
+      return result;  // or the program has ended here
     }
     if (std::string(tables.listed, records) != plainlisted) {
       result.problem = "search " + std::to_string(search + 1) + " marks other records as listed";
       return result;
     }
-    if (ended) {
-      break;
+    if (!plaingoeson || ended) {
+      break;  // the program has ended here
     }
     ended = std::feof(plainin.stream()) != 0 ||
             std::ftell(plainin.stream()) >= static_cast<long>(input.size());

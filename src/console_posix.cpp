@@ -1,46 +1,90 @@
-// The key reader on POSIX: one byte at a time from the controlling terminal
-// (/dev/tty, never standard input), with echo and canonical mode off only for
-// the length of that read.
+// The key reader on POSIX: the bytes of one key press from the controlling
+// terminal (/dev/tty, never standard input), with echo and canonical mode off
+// only for the length of that read; and the terminal discipline that the line
+// editor shares.
 //
-// The settings change with TCSANOW, never TCSAFLUSH, so keys typed ahead stay
-// queued and a key that sends several codes (an arrow key) is answered code
-// by code. ISIG stays on, so Ctrl-C and Ctrl-Z work as in any terminal
-// program; the handlers below put the terminal back first. They do only
-// async-signal-safe work: tcsetattr, sigaction and raise.
+// The settings change with TCSANOW, never TCSAFLUSH, and bytes are read one
+// at a time, so keys typed ahead stay queued for the next line. ISIG stays
+// on, so Ctrl-C and Ctrl-Z work as in any terminal program; the handlers
+// below put the terminal back first. They do only async-signal-safe work:
+// tcsetattr, sigaction, raise and setting flags.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 
 #include "console.h"
+#include "terminal_posix.h"
 
 namespace telquin {
 namespace {
 
 /* ---------------- Low level terminal handling ---------------- */
 
-int ttyfd = -1;                       // the controlling terminal, opened at the first key wait
+int ttyfd = -1;                       // the controlling terminal, opened at the first use
 bool ttytried = false;                // whether opening it has been tried already
-struct termios orig_termios;          // the settings found before the current key read
-struct termios key_termios;           // the same with echo and canonical mode off
-volatile sig_atomic_t rawmode = 0;    // key settings are in force now
-volatile sig_atomic_t resumeraw = 0;  // a stop came during a key read
+struct termios orig_termios;          // the settings found before the current read
+struct termios mode_termios;          // the settings in force during it
+volatile sig_atomic_t rawmode = 0;    // a mode is in force now
+volatile sig_atomic_t resumeraw = 0;  // a stop came during a read
+volatile sig_atomic_t continued = 0;  // continued after a stop, not yet seen by a read
+volatile sig_atomic_t resized = 0;    // the window changed size, not yet seen
+volatile sig_atomic_t pasting = 0;    // bracketed paste is on while the mode is
+int pendingcode = -1;                 // read after a key press, part of none of it
+
+// Bracketed paste is no setting: the terminal switches it when it reads these.
+constexpr char pasteon[] = "\x1b[?2004h";
+constexpr char pasteoff[] = "\x1b[?2004l";
+
+void writeterminal(const char* text, std::size_t length) {
+  const ssize_t wrote = ::write(ttyfd, text, length);
+  (void)wrote;  // a terminal that takes no output shows no paste mode either
+}
+
+// Returns fd, or a copy of it above the standard streams when one of them
+// was closed: the descriptor must not take its place, or what is written to
+// that stream would reach the terminal or the pipe.
+int abovestandard(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) {
+    return fd;
+  }
+  const int high = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return high;
+}
+
+// A signal that a wait must see (a continue, a resize) writes a byte here:
+// one that comes just before the wait begins would not break it.
+int wakeread = -1;
+int wakewrite = -1;
+
+void wake() {
+  const char byte = 0;
+  const ssize_t wrote = ::write(wakewrite, &byte, 1);
+  (void)wrote;  // a full pipe has a wake-up in it already
+}
 
 void restoreterminal() {
   if (rawmode) {
+    if (pasting) {
+      writeterminal(pasteoff, sizeof pasteoff - 1);
+    }
     tcsetattr(ttyfd, TCSANOW, &orig_termios);
     rawmode = 0;
   }
 }
 
-void setsignal(int signo, void (*handler)(int)) {
+void setsignal(int signo, void (*handler)(int), int flags = SA_RESTART) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = flags;
   sigaction(signo, &action, nullptr);
 }
 
@@ -52,8 +96,8 @@ void onfatal(int signo) {
   raise(signo);
 }
 
-// Ctrl-Z: put the terminal back before stopping; the key settings return
-// with SIGCONT.
+// Ctrl-Z: put the terminal back before stopping; the mode returns with
+// SIGCONT.
 void onstop(int signo) {
   if (rawmode) {
     resumeraw = 1;
@@ -68,8 +112,18 @@ void oncontinue(int /*signo*/) {
   if (resumeraw) {
     resumeraw = 0;
     rawmode = 1;
-    tcsetattr(ttyfd, TCSANOW, &key_termios);
+    tcsetattr(ttyfd, TCSANOW, &mode_termios);
+    if (pasting) {
+      writeterminal(pasteon, sizeof pasteon - 1);
+    }
   }
+  continued = 1;
+  wake();
+}
+
+void onresize(int /*signo*/) {
+  resized = 1;
+  wake();
 }
 
 // Installs the handlers once; a signal that was ignored when the program
@@ -85,53 +139,211 @@ void installhandlers() {
   struct sigaction old {};
   if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
     setsignal(SIGTSTP, onstop);
-    setsignal(SIGCONT, oncontinue);
   }
+  // Without SA_RESTART: the line editor redraws when its wait is broken.
+  int wakepipe[2];
+  if (pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    wakeread = abovestandard(wakepipe[0]);
+    wakewrite = abovestandard(wakepipe[1]);
+  }
+  setsignal(SIGCONT, oncontinue, 0);
+  setsignal(SIGWINCH, onresize, 0);
   std::atexit(restoreterminal);
 }
 
-// Opens the controlling terminal once; false when there is none.
-bool openterminal() {
+// Whether standard output is a pipe or a socket, whose reader can go.
+bool outputcanvanish() {
+  struct stat status {};
+  return fstat(STDOUT_FILENO, &status) == 0 &&
+         (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
+/* ---------------- One key press ---------------- */
+
+// How long the later codes of one key press may take to follow its first:
+// a terminal sends them together, but a slow link may split them.
+constexpr int keytail = 100;
+
+bool iscontinuation(int code) { return code >= 0x80 && code <= 0xBF; }
+
+// How many codes a UTF-8 character that begins with code has.
+int utf8length(int code) {
+  if (code >= 0xC2 && code <= 0xDF) {
+    return 2;
+  }
+  if (code >= 0xE0 && code <= 0xEF) {
+    return 3;
+  }
+  return code >= 0xF0 && code <= 0xF4 ? 4 : 1;
+}
+
+// The next code of the key press, or a negative value when none follows in
+// time. A code that cannot belong to it is kept for the next reader.
+int nextof(bool (*belongs)(int)) {
+  const int code = terminal::waitcode(keytail, false);
+  if (code >= 0 && !belongs(code)) {
+    pendingcode = code;
+    return -1;
+  }
+  return code;
+}
+
+void readcontinuations(int first) {
+  for (int left = utf8length(first) - 1; left > 0 && nextof(iscontinuation) >= 0; --left) {
+  }
+}
+
+bool anycode(int /*code*/) { return true; }
+bool incsi(int code) { return code >= 0x20 && code <= 0x7E; }
+bool csifinal(int code) { return code >= 0x40 && code <= 0x7E; }
+
+// After an Escape: nothing (Escape alone), a CSI sequence (ESC [ parameters
+// final, as arrows and most function keys send), an SS3 one (ESC O letter,
+// F1 to F4 and arrows in application mode), or Alt with one key, which may
+// be a UTF-8 character or an escape sequence itself.
+void readescape() {
+  int code = nextof(anycode);
+  if (code == 0x1B) {
+    code = nextof(anycode);
+  }
+  if (code == '[') {
+    code = nextof(incsi);
+    if (code == '[') {
+      nextof(incsi);  // the Linux console's F1 to F5: ESC [ [ letter
+      return;
+    }
+    for (int count = 0; code >= 0 && !csifinal(code) && count < 32; ++count) {
+      code = nextof(incsi);
+    }
+  } else if (code == 'O') {
+    nextof(incsi);
+  } else if (code >= 0) {
+    readcontinuations(code);
+  }
+}
+
+}  // namespace
+
+namespace terminal {
+
+int descriptor() {
   if (!ttytried) {
     ttytried = true;
-    ttyfd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ttyfd = abovestandard(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (ttyfd >= 0) {
       installhandlers();
     }
   }
-  return ttyfd >= 0;
+  return ttyfd;
 }
 
-// Switches echo and canonical mode off; false when the terminal refuses.
-bool setupkeymode() {
+bool savefound() {
   if (tcgetattr(ttyfd, &orig_termios) != 0) {
     return false;
   }
-  key_termios = orig_termios;
-  key_termios.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
-  key_termios.c_cc[VMIN] = 1;
-  key_termios.c_cc[VTIME] = 0;
+  mode_termios = orig_termios;
   rawmode = 1;
-  if (tcsetattr(ttyfd, TCSANOW, &key_termios) != 0) {
+  return true;
+}
+
+void adoptmode() { tcgetattr(ttyfd, &mode_termios); }
+
+bool setmode(const termios& mode) {
+  mode_termios = mode;
+  if (tcsetattr(ttyfd, TCSANOW, &mode_termios) != 0) {
     rawmode = 0;
     return false;
   }
   return true;
 }
 
-}  // namespace
+bool setkeymode() {
+  struct termios keymode = orig_termios;
+  keymode.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
+  keymode.c_cc[VMIN] = 1;
+  keymode.c_cc[VTIME] = 0;
+  return setmode(keymode);
+}
 
-int getkey() {
-  if (!openterminal() || !setupkeymode()) {
-    return nokey;
+void restorefound() {
+  restoreterminal();
+  pasting = 0;
+}
+
+void startpaste() {
+  pasting = 1;
+  writeterminal(pasteon, sizeof pasteon - 1);
+}
+
+int waitcode(int timeout, bool watchoutput) {
+  if (pendingcode >= 0) {
+    return takepending();
+  }
+  struct pollfd watched[3] = {{ttyfd, POLLIN, 0}, {wakeread, POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
+  const nfds_t count = watchoutput && outputcanvanish() ? 3 : 2;
+  const int ready = poll(watched, count, timeout);
+  if (ready < 0) {
+    return errno == EINTR ? interrupted : nokey;
+  }
+  if (ready == 0) {
+    return timedout;
+  }
+  if (count == 3 && (watched[2].revents & (POLLERR | POLLHUP)) != 0) {
+    return outputgone;
+  }
+  if ((watched[1].revents & POLLIN) != 0) {
+    char drained[64];
+    while (::read(wakeread, drained, sizeof drained) > 0) {
+    }
+    return interrupted;
   }
   unsigned char code = 0;
-  ssize_t got;
-  do {
-    got = read(ttyfd, &code, 1);
-  } while (got < 0 && errno == EINTR);
-  restoreterminal();
-  return got == 1 ? code : nokey;
+  const ssize_t got = ::read(ttyfd, &code, 1);
+  if (got == 1) {
+    return code;
+  }
+  return got < 0 && (errno == EINTR || errno == EAGAIN) ? interrupted : nokey;
 }
+
+int takepending() {
+  const int code = pendingcode;
+  pendingcode = -1;
+  return code;
+}
+
+void putpending(int code) { pendingcode = code; }
+
+bool takecontinued() {
+  const bool was = continued != 0;
+  continued = 0;
+  return was;
+}
+
+bool takeresized() {
+  const bool was = resized != 0;
+  resized = 0;
+  return was;
+}
+
+}  // namespace terminal
+
+int getkey() {
+  if (terminal::descriptor() < 0 || !terminal::savefound() || !terminal::setkeymode()) {
+    return nokey;
+  }
+  int first = terminal::interrupted;
+  while (first == terminal::interrupted || first == terminal::timedout) {
+    first = terminal::waitcode(-1, true);
+  }
+  if (first == 0x1B) {
+    readescape();
+  } else if (first >= 0) {
+    readcontinuations(first);
+  }
+  restoreterminal();
+  return first;
+}
+
+bool isterminal(std::FILE* out) { return isatty(fileno(out)) != 0; }
 
 }  // namespace telquin

@@ -1,7 +1,9 @@
 // The key reader on Windows: the C runtime's console reader, which reads the
 // console itself (not standard input), does not echo and does not wait for
-// Enter. Extended keys arrive as two codes (0 or 0xE0, then the scan code),
-// and each is returned by its own call.
+// Enter. An extended key (an arrow, a function key) arrives as two codes, 0
+// or 0xE0 and then its scan code, and both are read as the one key. Lines
+// are the console's own line input (its editing and F7 history), so there
+// is no line editor here.
 //
 // A process without a console (started detached, from a service, or under
 // Wine with no terminal) has no keys to give. That is asked of the console
@@ -10,6 +12,7 @@
 // same.
 #define WIN32_LEAN_AND_MEAN
 #include <conio.h>
+#include <io.h>
 #include <windows.h>
 
 #include "console.h"
@@ -41,7 +44,17 @@ int getkey() {
   if (code == EOF) {
     return nokey;
   }
+  if (code == 0 || code == 0xE0) {
+    _getch();  // the scan code of the same key
+  }
   return code & 0xFF;
 }
+
+std::size_t editline(const char* /*prompt*/, char* /*buffer*/, std::size_t /*size*/,
+                     std::FILE* /*in*/, std::FILE* /*out*/) {
+  return noeditor;
+}
+
+bool isterminal(std::FILE* out) { return _isatty(_fileno(out)) != 0; }
 
 }  // namespace telquin

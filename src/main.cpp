@@ -43,12 +43,17 @@ int main() {
 
   char again;
   do {
-    telquin::mysearch(tables);
+    if (!telquin::mysearch(tables)) {
+      break;  // the end of input: end as Q would
+    }
     std::fputs("\n\nPress any key to try again, or 'Q' to quit\n\n", stdout);
     if (!telquin::flushed(stdout)) {
       return 1;  // nobody can see the prompt: do not wait for a key
     }
     const int key = telquin::getkey();
+    if (key == telquin::outputgone) {
+      return 1;  // nobody can see what the key would bring
+    }
     if (key == telquin::nokey) {
       break;  // no console to answer: end as Q would
     }

@@ -1,4 +1,5 @@
-// The fixed buffer of the result lines.
+// The fixed buffer of the result lines; on a terminal, control bytes of the
+// fields are shown as '?'.
 #include "results.h"
 
 namespace telquin {
@@ -14,7 +15,7 @@ char resultbuffer[std::size_t{1} << 18];
 }  // namespace
 
 resultlines::resultlines(std::FILE* out)
-    : out_(out), buffer_(resultbuffer), size_(sizeof resultbuffer) {}
+    : out_(out), buffer_(resultbuffer), size_(sizeof resultbuffer), hidecontrols_(isterminal(out)) {}
 
 void resultlines::flush() {
   std::fwrite(buffer_, 1, used_, out_);

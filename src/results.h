@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console.h"
 #include "directory.h"
 
 namespace telquin {
@@ -31,6 +32,9 @@ class resultlines {
     line = column(line, second, 18);
     *line++ = ' ';
     line = column(line, third, 24);
+    if (hidecontrols_) {
+      hidecontrols(start, static_cast<std::size_t>(line - start));
+    }
     *line++ = '\n';
     used_ += static_cast<std::size_t>(line - start);
   }
@@ -59,6 +63,7 @@ class resultlines {
   std::FILE* out_;
   char* buffer_;
   std::size_t size_;
+  bool hidecontrols_;  // out is a terminal, which a control byte would drive
   std::size_t used_ = 0;
 };
 

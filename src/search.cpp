@@ -22,15 +22,19 @@ constexpr std::size_t linelimit = 255;  // bytes of a typed line that are stored
 // Reads one line from in into buffer (linelimit bytes and a NUL at most) and
 // returns how many bytes it holds. The LF is consumed and not stored, nor is
 // a CR just before it: it belongs to the line end. Past linelimit bytes the
-// rest stays unread. At or after the end of input the line is empty.
+// rest stays unread. At or after the end of input, with no byte read, it
+// returns endofinput.
 std::size_t readline(std::FILE* in, char* buffer) {
   std::size_t length = 0;
+  buffer[0] = '\0';
   if (std::feof(in) || std::ferror(in)) {
-    buffer[0] = '\0';
-    return 0;
+    return endofinput;
   }
   while (length < linelimit) {
     int c = std::getc(in);
+    if (c == EOF && length == 0) {
+      return endofinput;
+    }
     if (c == EOF || c == '\n') {
       break;
     }
@@ -67,16 +71,25 @@ struct dialogue {
   std::FILE* out;
 };
 
-// Asks for the search text and reads it. A line too long for it ends the
-// program after its message and a key; a NUL byte in the line ends the text.
-void readsearchtext(const dialogue& streams, searchtext& text) {
-  std::fputs("Enter a part of the name: ", streams.out);
-  if (!flushed(streams.out)) {
-    std::exit(1);  // nobody can see the prompt: do not wait for a line
-  }
+// Asks for the search text and reads it, with the line editor where there
+// is a terminal to edit on; false at the end of input. A line too long for
+// it ends the program after its message and a key; a NUL byte in the line
+// ends the text.
+bool readsearchtext(const dialogue& streams, searchtext& text) {
+  const char* const prompt = "Enter a part of the name: ";
   char buffer[linelimit + 1];
-  const std::size_t linelength = readline(streams.in, buffer);
+  std::size_t linelength = editline(prompt, buffer, sizeof buffer, streams.in, streams.out);
+  if (linelength == noeditor) {
+    std::fputs(prompt, streams.out);
+    if (!flushed(streams.out)) {
+      std::exit(1);  // nobody can see the prompt: do not wait for a line
+    }
+    linelength = readline(streams.in, buffer);
+  }
   std::fputs("\n", streams.out);
+  if (linelength == endofinput) {
+    return false;
+  }
   if (linelength > searchlimit) {
     std::fputs("Search string too long!  Re-start the program and stop messing around!\n\n",
                streams.out);
@@ -91,6 +104,7 @@ void readsearchtext(const dialogue& streams, searchtext& text) {
   text.decided = static_cast<unsigned char>(text.namelength > 1    ? 0xFF
                                             : text.namelength == 1 ? initialmask
                                                                    : 0);
+  return true;
 }
 
 // Compares the folded bytes of name with those of text from *k on, as far
@@ -209,12 +223,14 @@ bool printall(directory& tables, resultlines& results) {
 
 }  // namespace
 
-void mysearch(directory& tables, std::FILE* in, std::FILE* out) {
+bool mysearch(directory& tables, std::FILE* in, std::FILE* out) {
   if (tables.filled > 0) {
     std::memset(tables.listed, 'n', static_cast<std::size_t>(tables.filled));
   }
   searchtext text{};
-  readsearchtext({in, out}, text);
+  if (!readsearchtext({in, out}, text)) {
+    return false;
+  }
   bool found = false;
   {
     resultlines results(out);
@@ -231,6 +247,7 @@ void mysearch(directory& tables, std::FILE* in, std::FILE* out) {
   if (!found) {
     std::fputs("** No matches **", out);
   }
+  return true;
 }
 
 }  // namespace telquin

@@ -18,7 +18,9 @@ inline constexpr int searchlimit = 79;
 // folded "first surname" begins with it, then every other record whose
 // "surname first" does, or "** No matches **". listed gets 'y' for the
 // records of the forward pass. A line of 80 bytes or more ends the program
-// with status 1 after one key.
-void mysearch(directory& tables, std::FILE* in = stdin, std::FILE* out = stdout);
+// with status 1 after one key. Returns false, after the line end and with
+// nothing searched, when the input has ended: the end of input ends the
+// program as Q does.
+bool mysearch(directory& tables, std::FILE* in = stdin, std::FILE* out = stdout);
 
 }  // namespace telquin

@@ -158,8 +158,9 @@ void loadboth(const std::string& path, directory& fast, directory& reference, st
 // One search over each directory, each reading its own input stream.
 void searchboth(directory& fast, directory& reference, std::FILE* fastin, std::FILE* plainin,
                 std::FILE* fastout, std::FILE* plainout) {
-  mysearch(fast, fastin, fastout);
-  plain::mysearch(reference, plainin, plainout);
+  const bool fastgoeson = mysearch(fast, fastin, fastout);
+  const bool plaingoeson = plain::mysearch(reference, plainin, plainout);
+  EXPECT_EQ(fastgoeson, plaingoeson) << "whether the input has ended";
 }
 
 struct differentialcase {
@@ -249,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DifferentialTest,
 
 // Several searches on one input stream: each takes exactly its own line, CR LF
 // line ends and a last line without LF included, and every search after the
-// end of input prints the whole list.
+// end of input finds it ended.
 TEST(DifferentialStreamTest, SearchesShareOneInputLikeThePlainMethod) {
   randomstream random(99);
   const std::string path = testing::TempDir() + "telquin_differential_stream.txt";

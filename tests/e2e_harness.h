@@ -94,6 +94,24 @@ std::string onscreen(const std::string& text) {
   return shown;
 }
 
+// The screen without the switches of bracketed paste, which the line editor
+// writes around each line it reads and which show nothing.
+std::string withoutpastemode(std::string screen) {
+  for (const char* mode : {"\x1b[?2004h", "\x1b[?2004l"}) {
+    for (std::size_t at = screen.find(mode); at != std::string::npos; at = screen.find(mode, at)) {
+      screen.erase(at, std::strlen(mode));
+    }
+  }
+  return screen;
+}
+
+// A terminal that the line editor edits on: a UTF-8 locale and a terminal
+// type it knows, whatever the test itself runs under.
+const std::vector<std::string> editorenvironment = {"LC_ALL=C.UTF-8", "TERM=xterm"};
+// One where lines are read as they are: the C locale's charset is ASCII
+// alone, which the editor cannot show bytes beyond.
+const std::vector<std::string> plainlocaleenvironment = {"LC_ALL=C", "TERM=xterm"};
+
 std::size_t occurrences(const std::string& text, const std::string& piece) {
   std::size_t count = 0;
   for (std::size_t at = text.find(piece); at != std::string::npos;
@@ -166,6 +184,7 @@ struct options {
   bool controlling = true;               // false: the program has no terminal at all
   rlim_t addresslimit = 0;               // RLIMIT_AS for the program, 0 for none
   std::vector<std::string> environment;  // added to the program's environment
+  std::vector<int> ignored;              // signals the program starts with ignored (nohup)
 };
 
 struct outcome {
@@ -241,8 +260,8 @@ class session {
     return how_.out == outputkind::terminal ? result_.screen : result_.output;
   }
 
-  // Waits until the program waits for a key: one more prompt than codes
-  // typed so far has been written, the output ends with it and the terminal
+  // Waits until the program waits for a key: one more prompt than key
+  // presses typed so far has been written, the output ends with it and the terminal
   // is in key mode (no echo, no line editing).
   bool waitforkey() {
     return until(
@@ -258,6 +277,11 @@ class session {
     return until([&] { return endswith(shown(), tail); });
   }
 
+  // Waits until text has been shown count times.
+  bool waitforcount(const std::string& text, std::size_t count) {
+    return until([&] { return occurrences(shown(), text) >= count; });
+  }
+
   bool waitforbytes(std::size_t count) {
     return until([&] { return shown().size() >= count; });
   }
@@ -271,10 +295,11 @@ class session {
     return until([this] { return !stopped_; });
   }
 
-  // Types keys on the terminal, all at once, as one key press sends them.
-  void type(const std::string& keys) {
-    typed_ += keys.size();
-    writeall(master_, keys);
+  // Types one key press on the terminal (all its codes at once, as the key
+  // sends them), and in the same write the keys typed ahead after it.
+  void type(const std::string& key, const std::string& ahead = "") {
+    ++typed_;
+    writeall(master_, key + ahead);
   }
 
   // Types a line on the terminal (the console session's standard input).
@@ -291,6 +316,12 @@ class session {
   }
 
   void sendsignal(int signo) { kill(program_, signo); }
+
+  // The terminal's window changes size; the kernel tells the foreground job.
+  void resize(unsigned short rows, unsigned short columns) {
+    const winsize size{rows, columns, 0, 0};
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
 
   // The terminal goes away, as when its window is closed.
   void hangup() { closefd(master_); }
@@ -389,6 +420,8 @@ class session {
       ADD_FAILURE() << "cannot set up " << slavename << ": " << std::strerror(errno);
       return;
     }
+    // A window of the usual size, as a terminal emulator gives.
+    resize(24, 80);
     fcntl(master_, F_SETFL, O_NONBLOCK);
 
     int inpipe[2];
@@ -581,6 +614,9 @@ class session {
     for (int signo = 1; signo < NSIG; ++signo) {
       signal(signo, SIG_DFL);
     }
+    for (int signo : how_.ignored) {
+      signal(signo, SIG_IGN);
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -746,7 +782,7 @@ class session {
   bool ended_ = false;
   bool shellgone_ = false;
   bool timedout_ = false;  // a wait ran out of time with the program still running
-  std::size_t typed_ = 0;  // codes typed so far
+  std::size_t typed_ = 0;  // key presses typed so far
   termios before_{};
   outcome result_;
 };

@@ -57,15 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 resultline("Smith", "John", "555.0101") +
                                 resultline("Small", "Anne", "555.0103")),
                      "exit 0"},
-        // One key press, three codes: each starts its own search, with no
-        // wait between them.
+        // One key press of three codes is one key: one search follows.
         dialoguecase{"arrowkey",
                      workedlist,
                      "SM\nrao\nanne\nx\n",
                      {"\x1b[A", "q"},
-                     banner(3) + search(smresults) +
-                         search(resultline("Rao", "Smita", "555.0102")) +
-                         search(resultline("Anne", "Small", "555.0103")) + search(""),
+                     banner(3) + search(smresults) + search(resultline("Rao", "Smita", "555.0102")),
                      "exit 0"},
         dialoguecase{"toolong",
                      workedlist,
@@ -86,20 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {"x", "q"},
                      banner(3) + search("") + search(resultline("Small", "Anne", "555.0103")),
                      "exit 0"},
-        // Once standard input has ended, every search reads an empty line
-        // and so shows everyone.
+        // The end of standard input ends the program after the line end,
+        // as Q does; a last line without its line end is still searched.
         dialoguecase{"endofinput",
                      workedlist,
                      "SM",
-                     {"x", "x", "q"},
-                     banner(3) + search(smresults) + search(everyone) + search(everyone),
+                     {"x"},
+                     banner(3) + search(smresults) + searchprompt + "\n",
                      "exit 0"},
-        dialoguecase{"noinput",
-                     workedlist,
-                     "",
-                     {"x", "q"},
-                     banner(3) + search(everyone) + search(everyone),
-                     "exit 0"},
+        dialoguecase{"noinput", workedlist, "", {}, banner(3) + searchprompt + "\n", "exit 0"},
         // A NUL byte ends the search text; the bytes after it are ignored.
         dialoguecase{"nulinline",
                      workedlist,
@@ -246,12 +238,17 @@ TEST(e2e, outputtofile) {
   EXPECT_EQ(result.errors, "");
 }
 
-// Standard input and output are the terminal itself: the terminal echoes
-// the typed line, and the key, read with echo off, is not shown.
-TEST(e2e, consolesession) {
+// Standard input and output are the terminal itself: the typed line is
+// shown as typed (by the line editor, or in the C locale by the terminal's
+// own echo), and the key, read with echo off, is not.
+class consolesession : public testing::TestWithParam<bool> {};
+
+TEST_P(consolesession, showsthelinesandnotthekeys) {
+  const bool editor = GetParam();
   options how;
   how.in = inputkind::terminal;
   how.out = outputkind::terminal;
+  how.environment = editor ? editorenvironment : plainlocaleenvironment;
   session run(how);
   ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
   run.typeline("SM\n");
@@ -262,7 +259,7 @@ TEST(e2e, consolesession) {
   ASSERT_TRUE(run.waitforkey()) << run.finish();
   run.type("q");
   const outcome result = run.finish();
-  EXPECT_EQ(result.screen,
+  EXPECT_EQ(editor ? withoutpastemode(result.screen) : result.screen,
             onscreen(banner(3) + searchprompt) + "SM\r\n" +
                 onscreen("\n" + smresults + repeatprompt + searchprompt) + "rao\r\n" +
                 onscreen("\n" + resultline("Rao", "Smita", "555.0102") + repeatprompt))
@@ -271,6 +268,11 @@ TEST(e2e, consolesession) {
   EXPECT_TRUE(result.terminalkept) << result;
   EXPECT_EQ(result.errors, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(e2e, consolesession, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "lineeditor" : "clocale");
+                         });
 
 /* ---------------- Signals during a key wait ---------------- */
 
@@ -654,22 +656,32 @@ TEST(e2e, readergoneinlongresult) {
   EXPECT_EQ(result.errors, "");
 }
 
-// The reader goes while the program waits for a key: the next search
-// cannot be shown, so the program ends after that key.
-TEST(e2e, readergoneatkeywait) {
+// The reader goes while the program waits for a key: nothing more can be
+// shown, so the wait ends at once, without a key, with status 1, whether
+// SIGPIPE is ignored or not.
+class readergoneatkeywait : public testing::TestWithParam<bool> {};
+
+TEST_P(readergoneatkeywait, endsatoncewithstatus1) {
   options how;
   how.input = "SM\nrao\n";
+  if (GetParam()) {
+    how.ignored = {SIGPIPE};
+  }
   session run(how);
   ASSERT_TRUE(run.waitforkey()) << run.finish();
   run.closeoutput();
-  run.type("x");
   const outcome result = run.finish();
-  EXPECT_TRUE(brokenend(result.status)) << result;
+  EXPECT_EQ(describe(result.status), "exit 1") << result;
   EXPECT_EQ(result.output, banner(3) + search(smresults)) << result;
   EXPECT_TRUE(result.terminalkept) << result;
   EXPECT_EQ(result.screen, "") << result;
   EXPECT_EQ(result.errors, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(e2e, readergoneatkeywait, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "sigpipeignored" : "sigpipedefault");
+                         });
 
 /* ---------------- Memory failure ---------------- */
 
@@ -743,6 +755,7 @@ TEST(e2e, readmesession) {
   how.list.assign(std::istreambuf_iterator<char>(shipped), std::istreambuf_iterator<char>());
   how.in = inputkind::terminal;
   how.out = outputkind::terminal;
+  how.environment = editorenvironment;
   session run(how);
   const char* const lines[] = {"sm\n", "o\n", "zz\n"};
   for (const char* line : lines) {
@@ -752,7 +765,7 @@ TEST(e2e, readmesession) {
     run.type(line == lines[2] ? "q" : "x");
   }
   const outcome result = run.finish();
-  EXPECT_EQ(result.screen,
+  EXPECT_EQ(withoutpastemode(result.screen),
             onscreen(banner(21) + searchprompt + "sm\n\n" +
                      resultline("Smita", "Rao", "+44 20 7946 0958") +
                      resultline("Smith", "John", "555 0142") +

@@ -180,8 +180,9 @@ inline void concat(char* ptemp, const char* firstname, const char* surname, int 
 // passes, each record joined into temp with concat, folded with lower, cut
 // and compared with strcmp, and every match printed with printf. A line of
 // 80 bytes or more gets the too-long message and the search returns (the
-// program itself would end there).
-inline void mysearch(directory& tables, std::FILE* in, std::FILE* out) {
+// program itself would end there). At the end of input, with no byte read,
+// it writes the line end and returns false: the program ends there.
+inline bool mysearch(directory& tables, std::FILE* in, std::FILE* out) {
   const char* firstname = tables.firstname;
   const char* surname = tables.surname;
   const char* phone = tables.phone;
@@ -195,9 +196,11 @@ inline void mysearch(directory& tables, std::FILE* in, std::FILE* out) {
   std::fflush(out);
   char buffer[256];
   std::size_t length = 0;
-  if (!std::feof(in) && !std::ferror(in)) {
+  bool ended = std::feof(in) || std::ferror(in);
+  if (!ended) {
     while (length < 255) {
       int c = std::getc(in);
+      ended = c == EOF && length == 0;
       if (c == EOF || c == '\n') {
         break;
       }
@@ -215,9 +218,12 @@ inline void mysearch(directory& tables, std::FILE* in, std::FILE* out) {
   }
   buffer[length] = '\0';
   std::fprintf(out, "\n");
+  if (ended) {
+    return false;
+  }
   if (length > 79) {
     std::fprintf(out, "Search string too long!  Re-start the program and stop messing around!\n\n");
-    return;
+    return true;
   }
   char searching[80];
   std::strcpy(searching, buffer);  // stops at a NUL inside the line
@@ -253,6 +259,7 @@ inline void mysearch(directory& tables, std::FILE* in, std::FILE* out) {
   if (found == 'n') {
     std::fprintf(out, "** No matches **");
   }
+  return true;
 }
 
 }  // namespace telquin::plain

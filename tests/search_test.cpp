@@ -59,9 +59,13 @@ class searchlist : public telquin::testing::listdirectory {
   }
 
   // Runs one search of list on the stream in and returns what it wrote.
-  static std::string search(directory& list, std::FILE* in) {
+  // goeson, when given, gets whether the program would go on after it.
+  static std::string search(directory& list, std::FILE* in, bool* goeson = nullptr) {
     capture out;
-    telquin::mysearch(list, in, out.stream);
+    const bool searched = telquin::mysearch(list, in, out.stream);
+    if (goeson != nullptr) {
+      *goeson = searched;
+    }
     return out.text();
   }
 };
@@ -92,6 +96,7 @@ struct searchcase {
   std::string list;
   std::string typed;
   std::string output;
+  bool goeson = true;  // false: the input has ended, and with it the program
 };
 
 void PrintTo(const searchcase& c, std::ostream* os) { *os << c.name; }
@@ -153,7 +158,8 @@ const std::vector<searchcase> searchcases = {
     {"CrNotBeforeLfIsText", worked, "S\rM\n", prompt + nomatch},
     {"CrAtEndOfInputIsText", worked, "SM\r", prompt + nomatch},
     {"EndOfInputWithoutLineEnd", worked, "sm", workedresult},
-    {"NoInputAtAll", worked, "", workedall},
+    // The end of input is the end: only the line end after the prompt.
+    {"NoInputAtAll", worked, "", prompt, false},
     {"NulEndsTheSearchText", worked, std::string("sm\0xyz\n", 7), workedresult},
     {"NulFirstMatchesAll", worked, std::string("\0sm\n", 4), workedall},
     // The length test counts the whole line, the bytes after a NUL too.
@@ -187,7 +193,9 @@ TEST_P(onesearch, PrintsExactly) {
   const searchcase& c = GetParam();
   directory list = load(c.list);
   typed in(c.typed);
-  EXPECT_EQ(search(list, in.stream), c.output);
+  bool goeson = !c.goeson;
+  EXPECT_EQ(search(list, in.stream, &goeson), c.output);
+  EXPECT_EQ(goeson, c.goeson);
 }
 
 INSTANTIATE_TEST_SUITE_P(texts, onesearch, ::testing::ValuesIn(searchcases),
@@ -214,18 +222,22 @@ TEST_F(searchlist, EachSearchReadsOneLine) {
   EXPECT_EQ(search(list, in.stream), prompt + row("Anne", "Small", "555 0199"));
   EXPECT_EQ(search(list, in.stream), prompt + row("John", "Smith", "555 0142"));
   EXPECT_EQ(search(list, in.stream), workedresult);
-  // Input has ended: every later search reads an empty line.
-  EXPECT_EQ(search(list, in.stream), workedall);
-  EXPECT_EQ(search(list, in.stream), workedall);
+  // Input has ended: every later search says so and searches nothing.
+  for (int again = 0; again < 2; ++again) {
+    bool goeson = true;
+    EXPECT_EQ(search(list, in.stream, &goeson), prompt);
+    EXPECT_FALSE(goeson);
+  }
 }
 
-// Input that cannot be read at all counts as an empty line, every time.
-TEST_F(searchlist, UnreadableInputIsAnEmptyLine) {
+// Input that cannot be read at all has ended as well.
+TEST_F(searchlist, UnreadableInputHasEnded) {
   directory list = load(worked);
   std::FILE* in = std::fopen("/dev/null", "w");
   ASSERT_NE(in, nullptr);
-  EXPECT_EQ(search(list, in), workedall);
-  EXPECT_EQ(search(list, in), workedall);
+  bool goeson = true;
+  EXPECT_EQ(search(list, in, &goeson), prompt);
+  EXPECT_FALSE(goeson);
   std::fclose(in);
 }
 

@@ -8,7 +8,7 @@
 # fuzz/corpus/TARGET, so that the unit tests replay it from then on.
 set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
-apt_install clang libclang-rt-14-dev cmake make g++ libgtest-dev libgmock-dev
+apt_install libedit-dev clang libclang-rt-14-dev cmake make g++ libgtest-dev libgmock-dev
 
 seconds="${TELQUIN_FUZZ_SECONDS:-60}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -151,7 +151,8 @@ class session:
 
 def dialogue(exe, folder):
     """A match, a key, a search with no match, an arrow key (two codes on
-    Windows, so two searches), then q: status 0."""
+    Windows, read as one key, so one search), an empty search, then q:
+    status 0."""
     with open(os.path.join(folder, "TelquinList.txt"), "wb") as listfile:
         listfile.write(fixture)
     run = session(exe, folder)
@@ -167,10 +168,13 @@ def dialogue(exe, folder):
         run.expect(nomatch, "search for zz")
         run.waiting("key after zz")
         run.type(b"\x1b[A")  # the up arrow: 0xE0, then its scan code
-        run.expect(prompt, "prompt after the arrow's first code")
+        run.expect(prompt, "prompt after the arrow")
         run.type(b"RAO\r")
-        # The second code is already waiting: the next prompt comes at once.
-        run.expect(raoresults + prompt, "search for RAO, then the arrow's second code")
+        # Both codes were the one key: the program waits for the next.
+        run.expect(raoresults, "search for RAO")
+        run.waiting("key after RAO")
+        run.type(b"x")
+        run.expect(prompt, "prompt after x")
         run.type(b"\r")
         run.expect(everybody, "empty search")
         run.waiting("key after the empty search")
