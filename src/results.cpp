@@ -15,7 +15,10 @@ char resultbuffer[std::size_t{1} << 18];
 }  // namespace
 
 resultlines::resultlines(std::FILE* out)
-    : out_(out), buffer_(resultbuffer), size_(sizeof resultbuffer), hidecontrols_(isterminal(out)) {}
+    : out_(out),
+      buffer_(resultbuffer),
+      size_(sizeof resultbuffer),
+      hidecontrols_(isterminal(out)) {}
 
 void resultlines::flush() {
   std::fwrite(buffer_, 1, used_, out_);
