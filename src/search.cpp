@@ -11,6 +11,7 @@
 
 #include "console.h"
 #include "listbytes.h"
+#include "numbers.h"
 #include "results.h"
 #include "text.h"
 
@@ -67,23 +68,30 @@ struct dialogue {
   std::FILE* out;
 };
 
-// Asks for the search text and reads it. A line too long for it ends the
-// program after its message and a key; a NUL byte in the line ends the text.
-void readsearchtext(const dialogue& streams, searchtext& text) {
+// Asks for the search text and reads it into line. A line too long for it
+// ends the program after its message and a key.
+void readsearchline(const dialogue& streams, char (&line)[linelimit + 1]) {
   std::fputs("Enter a part of the name: ", streams.out);
   if (!flushed(streams.out)) {
     std::exit(1);  // nobody can see the prompt: do not wait for a line
   }
-  char buffer[linelimit + 1];
-  const std::size_t linelength = readline(streams.in, buffer);
+  const std::size_t linelength = readline(streams.in, line);
   std::fputs("\n", streams.out);
   if (linelength > searchlimit) {
     std::fputs("Search string too long!  Re-start the program and stop messing around!\n\n",
                streams.out);
     failexit(streams.out);
   }
-  text.namelength = std::strlen(buffer);
-  std::memcpy(text.searching, buffer, text.namelength + 1);
+}
+
+// Makes the search text of typed (a NUL ends it, and so does the limit).
+void preparetext(const char* typed, searchtext& text) {
+  text.namelength = 0;
+  while (text.namelength < searchlimit && typed[text.namelength] != '\0') {
+    ++text.namelength;
+  }
+  std::memcpy(text.searching, typed, text.namelength);
+  text.searching[text.namelength] = '\0';
   lower(text.searching);
   clean(text.searching);
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
@@ -207,28 +215,53 @@ bool printall(directory& tables, resultlines& results) {
   return filled > 0;
 }
 
+// After the two passes, for a text that is a number: prints, first name
+// first, the records whose phone holds its digits and that neither pass
+// printed. The reverse pass leaves no mark, so its match is asked again,
+// but only of the few records whose phone matches.
+bool numberpass(const directory& tables, const searchtext& text, resultlines& results) {
+  char digits[searchlimit + 1];
+  const std::size_t count = numberdigits(text.searching, digits);
+  if (count == 0) {
+    return false;
+  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
+  bool printed = false;
+  for (int record = 0; record < tables.filled; ++record) {
+    const std::size_t at = directory::slotat(record);
+    if (tables.listed[record] != 'y' && phoneholds(tables.phone + at, digits, count) &&
+        !joinedbegins(bytes, text.namelength, tables.surname + at, tables.firstname + at)) {
+      results.print(tables.firstname + at, tables.surname + at, tables.phone + at);
+      printed = true;
+    }
+  }
+  return printed;
+}
+
 }  // namespace
 
-void mysearch(directory& tables, std::FILE* in, std::FILE* out) {
+bool findpeople(directory& tables, const char* typed, std::FILE* out) {
   if (tables.filled > 0) {
     std::memset(tables.listed, 'n', static_cast<std::size_t>(tables.filled));
   }
   searchtext text{};
-  readsearchtext({in, out}, text);
-  bool found = false;
-  {
-    resultlines results(out);
-    if (text.namelength == 0) {
-      found = printall(tables, results);
-    } else {
-      const bool forward =
-          searchpass(tables, text, {tables.firstname, tables.surname, 0, true}, results);
-      const bool reverse =
-          searchpass(tables, text, {tables.surname, tables.firstname, 1, false}, results);
-      found = forward || reverse;
-    }
+  preparetext(typed, text);
+  resultlines results(out);
+  if (text.namelength == 0) {
+    return printall(tables, results);
   }
-  if (!found) {
+  const bool forward =
+      searchpass(tables, text, {tables.firstname, tables.surname, 0, true}, results);
+  const bool reverse =
+      searchpass(tables, text, {tables.surname, tables.firstname, 1, false}, results);
+  const bool number = numberpass(tables, text, results);
+  return forward || reverse || number;
+}
+
+void mysearch(directory& tables, std::FILE* in, std::FILE* out) {
+  char line[linelimit + 1];
+  readsearchline({in, out}, line);
+  if (!findpeople(tables, line, out)) {
     std::fputs("** No matches **", out);
   }
 }

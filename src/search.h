@@ -1,6 +1,7 @@
 // One search of the phone list: the prompt, the typed line and its length
 // test, the forward pass (first name, surname) and the reverse pass (surname,
-// first name) over the directory, the result lines and the no-match text.
+// first name) over the directory, the lookup by phone number, the result
+// lines and the no-match text.
 #pragma once
 
 #include <cstdio>
@@ -20,5 +21,11 @@ inline constexpr int searchlimit = 79;
 // records of the forward pass. A line of 80 bytes or more ends the program
 // with status 1 after one key.
 void mysearch(directory& tables, std::FILE* in = stdin, std::FILE* out = stdout);
+
+// One search for text (at most searchlimit bytes, as typed: it is folded
+// and cleaned here) without the dialogue: prints on out the result lines of
+// the forward and the reverse pass, then those of the number lookup, and
+// returns whether it printed any. Writes no no-match text.
+bool findpeople(directory& tables, const char* text, std::FILE* out = stdout);
 
 }  // namespace telquin
