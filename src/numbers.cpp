@@ -12,19 +12,20 @@ constexpr bool isdecimal(unsigned char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::size_t numberdigits(const char* text, char* digits) {
-  std::size_t count = 0;
-  for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; ++p) {
+bool isnumber(const char* text, number& found) {
+  found.count = 0;
+  for (const auto* p = reinterpret_cast<const unsigned char*>(text);
+       *p != '\0' && found.count < searchlimit; ++p) {
     if (isdecimal(*p)) {
-      digits[count++] = static_cast<char>(*p);
+      found.digits[found.count++] = static_cast<char>(*p);
     } else if (!isphonepunctuation(*p)) {
-      return 0;
+      return false;
     }
   }
-  return count >= numberdigitsmin ? count : 0;
+  return found.count >= numberdigitsmin;
 }
 
-bool phoneholds(const char* phone, const char* digits, std::size_t count) {
+bool phoneholds(const char* phone, const number& wanted) {
   // Every other byte stays, so that a letter in a number (an extension
   // marked "x") still parts the digits on either side of it.
   char kept[slotsize];
@@ -35,7 +36,9 @@ bool phoneholds(const char* phone, const char* digits, std::size_t count) {
       kept[length++] = static_cast<char>(*p);
     }
   }
-  return count == 0 || std::search(kept, kept + length, digits, digits + count) != kept + length;
+  const char* const begin = kept;
+  const char* const end = kept + length;
+  return std::search(begin, end, wanted.digits, wanted.digits + wanted.count) != end;
 }
 
 }  // namespace telquin

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "search.h"
+
 namespace telquin {
 
 // Fewer digits than this would find a large part of any list.
@@ -18,12 +20,18 @@ constexpr bool isphonepunctuation(unsigned char c) {
          c == '/';
 }
 
-// When text (NUL-terminated) is a number, writes its digits into digits (as
-// long as text at least) and returns how many there are; otherwise 0.
-std::size_t numberdigits(const char* text, char* digits);
+// The digits of a search text that is a number.
+struct number {
+  char digits[searchlimit + 1];
+  std::size_t count;
+};
+
+// Whether text (NUL-terminated, at most searchlimit bytes) is a number; if
+// it is, its digits go into found.
+bool isnumber(const char* text, number& found);
 
 // Whether phone (a NUL-terminated slot), with its punctuation left out,
-// holds the count bytes of digits next to each other.
-bool phoneholds(const char* phone, const char* digits, std::size_t count);
+// holds the digits of wanted next to each other.
+bool phoneholds(const char* phone, const number& wanted);
 
 }  // namespace telquin

@@ -220,16 +220,15 @@ bool printall(directory& tables, resultlines& results) {
 // printed. The reverse pass leaves no mark, so its match is asked again,
 // but only of the few records whose phone matches.
 bool numberpass(const directory& tables, const searchtext& text, resultlines& results) {
-  char digits[searchlimit + 1];
-  const std::size_t count = numberdigits(text.searching, digits);
-  if (count == 0) {
+  number wanted{};
+  if (!isnumber(text.searching, wanted)) {
     return false;
   }
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
   bool printed = false;
   for (int record = 0; record < tables.filled; ++record) {
     const std::size_t at = directory::slotat(record);
-    if (tables.listed[record] != 'y' && phoneholds(tables.phone + at, digits, count) &&
+    if (tables.listed[record] != 'y' && phoneholds(tables.phone + at, wanted) &&
         !joinedbegins(bytes, text.namelength, tables.surname + at, tables.firstname + at)) {
       results.print(tables.firstname + at, tables.surname + at, tables.phone + at);
       printed = true;
