@@ -212,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
     e2e, numberlookup,
     testing::Values(
         numbercase{"lastdigits", "555 0199", resultline("Anne", "Small", "(555) 0199")},
+        numbercase{"threedigits", "199", resultline("Anne", "Small", "(555) 0199")},
         numbercase{"punctuationonbothsides", "44 20 7946",
                    resultline("Smita", "Rao", "+44 20 7946 0958")},
         numbercase{"digitsrunacrosspunctuation", "(20)79.46/09",
