@@ -36,20 +36,24 @@ const option longoptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// The problem with the option getopt_long just refused: optopt is the
-// short option it refused, or 0 (or a long option's own letter) when the
-// refused argument was a long option, which is then named whole.
+// The problem with the option getopt_long just refused. For a short option
+// optopt is the letter; for a long one the refused argument is named whole,
+// and optopt is 0 when the option is unknown, its letter when it is known
+// but was given a value it does not take.
 std::string refusal(char* const* argv, int found) {
-  const char* argument = argv[optind - 1];
-  const bool longform = argument[0] == '-' && argument[1] == '-';
+  const std::string argument = argv[optind - 1];
+  const bool longform = argument.compare(0, 2, "--") == 0;
   if (found == ':') {
-    return longform ? std::string("option ") + argument + " needs a FILE"
-                    : std::string("option -") + static_cast<char>(optopt) + " needs a FILE";
+    return "option " + (longform ? argument : std::string("-") + static_cast<char>(optopt)) +
+           " needs a FILE";
   }
-  if (longform || optopt == 0) {
-    return std::string("unknown option ") + argument;
+  if (!longform) {
+    return std::string("unknown option -") + static_cast<char>(optopt);
   }
-  return std::string("unknown option -") + static_cast<char>(optopt);
+  if (optopt != 0) {
+    return "option " + argument.substr(0, argument.find('=')) + " takes no value";
+  }
+  return "unknown option " + argument;
 }
 
 }  // namespace
