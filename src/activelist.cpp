@@ -74,8 +74,8 @@ void reloadifchanged(activelist& list, std::FILE* out) {
       break;
     }
     case loadresult::unreadable:
-      std::fprintf(out, "%s cannot be read now: %s; searching the list as loaded before\n\n",
-                   path, std::strerror(list.reason()));
+      std::fprintf(out, "%s cannot be read now: %s; searching the list as loaded before\n\n", path,
+                   std::strerror(list.reason()));
       break;
     case loadresult::toolarge:
       std::fprintf(out,

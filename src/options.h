@@ -24,10 +24,10 @@ enum class mode {
 
 struct invocation {
   mode what = mode::interactive;
-  std::string list;          // the path of the list file
-  bool named = false;        // the list was named by -f or TELQUIN_LIST
-  std::string searchtext;    // the NAME words joined by one space each
-  std::string problem;       // for mode::usage: what is wrong, in one line
+  std::string list;        // the path of the list file
+  bool named = false;      // the list was named by -f or TELQUIN_LIST
+  std::string searchtext;  // the NAME words joined by one space each
+  std::string problem;     // for mode::usage: what is wrong, in one line
 };
 
 // Reads the command line. environmentlist is the value of TELQUIN_LIST, or

@@ -22,10 +22,10 @@ inline constexpr int searchlimit = 79;
 // with status 1 after one key.
 void mysearch(directory& tables, std::FILE* in = stdin, std::FILE* out = stdout);
 
-// One search for text (at most searchlimit bytes, as typed: it is folded
+// One search for typed (at most searchlimit bytes: it is folded
 // and cleaned here) without the dialogue: prints on out the result lines of
 // the forward and the reverse pass, then those of the number lookup, and
 // returns whether it printed any. Writes no no-match text.
-bool findpeople(directory& tables, const char* text, std::FILE* out = stdout);
+bool findpeople(directory& tables, const char* typed, std::FILE* out = stdout);
 
 }  // namespace telquin

@@ -30,6 +30,14 @@ const std::string usage =
     "  -V, --version    print the version and end\n"
     "  --               end the options, so that a NAME may begin with '-'\n";
 
+// Names each case of a table by its name field.
+struct byname {
+  template <class tablecase>
+  std::string operator()(const testing::TestParamInfo<tablecase>& info) const {
+    return info.param.name;
+  }
+};
+
 std::string readsource(const std::string& name) {
   std::ifstream file(std::string(TELQUIN_SOURCE_DIR) + "/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -78,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
     e2e, commandline,
     testing::Values(
         commandcase{"found", {"smith"}, smith, "", "exit 0"},
-        commandcase{"wordsjoined", {"john", "SMITH"}, resultline("John", "Smith", "555.0101"), "",
+        commandcase{"wordsjoined",
+                    {"john", "SMITH"},
+                    resultline("John", "Smith", "555.0101"),
+                    "",
                     "exit 0"},
         commandcase{"bothpasses", {"SM"}, smresults, "", "exit 0"},
         commandcase{"nobody", {"nobodyatall"}, "", "", "exit 1"},
@@ -95,15 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "exit 1",
                     {"TELQUIN_LIST=other.txt"}},
         commandcase{"emptyenvironmentisunset", {"smith"}, smith, "", "exit 0", {"TELQUIN_LIST="}},
-        commandcase{"defaultlistmissing", {"smith"}, "", missingtext, "exit 2", {},
-                    listkind::missing},
-        commandcase{"defaultlistadirectory", {"smith"}, "", missingtext, "exit 2", {},
-                    listkind::directory},
-        commandcase{"namedlistmissing",
-                    {"-f", "nosuch.txt", "smith"},
-                    "",
-                    "***Phone number list nosuch.txt cannot be read: No such file or directory***\n",
-                    "exit 2"},
+        commandcase{
+            "defaultlistmissing", {"smith"}, "", missingtext, "exit 2", {}, listkind::missing},
+        commandcase{
+            "defaultlistadirectory", {"smith"}, "", missingtext, "exit 2", {}, listkind::directory},
+        commandcase{
+            "namedlistmissing",
+            {"-f", "nosuch.txt", "smith"},
+            "",
+            "***Phone number list nosuch.txt cannot be read: No such file or directory***\n",
+            "exit 2"},
         commandcase{"namedlistadirectory",
                     {"smith"},
                     "",
@@ -133,10 +145,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     listkind::file,
                     "-Ray Dash 555.0199\n"},
-        commandcase{"unknownlongoption", {"--colour", "smith"}, "",
-                    "telquin: unknown option --colour\n" + usage, "exit 2"},
-        commandcase{"listoptionwithoutfile", {"smith", "-f"}, "",
-                    "telquin: option -f needs a FILE\n" + usage, "exit 2"},
+        commandcase{"unknownlongoption",
+                    {"--colour", "smith"},
+                    "",
+                    "telquin: unknown option --colour\n" + usage,
+                    "exit 2"},
+        commandcase{"listoptionwithoutfile",
+                    {"smith", "-f"},
+                    "",
+                    "telquin: option -f needs a FILE\n" + usage,
+                    "exit 2"},
         commandcase{"help", {"--help"}, usage, "", "exit 0"},
         commandcase{"shorthelp", {"-h", "smith"}, usage, "", "exit 0"},
         commandcase{"version", {"--version"}, "telquin " TELQUIN_VERSION "\n", "", "exit 0"},
@@ -152,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     listkind::file,
                     "John Smith 555.0101\nSmita Rao\n"}),
-    [](const testing::TestParamInfo<commandcase>& param) { return std::string(param.param.name); });
+    byname());
 
 // A script under cron has no terminal at all: the search needs none.
 TEST(e2e, commandlinewithoutterminal) {
@@ -221,15 +239,13 @@ INSTANTIATE_TEST_SUITE_P(
         // (reverse pass), whose numbers hold it too: each is listed once,
         // by name. John Smith's number holds it; Otto's is parted by an x.
         numbercase{"namesbeginningwithdigitscomefirstandonce", "0142",
-                   resultline("0142", "Club", "555 0142") +
-                       resultline("0142", "Zed", "555.0142") +
+                   resultline("0142", "Club", "555 0142") + resultline("0142", "Zed", "555.0142") +
                        resultline("John", "Smith", "555 0142")},
-        numbercase{"numbermatchesinlistorder", "555.01",
-                   resultline("John", "Smith", "555 0142") +
-                       resultline("Anne", "Small", "(555) 0199") +
-                       resultline("0142", "Club", "555 0142") +
-                       resultline("Zed", "0142", "555.0142") +
-                       resultline("Otto", "Ext", "555.01x42")},
+        numbercase{
+            "numbermatchesinlistorder", "555.01",
+            resultline("John", "Smith", "555 0142") + resultline("Anne", "Small", "(555) 0199") +
+                resultline("0142", "Club", "555 0142") + resultline("Zed", "0142", "555.0142") +
+                resultline("Otto", "Ext", "555.01x42")},
         numbercase{"punctuationleftoutofthephone", "5550142",
                    resultline("John", "Smith", "555 0142") +
                        resultline("0142", "Club", "555 0142") +
@@ -238,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                    resultline("0142", "Club", "555 0142") + resultline("0142", "Zed", "555.0142")},
         numbercase{"aletterisnonumber", "0142x", ""},
         numbercase{"digitsinanotherorder", "2410", ""}),
-    [](const testing::TestParamInfo<numbercase>& param) { return std::string(param.param.name); });
+    byname());
 
 /* ---------------- Another list for the dialogue ---------------- */
 
@@ -264,13 +280,11 @@ TEST_P(dialogueonnamedlist, searchesthatlist) {
   EXPECT_TRUE(result.terminalkept) << result;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    e2e, dialogueonnamedlist,
-    testing::Values(namedlistcase{"option", {"-f", "other.txt"}, {}},
-                    namedlistcase{"environment", {}, {"TELQUIN_LIST=other.txt"}}),
-    [](const testing::TestParamInfo<namedlistcase>& param) {
-      return std::string(param.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(e2e, dialogueonnamedlist,
+                         testing::Values(namedlistcase{"option", {"-f", "other.txt"}, {}},
+                                         namedlistcase{
+                                             "environment", {}, {"TELQUIN_LIST=other.txt"}}),
+                         byname());
 
 // A named list that cannot be read ends the dialogue as the missing default
 // list does (on standard output, after one key, status 1), with its name and
@@ -367,8 +381,8 @@ TEST(e2e, helpoptionsaredocumented) {
     EXPECT_NE(manpage.find(escaped), std::string::npos) << option << " is not in the man page";
     EXPECT_NE(readme.find("`" + option), std::string::npos) << option << " is not in the README";
   }
-  for (const char* section : {".SH OPTIONS", ".SH ENVIRONMENT", ".SH EXIT STATUS", ".SH EXAMPLES",
-                              "TELQUIN_LIST"}) {
+  for (const char* section :
+       {".SH OPTIONS", ".SH ENVIRONMENT", ".SH EXIT STATUS", ".SH EXAMPLES", "TELQUIN_LIST"}) {
     EXPECT_NE(manpage.find(section), std::string::npos) << section;
   }
 }
