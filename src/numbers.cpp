@@ -1,10 +1,6 @@
 // Lookup by phone number.
 #include "numbers.h"
 
-#include <algorithm>
-
-#include "directory.h"
-
 namespace telquin {
 namespace {
 
@@ -26,19 +22,34 @@ bool isnumber(const char* text, number& found) {
 }
 
 bool phoneholds(const char* phone, const number& wanted) {
+  // Tried from every byte that is the first digit: the punctuation is
+  // stepped over as it comes, instead of a copy of the phone without it
+  // made first, which took the lookup at a million people twice as long.
   // Every other byte stays, so that a letter in a number (an extension
   // marked "x") still parts the digits on either side of it.
-  char kept[slotsize];
-  std::size_t length = 0;
-  for (const auto* p = reinterpret_cast<const unsigned char*>(phone);
-       *p != '\0' && length < wordlimit; ++p) {
-    if (!isphonepunctuation(*p)) {
-      kept[length++] = static_cast<char>(*p);
+  const auto* digits = reinterpret_cast<const unsigned char*>(wanted.digits);
+  for (const auto* start = reinterpret_cast<const unsigned char*>(phone); *start != '\0'; ++start) {
+    if (*start != digits[0]) {
+      continue;
+    }
+    const unsigned char* p = start;
+    std::size_t matched = 0;
+    while (matched < wanted.count && *p != '\0') {
+      if (*p == digits[matched]) {
+        ++matched;
+      } else if (!isphonepunctuation(*p)) {
+        break;
+      }
+      ++p;
+    }
+    if (matched == wanted.count) {
+      return true;
+    }
+    if (*p == '\0') {
+      return false;  // from a later start even less of the phone is left
     }
   }
-  const char* const begin = kept;
-  const char* const end = kept + length;
-  return std::search(begin, end, wanted.digits, wanted.digits + wanted.count) != end;
+  return false;
 }
 
 }  // namespace telquin
