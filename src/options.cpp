@@ -4,6 +4,8 @@
 
 #include <getopt.h>
 
+#include <cstring>
+
 #include "listfile.h"
 
 // The build names the version; a build that does not still compiles.
@@ -29,6 +31,9 @@ const char usagetext[] =
     "  -V, --version    print the version and end\n"
     "  --               end the options, so that a NAME may begin with '-'\n";
 
+// A leading ':' makes getopt_long tell a missing value from an unknown option.
+const char shortoptions[] = ":f:hV";
+
 const option longoptions[] = {
     {"list", required_argument, nullptr, 'f'},
     {"help", no_argument, nullptr, 'h'},
@@ -36,24 +41,33 @@ const option longoptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// The problem with the option getopt_long just refused. For a short option
-// optopt is the letter; for a long one the refused argument is named whole,
-// and optopt is 0 when the option is unknown, its letter when it is known
-// but was given a value it does not take.
+// The problem with the option getopt_long just refused: found is ':' for a
+// missing value, '?' otherwise. After a missing value the refused option is
+// the argument before optind. Otherwise optopt tells: 0 for an unknown long
+// option (named by that argument, as getopt_long has passed it), one of the
+// program's letters for a long option given a value it does not take
+// (glibc; the MinGW-w64 runtime reports that as a missing value, with the
+// value still in the argument), and any other letter for an unknown short
+// option, which may stand inside a cluster such as -zh.
 std::string refusal(char* const* argv, int found) {
   const std::string argument = argv[optind - 1];
-  const bool longform = argument.compare(0, 2, "--") == 0;
+  const std::size_t equals = argument.find('=');
   if (found == ':') {
-    return "option " + (longform ? argument : std::string("-") + static_cast<char>(optopt)) +
-           " needs a FILE";
+    if (argument.compare(0, 2, "--") != 0) {
+      return std::string("option -") + static_cast<char>(optopt) + " needs a FILE";
+    }
+    if (equals == std::string::npos) {
+      return "option " + argument + " needs a FILE";
+    }
+    return "option " + argument.substr(0, equals) + " takes no value";
   }
-  if (!longform) {
-    return std::string("unknown option -") + static_cast<char>(optopt);
+  if (optopt == 0) {
+    return "unknown option " + argument;
   }
-  if (optopt != 0) {
-    return "option " + argument.substr(0, argument.find('=')) + " takes no value";
+  if (std::strchr(shortoptions, optopt) != nullptr) {
+    return "option " + argument.substr(0, equals) + " takes no value";
   }
-  return "unknown option " + argument;
+  return std::string("unknown option -") + static_cast<char>(optopt);
 }
 
 }  // namespace
@@ -66,7 +80,7 @@ invocation parseoptions(int argc, char* const* argv, const char* environmentlist
   optind = 0;
   opterr = 0;
   int found;
-  while ((found = getopt_long(argc, argv, ":f:hV", longoptions, nullptr)) != -1) {
+  while ((found = getopt_long(argc, argv, shortoptions, longoptions, nullptr)) != -1) {
     switch (found) {
       case 'f':
         listoption = optarg;
