@@ -20,29 +20,29 @@ struct optioncase {
   std::string list;
   bool named;
   std::string searchtext;
-  std::string problem = "";
 };
 
 void PrintTo(const optioncase& c, std::ostream* os) { *os << c.name; }
 
-class parseoptions : public testing::TestWithParam<optioncase> {};
-
-TEST_P(parseoptions, readsthecommandline) {
-  const optioncase& c = GetParam();
+// Reads the command line "telquin arguments...".
+telquin::invocation parse(const std::vector<std::string>& arguments, const char* environment) {
   std::vector<std::string> words = {"telquin"};
-  words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+  words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) {
     argv.push_back(word.data());
   }
   argv.push_back(nullptr);
-  const telquin::invocation call =
-      telquin::parseoptions(static_cast<int>(words.size()), argv.data(), c.environment);
+  return telquin::parseoptions(static_cast<int>(words.size()), argv.data(), environment);
+}
+
+class parseoptions : public testing::TestWithParam<optioncase> {};
+
+TEST_P(parseoptions, readsthecommandline) {
+  const optioncase& c = GetParam();
+  const telquin::invocation call = parse(c.arguments, c.environment);
   EXPECT_EQ(static_cast<int>(call.what), static_cast<int>(c.what));
-  EXPECT_EQ(call.problem, c.problem);
-  if (c.what == mode::usage) {
-    return;
-  }
+  EXPECT_EQ(call.problem, "");
   EXPECT_EQ(call.list, c.list);
   EXPECT_EQ(call.named, c.named);
   EXPECT_EQ(call.searchtext, c.searchtext);
@@ -106,65 +106,37 @@ INSTANTIATE_TEST_SUITE_P(
         optioncase{
             "helpwinsovernames", {"smith", "-h"}, unset, mode::help, "TelquinList.txt", false, ""},
         optioncase{"version", {"--version"}, unset, mode::version, "TelquinList.txt", false, ""},
-        optioncase{"shortversion", {"-V", "-f", "a.txt"}, unset, mode::version, "a.txt", true, ""},
-        optioncase{"unknownshort",
-                   {"-z", "smith"},
-                   unset,
-                   mode::usage,
-                   "",
-                   false,
-                   "",
-                   "unknown option -z"},
-        optioncase{
-            "unknowninacluster", {"-hz"}, unset, mode::usage, "", false, "", "unknown option -z"},
-        optioncase{"unknownbeforeaclusterends",
-                   {"--list=a.txt", "-zh"},
-                   unset,
-                   mode::usage,
-                   "",
-                   false,
-                   "",
-                   "unknown option -z"},
-        optioncase{"clusterwithoutfile",
-                   {"-hf"},
-                   unset,
-                   mode::usage,
-                   "",
-                   false,
-                   "",
-                   "option -f needs a FILE"},
-        optioncase{"unknownlong",
-                   {"smith", "--zap=1"},
-                   unset,
-                   mode::usage,
-                   "",
-                   false,
-                   "",
-                   "unknown option --zap=1"},
-        optioncase{"shortwithoutfile",
-                   {"-f"},
-                   unset,
-                   mode::usage,
-                   "",
-                   false,
-                   "",
-                   "option -f needs a FILE"},
-        optioncase{"longwithoutfile",
-                   {"--list"},
-                   unset,
-                   mode::usage,
-                   "",
-                   false,
-                   "",
-                   "option --list needs a FILE"},
-        optioncase{"valuenottaken",
-                   {"--help=yes"},
-                   unset,
-                   mode::usage,
-                   "",
-                   false,
-                   "",
-                   "option --help takes no value"}),
+        optioncase{"shortversion", {"-V", "-f", "a.txt"}, unset, mode::version, "a.txt", true, ""}),
     [](const testing::TestParamInfo<optioncase>& param) { return std::string(param.param.name); });
+
+// A bad command line: the usage mode and what is wrong, in one line.
+struct refusalcase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string problem;
+};
+
+void PrintTo(const refusalcase& c, std::ostream* os) { *os << c.name; }
+
+class refusedoptions : public testing::TestWithParam<refusalcase> {};
+
+TEST_P(refusedoptions, saywhatiswrong) {
+  const telquin::invocation call = parse(GetParam().arguments, nullptr);
+  EXPECT_EQ(static_cast<int>(call.what), static_cast<int>(mode::usage));
+  EXPECT_EQ(call.problem, GetParam().problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    options, refusedoptions,
+    testing::Values(refusalcase{"unknownshort", {"-z", "smith"}, "unknown option -z"},
+                    refusalcase{"unknowninacluster", {"-hz"}, "unknown option -z"},
+                    refusalcase{
+                        "unknownbeforeaclusterends", {"--list=a.txt", "-zh"}, "unknown option -z"},
+                    refusalcase{"clusterwithoutfile", {"-hf"}, "option -f needs a FILE"},
+                    refusalcase{"unknownlong", {"smith", "--zap=1"}, "unknown option --zap=1"},
+                    refusalcase{"shortwithoutfile", {"-f"}, "option -f needs a FILE"},
+                    refusalcase{"longwithoutfile", {"--list"}, "option --list needs a FILE"},
+                    refusalcase{"valuenottaken", {"--help=yes"}, "option --help takes no value"}),
+    [](const testing::TestParamInfo<refusalcase>& param) { return std::string(param.param.name); });
 
 }  // namespace
