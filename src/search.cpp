@@ -2,7 +2,8 @@
 // name with the search text byte by byte as they walk the two fields, so
 // nothing is copied per record; a record whose first two bytes differ
 // (nearly all of them) is dismissed from the initials table without touching
-// its slots.
+// its slots. A text that is a number adds a third pass, over every phone
+// slot, which no initials can shorten.
 #include "search.h"
 
 #include <cstdint>
