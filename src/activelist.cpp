@@ -9,25 +9,10 @@
 
 namespace telquin {
 
-filestamp stampof(const std::string& path) {
-  std::error_code error;
-  filestamp stamp;
-  stamp.size = std::filesystem::file_size(path, error);
-  if (error) {
-    return {};  // gone, or not a file (a directory has no size)
-  }
-  stamp.modified = std::filesystem::last_write_time(path, error);
-  if (error) {
-    return {};
-  }
-  stamp.present = true;
-  return stamp;
-}
-
 loadresult activelist::load(std::FILE* reports) {
   // Taken before the count, so that a change made while the list is read
   // shows as a change at the next search.
-  seen_ = stampof(path_);
+  seen_ = stampof(path_.c_str());
   std::int64_t lines = 0;
   {
     listfile counted;

@@ -8,28 +8,14 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "directory.h"
+#include "filestamp.h"
 
 namespace telquin {
-
-// What the file at a path looks like: enough to see that it has changed.
-struct filestamp {
-  bool present = false;
-  std::uintmax_t size = 0;
-  std::filesystem::file_time_type modified{};
-
-  bool operator==(const filestamp& other) const {
-    return present == other.present && size == other.size && modified == other.modified;
-  }
-  bool operator!=(const filestamp& other) const { return !(*this == other); }
-};
-
-filestamp stampof(const std::string& path);
 
 enum class loadresult {
   loaded,      // the fresh tables are in use
@@ -49,7 +35,7 @@ class activelist {
 
   // Whether the file now differs from when it was last loaded or last
   // found unreadable.
-  bool changed() const { return stampof(path_) != seen_; }
+  bool changed() const { return stampof(path_.c_str()) != seen_; }
 
   // The tables in use; only after a load has succeeded.
   directory& tables() { return *tables_; }
