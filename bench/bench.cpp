@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "activelist.h"
 #include "directory.h"
 #include "generatelist.h"
 #include "listfile.h"
@@ -275,6 +276,40 @@ void searchallfloor(benchmark::State& state) {
   }
 }
 
+/* ---------------- A list that changes ---------------- */
+
+// The list in use of the dialogue, loaded once for the size being measured.
+activelist& inuse(std::int64_t people) {
+  static std::unique_ptr<activelist> list;
+  static std::int64_t loadedpeople = -1;
+  if (!list || loadedpeople != people) {
+    list.reset();
+    list = std::make_unique<activelist>(listpath(people), true);
+    list->load(stderr);
+    loadedpeople = people;
+  }
+  return *list;
+}
+
+// The check before every search of the dialogue: is the file still as it
+// was when it was loaded?
+void changecheck(benchmark::State& state) {
+  const activelist& list = inuse(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(list.changed());
+  }
+}
+
+// What an edit of the list costs at the next search: the list loaded into
+// new tables while the old ones are still in use, then the switch, which
+// gives the old ones back.
+void reload(benchmark::State& state) {
+  activelist& list = inuse(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(list.load(stderr));
+  }
+}
+
 /* ---------------- Peak memory of the real program ---------------- */
 
 // Runs the telquin binary in a scratch directory on the list of that many
@@ -335,6 +370,12 @@ class collector : public benchmark::ConsoleReporter {
   std::map<std::string, double> medians;  // milliseconds
 };
 
+// The median of one benchmark (in its own unit), or 0 when it did not run.
+double medianof(const collector& figures, const std::string& name) {
+  const auto it = figures.medians.find(name);
+  return it == figures.medians.end() ? 0.0 : it->second;
+}
+
 // Prints the medians as a Markdown table, each beside the plain method and
 // the floor it is held to, then the peak memory.
 void printtable(const collector& figures, const std::vector<std::int64_t>& sizes,
@@ -350,16 +391,14 @@ void printtable(const collector& figures, const std::vector<std::int64_t>& sizes
       {"search \"sm\"", "search_sm", "search_floor"},
       {"search \"sx\", no match", "search_nomatch", "search_floor"},
       {"search \"\", all to a file", "search_all", "search_all/floor"},
+      {"search \"555 01\", names and numbers", "search_number", "search_floor"},
   };
   std::printf(
       "\n| people | measure | fast ms | plain ms | floor ms | plain / fast | fast / floor |\n");
   std::printf("|---:|---|---:|---:|---:|---:|---:|\n");
   for (std::int64_t people : sizes) {
     const std::string size = "/" + std::to_string(people);
-    const auto median = [&](const std::string& name) {
-      const auto it = figures.medians.find(name + size);
-      return it == figures.medians.end() ? 0.0 : it->second;
-    };
+    const auto median = [&](const std::string& name) { return medianof(figures, name + size); };
     for (const row& line : rows) {
       const double fast = median(std::string(line.measure) + "/fast");
       const double plainms = median(std::string(line.measure) + "/plain");
@@ -368,6 +407,14 @@ void printtable(const collector& figures, const std::vector<std::int64_t>& sizes
                   static_cast<long long>(people), line.label, fast, plainms, floorms,
                   fast > 0 ? plainms / fast : 0.0, floorms > 0 ? fast / floorms : 0.0);
     }
+  }
+  for (std::int64_t people : sizes) {
+    const std::string size = "/" + std::to_string(people);
+    std::printf(
+        "\n%lld people: the change check before a search %.2f us; the list loaded again "
+        "after a change %.2f ms\n",
+        static_cast<long long>(people), medianof(figures, "changecheck" + size),
+        medianof(figures, "reload" + size));
   }
   // The cost of a person is counted above the program's fixed cost (its code,
   // the shared runtimes, the read and result buffers), which the peak of a
@@ -441,6 +488,15 @@ int main(int argc, char** argv) {
     add("search_all/floor", searchallfloor);
     add("search_all/fast", [](benchmark::State& state) { searchfast(state, ""); });
     add("search_all/plain", [](benchmark::State& state) { searchplain(state, ""); });
+    add("search_number/fast", [](benchmark::State& state) { searchfast(state, "555 01"); });
+    add("search_number/plain", [](benchmark::State& state) { searchplain(state, "555 01"); });
+    add("reload", reload);
+    benchmark::RegisterBenchmark("changecheck", changecheck)
+        ->Arg(people)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime()
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
     peaks[people] = peakmemory(people);
   }
   const long long onepeak = [] {

@@ -2,6 +2,7 @@
 #include "listfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "console.h"
@@ -43,13 +44,16 @@ listfile::~listfile() {
 }
 
 bool listfile::open(const char* path) {
+  errno = 0;
   stream_ = std::fopen(path, "rb");
   if (stream_ == nullptr) {
+    reason_ = errno;
     return false;
   }
   std::setvbuf(stream_, nullptr, _IONBF, 0);
   pending_ = std::fread(piecebuffer, 1, piecesize, stream_);
   if (std::ferror(stream_)) {
+    reason_ = errno;
     return false;
   }
   static const unsigned char bom[] = {0xEF, 0xBB, 0xBF};
@@ -95,6 +99,10 @@ void openlist(listfile& list, const char* path, std::FILE* out) {
 std::int64_t initialread(const char* path, std::FILE* out) {
   listfile list;
   openlist(list, path, out);
+  return initialread(list);
+}
+
+std::int64_t initialread(listfile& list) {
   std::int64_t lines = 0;
   unsigned char last = '\n';
   const unsigned char* begin;

@@ -29,8 +29,10 @@ class listfile {
   listfile& operator=(const listfile&) = delete;
 
   // Opens the list at path and reads its first piece; false when it cannot
-  // be opened or not even that can be read (a directory, say).
+  // be opened or not even that can be read (a directory, say), and then
+  // reason() is the system's error number for it.
   bool open(const char* path);
+  int reason() const { return reason_; }
 
   // The next piece of the list, from *begin to *end (it may be empty), valid
   // until the next call; false at the end of the list.
@@ -41,6 +43,7 @@ class listfile {
   std::size_t pending_ = 0;  // bytes of the first piece, read by open
   std::size_t skip_ = 0;     // bytes of a byte order mark at its start
   bool ended_ = false;       // 0x1A, the end of the file or a read error came
+  int reason_ = 0;           // errno of a failed open
 };
 
 // Opens the list at path, or shows the missing-list message on out and ends
@@ -52,5 +55,8 @@ void openlist(listfile& list, const char* path, std::FILE* out);
 // missing-list message and ends the program with status 1. The count is wide
 // so that the caller can see one too large for the tables.
 std::int64_t initialread(const char* path = listname, std::FILE* out = stdout);
+
+// Counts the lines of a list that is open already, from its start.
+std::int64_t initialread(listfile& list);
 
 }  // namespace telquin

@@ -489,6 +489,10 @@ class loader {
 int read(directory& tables, const char* path, std::FILE* out) {
   listfile list;
   openlist(list, path, out);
+  return read(tables, list, path, out);
+}
+
+int read(directory& tables, listfile& list, const char* path, std::FILE* out) {
   loader load(tables, path, out);
   const unsigned char* begin;
   const unsigned char* end;

@@ -20,4 +20,8 @@ namespace telquin {
 // initialread does.
 int read(directory& tables, const char* path = listname, std::FILE* out = stdout);
 
+// The same for a list that is open already, from its start; path names it
+// in the reports.
+int read(directory& tables, listfile& list, const char* path, std::FILE* out);
+
 }  // namespace telquin

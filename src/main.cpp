@@ -1,49 +1,46 @@
-// The program driver: counts the phone list, creates the directory, has the
-// list loaded, writes the banner and runs the search-and-key loop until Q or
-// q.
-#include <cstdint>
+// The program driver: reads the command line, loads the list, and then
+// either runs the dialogue (banner, then searches and keys until Q or q,
+// the list loaded again when its file changes) or, for NAME words on the
+// command line, one search whose rows are all it writes.
 #include <cstdio>
-#include <limits>
+#include <cstdlib>
 
+#include "activelist.h"
 #include "console.h"
-#include "directory.h"
-#include "listfile.h"
-#include "loader.h"
+#include "options.h"
 #include "search.h"
 
 namespace {
 
-// The tables cannot be had: the count does not fit the signed 32-bit record
-// count or the size of a table, or an allocation failed.
-[[noreturn]] void outofmemory() {
-  std::fputs("\n\n***Not enough memory to load the TelquinList phone number list***", stdout);
+using telquin::loadresult;
+
+const char memorytext[] = "***Not enough memory to load the TelquinList phone number list***";
+
+// The dialogue's failures at start: the message after two line ends, one
+// key, status 1.
+[[noreturn]] void startfails(const std::string& text) {
+  std::fputs(("\n\n" + text).c_str(), stdout);
   telquin::failexit(stdout);
 }
 
-}  // namespace
-
-int main() {
-  const std::int64_t lines = telquin::initialread();
-  if (lines > std::numeric_limits<std::int32_t>::max()) {
-    outofmemory();
+int dialogue(telquin::activelist& list) {
+  switch (list.load(stdout)) {
+    case loadresult::loaded:
+      break;
+    case loadresult::unreadable:
+      startfails(list.unreadabletext());
+    case loadresult::toolarge:
+      startfails(memorytext);
   }
-  // Created once and released only at the end of the process. Static, so
-  // that the tables stay reachable until that end and a leak checker does
-  // not report them after main returns.
-  static telquin::directory tables(static_cast<int>(lines));
-  if (!tables.created()) {
-    outofmemory();
-  }
-
-  const int loaded = telquin::read(tables);
-
+  const int loaded = list.tables().filled;
   std::fputs("Telquin phone number search: ", stdout);
   std::printf(loaded == 1 ? "%d person on the list" : "%d people on the list", loaded);
   std::fputs("\n\n", stdout);
 
   char again;
   do {
-    if (!telquin::mysearch(tables)) {
+    telquin::reloadifchanged(list, stdout);
+    if (!telquin::mysearch(list.tables())) {
       break;  // the end of input: end as Q would
     }
     std::fputs("\n\nPress any key to try again, or 'Q' to quit\n\n", stdout);
@@ -60,4 +57,54 @@ int main() {
     again = static_cast<char>(key & 0xFF);
   } while (again != 'Q' && again != 'q');
   return 0;
+}
+
+// One search for the NAME words, for scripts: rows on standard output,
+// everything else on standard error, nothing waits for a key.
+int lookup(telquin::activelist& list, const std::string& text) {
+  if (text.size() > telquin::searchlimit) {
+    std::fprintf(stderr, "Search string too long: at most %d bytes\n", telquin::searchlimit);
+    return telquin::errorstatus;
+  }
+  switch (list.load(stderr)) {
+    case loadresult::loaded:
+      break;
+    case loadresult::unreadable:
+      std::fprintf(stderr, "%s\n", list.unreadabletext().c_str());
+      return telquin::errorstatus;
+    case loadresult::toolarge:
+      std::fprintf(stderr, "%s\n", memorytext);
+      return telquin::errorstatus;
+  }
+  const bool found = telquin::findpeople(list.tables(), text.c_str(), stdout);
+  if (!telquin::flushed(stdout)) {
+    return telquin::errorstatus;
+  }
+  return found ? telquin::foundstatus : telquin::nonefoundstatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const telquin::invocation call = telquin::parseoptions(argc, argv, std::getenv("TELQUIN_LIST"));
+  // Static, so that the tables stay reachable until the end of the process
+  // and a leak checker does not report them after main returns.
+  static telquin::activelist list(call.list, call.named);
+  switch (call.what) {
+    case telquin::mode::help:
+      telquin::printusage(stdout);
+      return telquin::flushed(stdout) ? 0 : telquin::errorstatus;
+    case telquin::mode::version:
+      telquin::printversion(stdout);
+      return telquin::flushed(stdout) ? 0 : telquin::errorstatus;
+    case telquin::mode::usage:
+      std::fprintf(stderr, "telquin: %s\n", call.problem.c_str());
+      telquin::printusage(stderr);
+      return telquin::errorstatus;
+    case telquin::mode::lookup:
+      return lookup(list, call.searchtext);
+    case telquin::mode::interactive:
+      break;
+  }
+  return dialogue(list);
 }

@@ -2,7 +2,8 @@
 // name with the search text byte by byte as they walk the two fields, so
 // nothing is copied per record; a record whose first two bytes differ
 // (nearly all of them) is dismissed from the initials table without touching
-// its slots.
+// its slots. A text that is a number adds a third pass, over every phone
+// slot, which no initials can shorten.
 #include "search.h"
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "console.h"
 #include "listbytes.h"
+#include "numbers.h"
 #include "results.h"
 #include "text.h"
 
@@ -71,20 +73,18 @@ struct dialogue {
   std::FILE* out;
 };
 
-// Asks for the search text and reads it, with the line editor where there
-// is a terminal to edit on; false at the end of input. A line too long for
-// it ends the program after its message and a key; a NUL byte in the line
-// ends the text.
-bool readsearchtext(const dialogue& streams, searchtext& text) {
+// Asks for the search text and reads it into line, with the line editor
+// where there is a terminal to edit on; false at the end of input. A line
+// too long for it ends the program after its message and a key.
+bool readsearchline(const dialogue& streams, char (&line)[linelimit + 1]) {
   const char* const prompt = "Enter a part of the name: ";
-  char buffer[linelimit + 1];
-  std::size_t linelength = editline(prompt, buffer, sizeof buffer, streams.in, streams.out);
+  std::size_t linelength = editline(prompt, line, sizeof line, streams.in, streams.out);
   if (linelength == noeditor) {
     std::fputs(prompt, streams.out);
     if (!flushed(streams.out)) {
       std::exit(1);  // nobody can see the prompt: do not wait for a line
     }
-    linelength = readline(streams.in, buffer);
+    linelength = readline(streams.in, line);
   }
   std::fputs("\n", streams.out);
   if (linelength == endofinput) {
@@ -95,8 +95,17 @@ bool readsearchtext(const dialogue& streams, searchtext& text) {
                streams.out);
     failexit(streams.out);
   }
-  text.namelength = std::strlen(buffer);
-  std::memcpy(text.searching, buffer, text.namelength + 1);
+  return true;
+}
+
+// Makes the search text of typed (a NUL ends it, and so does the limit).
+void preparetext(const char* typed, searchtext& text) {
+  text.namelength = 0;
+  while (text.namelength < searchlimit && typed[text.namelength] != '\0') {
+    ++text.namelength;
+  }
+  std::memcpy(text.searching, typed, text.namelength);
+  text.searching[text.namelength] = '\0';
   lower(text.searching);
   clean(text.searching);
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
@@ -104,7 +113,6 @@ bool readsearchtext(const dialogue& streams, searchtext& text) {
   text.decided = static_cast<unsigned char>(text.namelength > 1    ? 0xFF
                                             : text.namelength == 1 ? initialmask
                                                                    : 0);
-  return true;
 }
 
 // Compares the folded bytes of name with those of text from *k on, as far
@@ -221,30 +229,67 @@ bool printall(directory& tables, resultlines& results) {
   return filled > 0;
 }
 
-}  // namespace
+// After the two passes, for a text that is a number: prints, first name
+// first, the records whose phone holds its digits and that neither pass
+// printed. The reverse pass leaves no mark, so its match is asked again,
+// but only of the few records whose phone matches.
+bool numberpass(const directory& tables, const searchtext& text, resultlines& results) {
+  number wanted{};
+  if (!isnumber(text.searching, wanted)) {
+    return false;
+  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
+  bool printed = false;
+  for (int record = 0; record < tables.filled; ++record) {
+    const std::size_t at = directory::slotat(record);
+    if (tables.listed[record] != 'y' && phoneholds(tables.phone + at, wanted) &&
+        !joinedbegins(bytes, text.namelength, tables.surname + at, tables.firstname + at)) {
+      results.print(tables.firstname + at, tables.surname + at, tables.phone + at);
+      printed = true;
+    }
+  }
+  return printed;
+}
 
-bool mysearch(directory& tables, std::FILE* in, std::FILE* out) {
+// Sets every listed flag of tables to 'n', as each search begins.
+void unlistall(directory& tables) {
   if (tables.filled > 0) {
     std::memset(tables.listed, 'n', static_cast<std::size_t>(tables.filled));
   }
+}
+
+// findpeople once the flags are reset.
+bool findunlisted(directory& tables, const char* typed, std::FILE* out) {
   searchtext text{};
-  if (!readsearchtext({in, out}, text)) {
+  preparetext(typed, text);
+  resultlines results(out);
+  if (text.namelength == 0) {
+    return printall(tables, results);
+  }
+  const bool forward =
+      searchpass(tables, text, {tables.firstname, tables.surname, 0, true}, results);
+  const bool reverse =
+      searchpass(tables, text, {tables.surname, tables.firstname, 1, false}, results);
+  const bool number = numberpass(tables, text, results);
+  return forward || reverse || number;
+}
+
+}  // namespace
+
+bool findpeople(directory& tables, const char* typed, std::FILE* out) {
+  unlistall(tables);
+  return findunlisted(tables, typed, out);
+}
+
+bool mysearch(directory& tables, std::FILE* in, std::FILE* out) {
+  // The flags are reset before the line is read, so that a search that ends
+  // with the input leaves none of the search before it.
+  unlistall(tables);
+  char line[linelimit + 1];
+  if (!readsearchline({in, out}, line)) {
     return false;
   }
-  bool found = false;
-  {
-    resultlines results(out);
-    if (text.namelength == 0) {
-      found = printall(tables, results);
-    } else {
-      const bool forward =
-          searchpass(tables, text, {tables.firstname, tables.surname, 0, true}, results);
-      const bool reverse =
-          searchpass(tables, text, {tables.surname, tables.firstname, 1, false}, results);
-      found = forward || reverse;
-    }
-  }
-  if (!found) {
+  if (!findunlisted(tables, line, out)) {
     std::fputs("** No matches **", out);
   }
   return true;

@@ -1,6 +1,7 @@
 // One search of the phone list: the prompt, the typed line and its length
 // test, the forward pass (first name, surname) and the reverse pass (surname,
-// first name) over the directory, the result lines and the no-match text.
+// first name) over the directory, the lookup by phone number, the result
+// lines and the no-match text.
 #pragma once
 
 #include <cstdio>
@@ -22,5 +23,11 @@ inline constexpr int searchlimit = 79;
 // nothing searched, when the input has ended: the end of input ends the
 // program as Q does.
 bool mysearch(directory& tables, std::FILE* in = stdin, std::FILE* out = stdout);
+
+// One search for typed (at most searchlimit bytes: it is folded
+// and cleaned here) without the dialogue: prints on out the result lines of
+// the forward and the reverse pass, then those of the number lookup, and
+// returns whether it printed any. Writes no no-match text.
+bool findpeople(directory& tables, const char* typed, std::FILE* out = stdout);
 
 }  // namespace telquin

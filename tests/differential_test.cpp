@@ -42,6 +42,17 @@ std::string word(randomstream& random) {
   return text;
 }
 
+// A phone number: digits with phone punctuation and now and then a letter,
+// so that the lookup by number finds some.
+std::string phoneword(randomstream& random) {
+  static const char phonebytes[] = "0123456789+-_()./x";
+  std::string text;
+  for (std::size_t length = 1 + random.below(14); text.size() < length;) {
+    text += phonebytes[random.below(sizeof phonebytes - 1)];
+  }
+  return text;
+}
+
 // White space within a line: mostly one space, else a run of any of the
 // white-space bytes but LF, the first of them too.
 std::string whitespace(randomstream& random) {
@@ -73,7 +84,7 @@ std::string randomlist(randomstream& random, std::size_t lines) {
       if (i > 0) {
         list += whitespace(random);
       }
-      list += word(random);
+      list += i == 2 && random.chance(40) ? phoneword(random) : word(random);
     }
     if (random.chance(10)) {
       list += whitespace(random);
@@ -90,6 +101,15 @@ std::string randomlist(randomstream& random, std::size_t lines) {
 // random bytes. 0 to 79 bytes, now and then with a NUL inside.
 std::string searchline(randomstream& random, const std::vector<std::string>& joinednames) {
   std::string text;
+  if (random.chance(15)) {
+    // A number: digits and phone punctuation (a space too), sometimes
+    // fewer than three digits or with a letter.
+    static const char numberbytes[] = "0123456789 +-_()./x";
+    for (std::size_t length = random.below(12); text.size() < length;) {
+      text += numberbytes[random.below(sizeof numberbytes - 1)];
+    }
+    return text;
+  }
   if (!joinednames.empty() && random.chance(60)) {
     const std::string& name = joinednames[random.below(joinednames.size())];
     text = name.substr(0, random.below(name.size() + 1));

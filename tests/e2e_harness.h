@@ -33,6 +33,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -96,7 +97,7 @@ std::string onscreen(const std::string& text) {
 
 // The screen without the switches of bracketed paste, which the line editor
 // writes around each line it reads and which show nothing.
-std::string withoutpastemode(std::string screen) {
+inline std::string withoutpastemode(std::string screen) {
   for (const char* mode : {"\x1b[?2004h", "\x1b[?2004l"}) {
     for (std::size_t at = screen.find(mode); at != std::string::npos; at = screen.find(mode, at)) {
       screen.erase(at, std::strlen(mode));
@@ -161,7 +162,7 @@ std::string describe(int status) {
   return "status " + std::to_string(status);
 }
 
-std::string killedby(int signo) { return std::string("killed by ") + sigabbrev_np(signo); }
+inline std::string killedby(int signo) { return std::string("killed by ") + sigabbrev_np(signo); }
 
 bool sameterminal(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -185,6 +186,9 @@ struct options {
   rlim_t addresslimit = 0;               // RLIMIT_AS for the program, 0 for none
   std::vector<std::string> environment;  // added to the program's environment
   std::vector<int> ignored;              // signals the program starts with ignored (nohup)
+  std::vector<std::string> arguments;    // the command line after the program's name
+  // More files in the working directory: name, then bytes.
+  std::vector<std::pair<std::string, std::string>> files;
 };
 
 struct outcome {
@@ -234,6 +238,9 @@ class session {
       std::ofstream(listpath, std::ios::binary) << how.list;
     } else if (how.kind == listkind::directory) {
       mkdir(listpath.c_str(), 0755);
+    }
+    for (const auto& [name, bytes] : how.files) {
+      writefile(name, bytes);
     }
     pending_ = how.input;
     start();
@@ -322,6 +329,16 @@ class session {
     const winsize size{rows, columns, 0, 0};
     ioctl(master_, TIOCSWINSZ, &size);
   }
+
+  // Writes a file in the program's working directory, as an editor saves
+  // it: to a new file first, then renamed over the old one.
+  void writefile(const std::string& name, const std::string& bytes) {
+    const std::string path = directory_ + "/" + name;
+    std::ofstream(path + ".new", std::ios::binary) << bytes;
+    std::filesystem::rename(path + ".new", path);
+  }
+
+  void removefile(const std::string& name) { std::filesystem::remove(directory_ + "/" + name); }
 
   // The terminal goes away, as when its window is closed.
   void hangup() { closefd(master_); }
@@ -460,7 +477,12 @@ class session {
     }
     envp.push_back(nullptr);
     char binary[] = TELQUIN_BINARY;
-    char* argv[] = {binary, nullptr};
+    std::vector<std::string> arguments = how_.arguments;
+    std::vector<char*> argv{binary};
+    for (std::string& argument : arguments) {
+      argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
 
     const pid_t test = getpid();
     shell_ = fork();
@@ -470,7 +492,7 @@ class session {
     }
     if (shell_ == 0) {
       runshell(test, slavename.c_str(), inpipe, outpipe, statuspipe[1], outpath.c_str(),
-               errpath.c_str(), argv, envp.data());
+               errpath.c_str(), argv.data(), envp.data());
     }
     close(inpipe[0]);
     close(outpipe[1]);

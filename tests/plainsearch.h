@@ -175,6 +175,52 @@ inline void concat(char* ptemp, const char* firstname, const char* surname, int 
   std::strcpy(ptemp + firstlength + 1, surname + at);
 }
 
+// The number lookup the plain way, after both passes: when searching is
+// made only of digits and " +-_()./" with three digits or more, every record
+// that neither pass printed and whose phone without those bytes holds the
+// digits (found with strstr) is printed first name first. Whether the
+// reverse pass printed a record is asked again with concat and strncmp.
+inline bool plainnumbers(const directory& tables, const char* searching, std::FILE* out) {
+  const char* punctuation = " +-_()./";
+  char digits[80];
+  std::size_t digitcount = 0;
+  for (const char* p = searching; *p != '\0'; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      digits[digitcount++] = *p;
+    } else if (std::strchr(punctuation, *p) == nullptr) {
+      return false;
+    }
+  }
+  digits[digitcount] = '\0';
+  if (digitcount < 3) {
+    return false;
+  }
+  bool printed = false;
+  const std::size_t namelength = std::strlen(searching);
+  for (int count = 0; count < tables.filled; ++count) {
+    const std::size_t at = static_cast<std::size_t>(count) * slotsize;
+    char kept[slotsize];
+    std::size_t length = 0;
+    for (const char* p = tables.phone + at; *p != '\0'; ++p) {
+      if (std::strchr(punctuation, *p) == nullptr) {
+        kept[length++] = *p;
+      }
+    }
+    kept[length] = '\0';
+    char temp[80];
+    concat(temp, tables.surname, tables.firstname, count);
+    lower(temp);
+    if (tables.listed[count] == 'y' || std::strncmp(temp, searching, namelength) == 0 ||
+        std::strstr(kept, digits) == nullptr) {
+      continue;
+    }
+    std::fprintf(out, "%-18s %-18s %-24s\n", tables.firstname + at, tables.surname + at,
+                 tables.phone + at);
+    printed = true;
+  }
+  return printed;
+}
+
 // One search the plain way: prompt, one line read byte by byte (a CR before
 // the LF belongs to the line end, a NUL ends the search text), then both
 // passes, each record joined into temp with concat, folded with lower, cut
@@ -255,6 +301,9 @@ inline bool mysearch(directory& tables, std::FILE* in, std::FILE* out) {
       std::fprintf(out, "%-18s %-18s %-24s\n", surname + at, firstname + at, phone + at);
       found = 'y';
     }
+  }
+  if (plainnumbers(tables, searching, out)) {
+    found = 'y';
   }
   if (found == 'n') {
     std::fprintf(out, "** No matches **");

@@ -14,12 +14,12 @@ CC=clang CXX=clang++ cmake -S . -B build-static -DCMAKE_EXPORT_COMPILE_COMMANDS=
   -DTELQUIN_WERROR=ON -DTELQUIN_BENCH=ON -DTELQUIN_FUZZ=ON
 cmake --build build-static -j"$(nproc)"
 
-# The Windows console layer is built only by the MinGW cross-build, so it is
-# not in this build's compile commands: clang-tidy reads it for the MinGW
-# target below, with the MinGW C++ library headers.
+# The Windows sides (src/*_windows.cpp) are built only by the MinGW
+# cross-build, so they are not in this build's compile commands: clang-tidy
+# reads them for the MinGW target below, with the MinGW C++ library headers.
 sources=()
 for source in src/*.cpp; do
-  [ "$source" = src/console_windows.cpp ] || sources+=("$source")
+  [[ "$source" == src/*_windows.cpp ]] || sources+=("$source")
 done
 analysed=("${sources[@]}" fuzz/*.cpp tests/corpus_test.cpp)
 
@@ -33,7 +33,7 @@ while read -r directory; do
   mingw_includes+=(-isystem "$directory")
 done < <(x86_64-w64-mingw32-g++-posix -std=c++17 -x c++ -E -v - </dev/null 2>&1 |
   sed -n '/search starts here:/,/End of search list/p' | grep '/c++')
-clang-tidy --quiet src/console_windows.cpp -- -std=c++17 --target=x86_64-w64-mingw32 -I src \
+clang-tidy --quiet src/*_windows.cpp -- -std=c++17 --target=x86_64-w64-mingw32 -I src \
   "${mingw_includes[@]}" -isystem /usr/x86_64-w64-mingw32/include 2>&1 |
   { grep -vE '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' || true; }
 

@@ -224,12 +224,48 @@ def noconsole(exe, folder):
         raise failure(f"no console: status {done.returncode}, expected 0")
 
 
+def commandline(exe, folder):
+    """NAME words from the command line, with the list named by -f or by
+    TELQUIN_LIST: only the rows, and grep's status (0 found, 1 none, 2 an
+    error); the lookup by number too."""
+    with open(os.path.join(folder, "office.txt"), "wb") as listfile:
+        listfile.write(fixture)
+    cases = [
+        (["-f", "office.txt", "smith"], {}, row(b"Smith", b"John", b"555 0142"), 0),
+        (["--list=office.txt", "0199"], {}, row(b"Anne", b"Small", b"(555) 0199"), 0),
+        (["nobodyatall"], {"TELQUIN_LIST": "office.txt"}, b"", 1),
+        (["-f", "nosuch.txt", "smith"], {}, b"", 2),
+        (["--bogus"], {}, b"", 2),
+    ]
+    for arguments, environment, expected, status in cases:
+        done = subprocess.run(
+            ["wine", exe] + arguments,
+            cwd=folder,
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+            start_new_session=True,
+            env=dict(os.environ, WINEDEBUG="-all", **environment),
+            timeout=patience,
+        )
+        if done.stdout != expected or done.returncode != status:
+            raise failure(
+                f"{' '.join(arguments)}: expected {expected!r} and status {status}, "
+                f"got {done.stdout!r} and status {done.returncode}"
+            )
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
     exe = os.path.abspath(sys.argv[1])
-    cases = [("dialogue", dialogue), ("missing list", missinglist), ("no console", noconsole)]
+    cases = [
+        ("dialogue", dialogue),
+        ("missing list", missinglist),
+        ("no console", noconsole),
+        ("command line", commandline),
+    ]
     passed = failed = 0
     for name, case in cases:
         folder = tempfile.mkdtemp(prefix="telquin-wine-")

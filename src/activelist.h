@@ -1,0 +1,66 @@
+// The list in use: which file it is, the directory loaded from it, and what
+// the file looked like then (size and modification time), so that a list
+// edited while the program runs is loaded again before the next search. A
+// load fills fresh tables and switches over only once it has finished, so a
+// search never sees a list half loaded, and a load that fails keeps the
+// tables in use.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "directory.h"
+#include "filestamp.h"
+
+namespace telquin {
+
+enum class loadresult {
+  loaded,      // the fresh tables are in use
+  unreadable,  // the list cannot be opened or read: reason() says why
+  toolarge,    // the tables for it cannot be had
+};
+
+class activelist {
+ public:
+  // named: the path came from the command line or the environment, so
+  // messages name it and give the system's reason.
+  activelist(std::string path, bool named) : path_(std::move(path)), named_(named) {}
+
+  // Counts the list, creates fresh tables and loads it into them; switches
+  // over to them when that has finished. Problem reports go to reports.
+  loadresult load(std::FILE* reports);
+
+  // Whether the file now differs from when it was last loaded or last
+  // found unreadable.
+  bool changed() const { return stampof(path_.c_str()) != seen_; }
+
+  // The tables in use; only after a load has succeeded.
+  directory& tables() { return *tables_; }
+  bool hastables() const { return tables_ != nullptr; }
+
+  const std::string& path() const { return path_; }
+  // The system's error number from the last load that found it unreadable.
+  int reason() const { return reason_; }
+
+  // The message for a list that cannot be read, without line ends: the
+  // default list's text as it has always been, a named list's with its path
+  // and the system's reason.
+  std::string unreadabletext() const;
+
+ private:
+  std::string path_;
+  bool named_;
+  std::unique_ptr<directory> tables_;
+  filestamp seen_;  // the file as the last load found it
+  int reason_ = 0;  // errno of the last load that found it unreadable
+};
+
+// Before a search: when the list's file has changed, loads it again and
+// says so on out in one line, or says in one line that the tables in use
+// stay because it cannot be loaded now.
+void reloadifchanged(activelist& list, std::FILE* out);
+
+}  // namespace telquin

@@ -1,0 +1,124 @@
+// The list in use: loading, the change check before a search, and what
+// stays when the file has gone; and the messages for a list that cannot be
+// read.
+#include "activelist.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "capture.h"
+#include "listdir.h"
+
+namespace telquin {
+namespace {
+
+using testing::capture;
+
+const std::string threepeople =
+    "John Smith 555.0101\n"
+    "Smita Rao 555.0102\n"
+    "Anne Small 555.0103\n";
+
+class activelisttest : public testing::listdirectory {
+ protected:
+  // Loads the list at path, which must succeed.
+  void loadfirst(activelist& list) {
+    capture reports;
+    ASSERT_EQ(list.load(reports.stream), loadresult::loaded);
+    ASSERT_EQ(reports.text(), "");
+  }
+
+  // What reloadifchanged says.
+  static std::string reload(activelist& list) {
+    capture out;
+    reloadifchanged(list, out.stream);
+    return out.text();
+  }
+};
+
+TEST_F(activelisttest, UnchangedListIsNotLoadedAgain) {
+  activelist list(writelist(threepeople), true);
+  loadfirst(list);
+  const directory* loaded = &list.tables();
+  EXPECT_FALSE(list.changed());
+  EXPECT_EQ(reload(list), "");
+  EXPECT_EQ(&list.tables(), loaded);
+}
+
+TEST_F(activelisttest, ChangedListIsLoadedIntoNewTables) {
+  const std::string path = writelist(threepeople);
+  activelist list(path, true);
+  loadfirst(list);
+  writelist(threepeople + "Sam Smart 555.0104\n");
+  EXPECT_TRUE(list.changed());
+  EXPECT_EQ(reload(list), path + " changed: 4 people on the list\n\n");
+  ASSERT_EQ(list.tables().filled, 4);
+  EXPECT_STREQ(list.tables().firstname + directory::slotat(3), "Sam");
+  EXPECT_FALSE(list.changed());
+  writelist("Ada Lovegood 020\n");
+  EXPECT_EQ(reload(list), path + " changed: 1 person on the list\n\n");
+}
+
+// An edit that keeps the size (a digit of a number changed) shows in the
+// modification time.
+TEST_F(activelisttest, EditOfTheSameSizeIsAChange) {
+  const std::string path = writelist(threepeople);
+  activelist list(path, true);
+  loadfirst(list);
+  const auto loadedtime = std::filesystem::last_write_time(path);
+  writelist("John Smith 555.0199\nSmita Rao 555.0102\nAnne Small 555.0103\n");
+  std::filesystem::last_write_time(path, loadedtime + std::chrono::seconds(1));
+  EXPECT_EQ(reload(list), path + " changed: 3 people on the list\n\n");
+  EXPECT_STREQ(list.tables().phone, "555.0199");
+}
+
+// The list goes: the tables loaded before stay in use, and that is said
+// once, not before every search.
+TEST_F(activelisttest, VanishedListKeepsTheTablesInUse) {
+  const std::string path = writelist(threepeople);
+  activelist list(path, false);
+  loadfirst(list);
+  const directory* loaded = &list.tables();
+  std::filesystem::remove(path);
+  EXPECT_EQ(reload(list), path +
+                              " cannot be read now: No such file or directory; searching the "
+                              "list as loaded before\n\n");
+  EXPECT_EQ(&list.tables(), loaded);
+  EXPECT_EQ(list.tables().filled, 3);
+  EXPECT_STREQ(list.tables().surname + directory::slotat(2), "Small");
+  EXPECT_EQ(reload(list), "");
+  writelist(threepeople);
+  EXPECT_EQ(reload(list), path + " changed: 3 people on the list\n\n");
+}
+
+// The problem reports of a list loaded again come before its line.
+TEST_F(activelisttest, ReloadReportsTheProblemsOfTheNewList) {
+  const std::string path = writelist(threepeople);
+  activelist list(path, true);
+  loadfirst(list);
+  writelist("John Smith\n");
+  EXPECT_EQ(reload(list), path +
+                              " line 1: expected first name, surname and phone number, found 2 "
+                              "words\n\n" +
+                              path + " changed: 1 person on the list\n\n");
+}
+
+TEST_F(activelisttest, MissingListMessages) {
+  const std::string path = (dir / "nosuch.txt").string();
+  activelist named(path, true);
+  capture reports;
+  EXPECT_EQ(named.load(reports.stream), loadresult::unreadable);
+  EXPECT_FALSE(named.hastables());
+  EXPECT_EQ(named.unreadabletext(),
+            "***Phone number list " + path + " cannot be read: No such file or directory***");
+  activelist fallback(path, false);
+  EXPECT_EQ(fallback.load(reports.stream), loadresult::unreadable);
+  EXPECT_EQ(fallback.unreadabletext(), "***TelquinList phone number list is missing***");
+  EXPECT_EQ(reports.text(), "");
+}
+
+}  // namespace
+}  // namespace telquin

@@ -1,0 +1,390 @@
+// End-to-end tests of the command line: which list is read (-f, --list,
+// TELQUIN_LIST), one search for NAME words with its exit status, --help,
+// --version and bad options, the lookup by phone number, and a list edited
+// while the dialogue runs. The built telquin runs under the pseudo-terminal
+// of e2e_harness.h, as a script or a person starts it.
+#include <regex>
+#include <set>
+
+#include "e2e_harness.h"
+
+namespace {
+
+const std::string otherlist =
+    "Ada Lovegood 020-7946-0011\n"
+    "Bram Okonkwo +44_20_7946_0958\n";
+
+// The usage text of --help, as a person reads it.
+const std::string usage =
+    "Usage: telquin [-f FILE] [--] [NAME...]\n"
+    "Find telephone numbers by name.\n"
+    "\n"
+    "Without NAME, ask for a part of a name again and again, until Q is pressed.\n"
+    "With NAME, print the people whose name begins with the NAME words joined by\n"
+    "spaces, and end with status 0 when someone was found, 1 when nobody was and\n"
+    "2 on an error. Digits with at least three of them also find phone numbers.\n"
+    "\n"
+    "  -f, --list=FILE  read the phone list FILE; without it $TELQUIN_LIST,\n"
+    "                   else TelquinList.txt in the current directory\n"
+    "  -h, --help       print this text and end\n"
+    "  -V, --version    print the version and end\n"
+    "  --               end the options, so that a NAME may begin with '-'\n";
+
+// Names each case of a table by its name field.
+struct byname {
+  template <class tablecase>
+  std::string operator()(const testing::TestParamInfo<tablecase>& info) const {
+    return info.param.name;
+  }
+};
+
+std::string readsource(const std::string& name) {
+  std::ifstream file(std::string(TELQUIN_SOURCE_DIR) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+/* ---------------- One search from the command line ---------------- */
+
+struct commandcase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string output;  // the whole of standard output
+  std::string errors;  // the whole of standard error
+  std::string status;
+  std::vector<std::string> environment = {};
+  listkind kind = listkind::file;
+  std::string list = workedlist;
+  std::vector<std::pair<std::string, std::string>> files = {{"other.txt", otherlist}};
+};
+
+void PrintTo(const commandcase& c, std::ostream* os) { *os << c.name; }
+
+class commandline : public testing::TestWithParam<commandcase> {};
+
+// Nothing but the rows and the end: no banner, no prompt, no key wait,
+// whatever standard input holds.
+TEST_P(commandline, printsexactlythis) {
+  const commandcase& c = GetParam();
+  options how;
+  how.arguments = c.arguments;
+  how.environment = c.environment;
+  how.kind = c.kind;
+  how.files = c.files;
+  const outcome result = run_tool(c.list, "john\n", {}, how);
+  EXPECT_EQ(result.output, c.output) << result;
+  EXPECT_EQ(result.errors, c.errors) << result;
+  EXPECT_EQ(describe(result.status), c.status) << result;
+  EXPECT_EQ(result.screen, "") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+}
+
+const std::string smith = resultline("Smith", "John", "555.0101");
+const std::string ada = resultline("Ada", "Lovegood", "020 7946 0011");
+const std::string missingtext = "***TelquinList phone number list is missing***\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    e2e, commandline,
+    testing::Values(
+        commandcase{"found", {"smith"}, smith, "", "exit 0"},
+        commandcase{"wordsjoined",
+                    {"john", "SMITH"},
+                    resultline("John", "Smith", "555.0101"),
+                    "",
+                    "exit 0"},
+        commandcase{"bothpasses", {"SM"}, smresults, "", "exit 0"},
+        commandcase{"nobody", {"nobodyatall"}, "", "", "exit 1"},
+        commandcase{"emptynamefindseveryone", {""}, everyone, "", "exit 0"},
+        commandcase{"shortlistoption", {"-f", "other.txt", "ada"}, ada, "", "exit 0"},
+        commandcase{"longlistoption", {"--list=other.txt", "ada"}, ada, "", "exit 0"},
+        commandcase{"longlistoptionapart", {"--list", "other.txt", "ada"}, ada, "", "exit 0"},
+        commandcase{"optionafterthename", {"ada", "-f", "other.txt"}, ada, "", "exit 0"},
+        commandcase{"environment", {"ada"}, ada, "", "exit 0", {"TELQUIN_LIST=other.txt"}},
+        commandcase{"optionbeforeenvironment",
+                    {"-f", "TelquinList.txt", "ada"},
+                    "",
+                    "",
+                    "exit 1",
+                    {"TELQUIN_LIST=other.txt"}},
+        commandcase{"emptyenvironmentisunset", {"smith"}, smith, "", "exit 0", {"TELQUIN_LIST="}},
+        commandcase{
+            "defaultlistmissing", {"smith"}, "", missingtext, "exit 2", {}, listkind::missing},
+        commandcase{
+            "defaultlistadirectory", {"smith"}, "", missingtext, "exit 2", {}, listkind::directory},
+        commandcase{
+            "namedlistmissing",
+            {"-f", "nosuch.txt", "smith"},
+            "",
+            "***Phone number list nosuch.txt cannot be read: No such file or directory***\n",
+            "exit 2"},
+        commandcase{"namedlistadirectory",
+                    {"smith"},
+                    "",
+                    "***Phone number list . cannot be read: Is a directory***\n",
+                    "exit 2",
+                    {"TELQUIN_LIST=."}},
+        commandcase{"longestsearchtext", {std::string(79, 'x')}, "", "", "exit 1"},
+        commandcase{"searchtexttoolong",
+                    {std::string(40, 'x'), std::string(39, 'x')},
+                    "",
+                    "Search string too long: at most 79 bytes\n",
+                    "exit 2"},
+        // A name that begins with '-' after "--"; without it, an option.
+        commandcase{"dashdashendsoptions",
+                    {"--", "-ray"},
+                    resultline(" Ray", "Dash", "555.0199"),
+                    "",
+                    "exit 0",
+                    {},
+                    listkind::file,
+                    "-Ray Dash 555.0199\n"},
+        commandcase{"dashnameisanoption",
+                    {"-ray"},
+                    "",
+                    "telquin: unknown option -r\n" + usage,
+                    "exit 2",
+                    {},
+                    listkind::file,
+                    "-Ray Dash 555.0199\n"},
+        commandcase{"unknownlongoption",
+                    {"--colour", "smith"},
+                    "",
+                    "telquin: unknown option --colour\n" + usage,
+                    "exit 2"},
+        commandcase{"listoptionwithoutfile",
+                    {"smith", "-f"},
+                    "",
+                    "telquin: option -f needs a FILE\n" + usage,
+                    "exit 2"},
+        commandcase{"help", {"--help"}, usage, "", "exit 0"},
+        commandcase{"shorthelp", {"-h", "smith"}, usage, "", "exit 0"},
+        commandcase{"version", {"--version"}, "telquin " TELQUIN_VERSION "\n", "", "exit 0"},
+        commandcase{"shortversion", {"-V"}, "telquin " TELQUIN_VERSION "\n", "", "exit 0"},
+        // The problem reports of the list go to standard error, the rows
+        // alone to standard output.
+        commandcase{"problemreports",
+                    {"smith"},
+                    smith,
+                    "TelquinList.txt line 2: expected first name, surname and phone number, "
+                    "found 2 words\n\n",
+                    "exit 0",
+                    {},
+                    listkind::file,
+                    "John Smith 555.0101\nSmita Rao\n"}),
+    byname());
+
+// A script under cron has no terminal at all: the search needs none.
+TEST(e2e, commandlinewithoutterminal) {
+  options how;
+  how.controlling = false;
+  how.arguments = {"smith"};
+  const outcome result = run_tool(workedlist, "", {}, how);
+  EXPECT_EQ(result.output, smith) << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+}
+
+// Rows that cannot be written are an error, not "nobody found".
+TEST(e2e, commandlineoutputunwritable) {
+  options how;
+  how.out = outputkind::full;
+  how.arguments = {"smith"};
+  const outcome result = run_tool(workedlist, "", {}, how);
+  EXPECT_EQ(describe(result.status), "exit 2") << result;
+}
+
+/* ---------------- Lookup by phone number ---------------- */
+
+// The people of the number cases: a name that begins with digits (a shop
+// named by its number), and numbers written in several styles.
+const std::string numberlist =
+    "John Smith 555-0142\n"
+    "Smita Rao +44_20_7946_0958\n"
+    "Anne Small (555)_0199\n"
+    "0142 Club 555-0142\n"
+    "Zed 0142 555.0142\n"
+    "Otto Ext 555.01x42\n";
+
+struct numbercase {
+  const char* name;
+  std::string text;
+  std::string output;
+};
+
+void PrintTo(const numbercase& c, std::ostream* os) { *os << c.name; }
+
+class numberlookup : public testing::TestWithParam<numbercase> {};
+
+// Name matches first (forward, then reverse), then the number matches that
+// no name pass printed, in list order; the same rows in both modes.
+TEST_P(numberlookup, findsthesepeople) {
+  const numbercase& c = GetParam();
+  options how;
+  how.arguments = {c.text};
+  const outcome lookup = run_tool(numberlist, "", {}, how);
+  EXPECT_EQ(lookup.output, c.output) << lookup;
+  EXPECT_EQ(describe(lookup.status), c.output.empty() ? "exit 1" : "exit 0") << lookup;
+  const outcome asked = run_tool(numberlist, c.text + "\n", {"q"});
+  EXPECT_EQ(asked.output, banner(6) + search(c.output)) << asked;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    e2e, numberlookup,
+    testing::Values(
+        numbercase{"lastdigits", "555 0199", resultline("Anne", "Small", "(555) 0199")},
+        numbercase{"threedigits", "199", resultline("Anne", "Small", "(555) 0199")},
+        numbercase{"punctuationonbothsides", "44 20 7946",
+                   resultline("Smita", "Rao", "+44 20 7946 0958")},
+        numbercase{"digitsrunacrosspunctuation", "(20)79.46/09",
+                   resultline("Smita", "Rao", "+44 20 7946 0958")},
+        // "0142" begins the name of the club (forward pass) and of Zed 0142
+        // (reverse pass), whose numbers hold it too: each is listed once,
+        // by name. John Smith's number holds it; Otto's is parted by an x.
+        numbercase{"namesbeginningwithdigitscomefirstandonce", "0142",
+                   resultline("0142", "Club", "555 0142") + resultline("0142", "Zed", "555.0142") +
+                       resultline("John", "Smith", "555 0142")},
+        numbercase{
+            "numbermatchesinlistorder", "555.01",
+            resultline("John", "Smith", "555 0142") + resultline("Anne", "Small", "(555) 0199") +
+                resultline("0142", "Club", "555 0142") + resultline("Zed", "0142", "555.0142") +
+                resultline("Otto", "Ext", "555.01x42")},
+        numbercase{"punctuationleftoutofthephone", "5550142",
+                   resultline("John", "Smith", "555 0142") +
+                       resultline("0142", "Club", "555 0142") +
+                       resultline("Zed", "0142", "555.0142")},
+        numbercase{"twodigitsareonlyaname", "01",
+                   resultline("0142", "Club", "555 0142") + resultline("0142", "Zed", "555.0142")},
+        numbercase{"aletterisnonumber", "0142x", ""},
+        numbercase{"digitsinanotherorder", "2410", ""}),
+    byname());
+
+/* ---------------- Another list for the dialogue ---------------- */
+
+struct namedlistcase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;
+};
+
+void PrintTo(const namedlistcase& c, std::ostream* os) { *os << c.name; }
+
+class dialogueonnamedlist : public testing::TestWithParam<namedlistcase> {};
+
+TEST_P(dialogueonnamedlist, searchesthatlist) {
+  options how;
+  how.arguments = GetParam().arguments;
+  how.environment = GetParam().environment;
+  how.files = {{"other.txt", otherlist}};
+  const outcome result = run_tool(workedlist, "ada\n", {"q"}, how);
+  EXPECT_EQ(result.output, banner(2) + search(ada)) << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+  EXPECT_EQ(result.errors, "") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, dialogueonnamedlist,
+                         testing::Values(namedlistcase{"option", {"-f", "other.txt"}, {}},
+                                         namedlistcase{
+                                             "environment", {}, {"TELQUIN_LIST=other.txt"}}),
+                         byname());
+
+// A named list that cannot be read ends the dialogue as the missing default
+// list does (on standard output, after one key, status 1), with its name and
+// the reason.
+TEST(e2e, dialogueonmissingnamedlist) {
+  options how;
+  how.arguments = {"--list=nosuch.txt"};
+  session run(how);
+  ASSERT_TRUE(run.waitforkeymode()) << run.finish();
+  run.type("x");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output,
+            "\n\n***Phone number list nosuch.txt cannot be read: No such file or directory***")
+      << result;
+  EXPECT_EQ(describe(result.status), "exit 1") << result;
+  EXPECT_EQ(result.errors, "") << result;
+}
+
+/* ---------------- A list edited during the dialogue ---------------- */
+
+// Each search sees the list as it is then: an edit is loaded and said in
+// one line; a list that has gone leaves the loaded one in use, said once.
+TEST(e2e, editedlistisloadedagain) {
+  options how;
+  how.input = "sm\nsm\nsm\nsm\n";
+  session run(how);
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.writefile("TelquinList.txt", workedlist + "Sam Smart 555.0104\n");
+  run.type("x");
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.removefile("TelquinList.txt");
+  run.type("x");
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.type("x");
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.type("q");
+  const outcome result = run.finish();
+  const std::string four = smresults + resultline("Smart", "Sam", "555.0104");
+  EXPECT_EQ(result.output,
+            banner(3) + search(smresults) + "TelquinList.txt changed: 4 people on the list\n\n" +
+                search(four) +
+                "TelquinList.txt cannot be read now: No such file or directory; searching the "
+                "list as loaded before\n\n" +
+                search(four) + search(four))
+      << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+  EXPECT_EQ(result.errors, "") << result;
+}
+
+// A named list is named in the line, and its problem reports come first.
+TEST(e2e, editednamedlistreportsitsproblems) {
+  options how;
+  how.arguments = {"-f", "other.txt"};
+  how.files = {{"other.txt", otherlist}};
+  how.input = "ada\nada\n";
+  session run(how);
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.writefile("other.txt", "Ada Lovegood\n");
+  run.type("x");
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.type("q");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output,
+            banner(2) + search(ada) +
+                "other.txt line 1: expected first name, surname and phone number, found 2 "
+                "words\n\nother.txt changed: 1 person on the list\n\n" +
+                search(resultline("Ada", "Lovegood", "")))
+      << result;
+}
+
+/* ---------------- Documented once, everywhere ---------------- */
+
+// Every option that --help shows is in the man page (where a '-' is written
+// "\-") and in the README.
+TEST(e2e, helpoptionsaredocumented) {
+  options how;
+  how.arguments = {"--help"};
+  const outcome result = run_tool(workedlist, "", {}, how);
+  const std::string manpage = readsource("man/telquin.1");
+  const std::string readme = readsource("README.md");
+  ASSERT_FALSE(manpage.empty());
+  const std::regex optionword("(^|[ ,])(--?[A-Za-z][-A-Za-z]*)");
+  std::set<std::string> shown;
+  for (std::sregex_iterator at(result.output.begin(), result.output.end(), optionword), end;
+       at != end; ++at) {
+    shown.insert((*at)[2]);
+  }
+  EXPECT_EQ(shown, (std::set<std::string>{"-f", "--list", "-h", "--help", "-V", "--version"}));
+  for (const std::string& option : shown) {
+    std::string escaped;
+    for (char c : option) {
+      escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    }
+    EXPECT_NE(manpage.find(escaped), std::string::npos) << option << " is not in the man page";
+    EXPECT_NE(readme.find("`" + option), std::string::npos) << option << " is not in the README";
+  }
+  for (const char* section :
+       {".SH OPTIONS", ".SH ENVIRONMENT", ".SH EXIT STATUS", ".SH EXAMPLES", "TELQUIN_LIST"}) {
+    EXPECT_NE(manpage.find(section), std::string::npos) << section;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The command line as parseoptions reads it: which list, which mode, the
+// search text and the problem of a bad command line.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using telquin::mode;
+
+struct optioncase {
+  const char* name;
+  std::vector<std::string> arguments;  // after the program's name
+  const char* environment;             // TELQUIN_LIST, or null
+  mode what;
+  std::string list;
+  bool named;
+  std::string searchtext;
+};
+
+void PrintTo(const optioncase& c, std::ostream* os) { *os << c.name; }
+
+// Reads the command line "telquin arguments...".
+telquin::invocation parse(const std::vector<std::string>& arguments, const char* environment) {
+  std::vector<std::string> words = {"telquin"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  return telquin::parseoptions(static_cast<int>(words.size()), argv.data(), environment);
+}
+
+class parseoptions : public testing::TestWithParam<optioncase> {};
+
+TEST_P(parseoptions, readsthecommandline) {
+  const optioncase& c = GetParam();
+  const telquin::invocation call = parse(c.arguments, c.environment);
+  EXPECT_EQ(static_cast<int>(call.what), static_cast<int>(c.what));
+  EXPECT_EQ(call.problem, "");
+  EXPECT_EQ(call.list, c.list);
+  EXPECT_EQ(call.named, c.named);
+  EXPECT_EQ(call.searchtext, c.searchtext);
+}
+
+const char* const unset = nullptr;
+
+INSTANTIATE_TEST_SUITE_P(
+    options, parseoptions,
+    testing::Values(
+        optioncase{"nothing", {}, unset, mode::interactive, "TelquinList.txt", false, ""},
+        optioncase{"onename", {"smith"}, unset, mode::lookup, "TelquinList.txt", false, "smith"},
+        optioncase{"namesjoined",
+                   {"john", "smith"},
+                   unset,
+                   mode::lookup,
+                   "TelquinList.txt",
+                   false,
+                   "john smith"},
+        optioncase{"emptyname", {""}, unset, mode::lookup, "TelquinList.txt", false, ""},
+        optioncase{"shortlist", {"-f", "a.txt"}, unset, mode::interactive, "a.txt", true, ""},
+        optioncase{"shortlistjoined", {"-fa.txt", "x"}, unset, mode::lookup, "a.txt", true, "x"},
+        optioncase{"longlist", {"--list=a.txt"}, unset, mode::interactive, "a.txt", true, ""},
+        optioncase{
+            "longlistapart", {"--list", "a.txt", "x"}, unset, mode::lookup, "a.txt", true, "x"},
+        optioncase{
+            "longlistabbreviated", {"--li=a.txt"}, unset, mode::interactive, "a.txt", true, ""},
+        optioncase{"optionsamongnames",
+                   {"john", "-f", "a.txt", "smith"},
+                   unset,
+                   mode::lookup,
+                   "a.txt",
+                   true,
+                   "john smith"},
+        optioncase{"lastlistwins",
+                   {"-f", "a.txt", "--list=b.txt"},
+                   unset,
+                   mode::interactive,
+                   "b.txt",
+                   true,
+                   ""},
+        optioncase{
+            "environment", {}, "/srv/list.txt", mode::interactive, "/srv/list.txt", true, ""},
+        optioncase{"optionoverenvironment",
+                   {"-f", "a.txt"},
+                   "/srv/list.txt",
+                   mode::interactive,
+                   "a.txt",
+                   true,
+                   ""},
+        optioncase{"emptyenvironment", {}, "", mode::interactive, "TelquinList.txt", false, ""},
+        optioncase{"dashdash",
+                   {"--", "-f", "a.txt"},
+                   unset,
+                   mode::lookup,
+                   "TelquinList.txt",
+                   false,
+                   "-f a.txt"},
+        optioncase{"dashaloneisaname", {"-"}, unset, mode::lookup, "TelquinList.txt", false, "-"},
+        optioncase{"help", {"--help"}, unset, mode::help, "TelquinList.txt", false, ""},
+        optioncase{
+            "helpwinsovernames", {"smith", "-h"}, unset, mode::help, "TelquinList.txt", false, ""},
+        optioncase{"version", {"--version"}, unset, mode::version, "TelquinList.txt", false, ""},
+        optioncase{"shortversion", {"-V", "-f", "a.txt"}, unset, mode::version, "a.txt", true, ""}),
+    [](const testing::TestParamInfo<optioncase>& param) { return std::string(param.param.name); });
+
+// A bad command line: the usage mode and what is wrong, in one line.
+struct refusalcase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string problem;
+};
+
+void PrintTo(const refusalcase& c, std::ostream* os) { *os << c.name; }
+
+class refusedoptions : public testing::TestWithParam<refusalcase> {};
+
+TEST_P(refusedoptions, saywhatiswrong) {
+  const telquin::invocation call = parse(GetParam().arguments, nullptr);
+  EXPECT_EQ(static_cast<int>(call.what), static_cast<int>(mode::usage));
+  EXPECT_EQ(call.problem, GetParam().problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    options, refusedoptions,
+    testing::Values(refusalcase{"unknownshort", {"-z", "smith"}, "unknown option -z"},
+                    refusalcase{"unknowninacluster", {"-hz"}, "unknown option -z"},
+                    refusalcase{
+                        "unknownbeforeaclusterends", {"--list=a.txt", "-zh"}, "unknown option -z"},
+                    refusalcase{"clusterwithoutfile", {"-hf"}, "option -f needs a FILE"},
+                    refusalcase{"unknownlong", {"smith", "--zap=1"}, "unknown option --zap=1"},
+                    refusalcase{"shortwithoutfile", {"-f"}, "option -f needs a FILE"},
+                    refusalcase{"longwithoutfile", {"--list"}, "option --list needs a FILE"},
+                    refusalcase{"valuenottaken", {"--help=yes"}, "option --help takes no value"}),
+    [](const testing::TestParamInfo<refusalcase>& param) { return std::string(param.param.name); });
+
+}  // namespace
