@@ -65,6 +65,26 @@ fi
 echo "installed telquin: status 0, output as expected"
 rm -rf "$work"
 
+echo "-- the installed telquin, a name or a number on the command line, from another folder"
+list="$PWD/examples/TelquinList.txt"
+# expect_rows STATUS ROWS ARGUMENT...: telquin with those arguments prints
+# exactly ROWS and ends with STATUS.
+expect_rows() {
+  local wanted="$1" rows="$2" status=0 printed
+  shift 2
+  printed="$(cd / && setsid -w telquin "$@" </dev/null)" || status=$?
+  if [ "$status" -ne "$wanted" ] || [ "$printed" != "$rows" ]; then
+    echo "telquin $*: status $status (not $wanted), printed:" >&2
+    printf '%s\n' "$printed" | cat -A >&2
+    exit 1
+  fi
+  echo "telquin $*: status $status, rows as expected"
+}
+expect_rows 0 "$(printf '%-18s %-18s %-24s' Smith John "555 0142")" -f "$list" smith
+expect_rows 0 "$(printf '%-18s %-18s %-24s' John Smith "555 0142")" -f "$list" 0142
+expect_rows 1 "" -f "$list" nobodyatall
+expect_rows 2 "" -f /nonexistent/list smith
+
 dpkg -r telquin
 trap - EXIT
 if [ -e /usr/bin/telquin ]; then
