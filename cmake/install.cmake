@@ -31,9 +31,11 @@ set(CPACK_PACKAGE_VENDOR "telquin developers")
 set(CPACK_PACKAGE_CONTACT "telquin developers <telquin@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "find telephone numbers by name in a console")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "telquin loads the phone list TelquinList.txt from the current directory\n"
-  "and shows every person whose first name and surname, in either order,\n"
-  "begin with the text typed. One key press starts the next search or quits.")
+  "telquin loads a phone list (TelquinList.txt in the current directory, or\n"
+  "the file given with -f) and shows every person whose first name and\n"
+  "surname, in either order, begin with the text typed, or whose number\n"
+  "holds the digits typed. One key press starts the next search or quits; a\n"
+  "name on the command line is answered at once, with grep's exit status.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
 
