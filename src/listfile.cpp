@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "listbytes.h"
+#include "unicode.h"
 
 namespace telquin {
 namespace {
@@ -92,9 +93,10 @@ void openlist(listfile& list, const char* path, std::FILE* out) {
   }
 }
 
-std::int64_t initialread(const char* path, std::FILE* out) {
+std::int64_t initialread(const char* path, std::FILE* out, listencoding* encoding) {
   listfile list;
   openlist(list, path, out);
+  utf8check check;
   std::int64_t lines = 0;
   unsigned char last = '\n';
   const unsigned char* begin;
@@ -102,8 +104,14 @@ std::int64_t initialread(const char* path, std::FILE* out) {
   while (list.next(&begin, &end)) {
     if (end > begin) {
       lines += countlines(begin, end);
+      check.feed(begin, end);
       last = end[-1];
     }
+  }
+  check.finish();
+  if (encoding != nullptr) {
+    encoding->utf8 = list.bom() || check.valid();
+    encoding->invalidbytes = !check.valid();
   }
   if (last != '\n') {
     ++lines;  // the last line has no LF of its own

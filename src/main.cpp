@@ -23,7 +23,8 @@ namespace {
 }  // namespace
 
 int main() {
-  const std::int64_t lines = telquin::initialread();
+  telquin::listencoding encoding;
+  const std::int64_t lines = telquin::initialread(telquin::listname, stdout, &encoding);
   if (lines > std::numeric_limits<std::int32_t>::max()) {
     outofmemory();
   }
@@ -34,6 +35,7 @@ int main() {
   if (!tables.created()) {
     outofmemory();
   }
+  tables.encoding = encoding;
 
   const int loaded = telquin::read(tables);
 

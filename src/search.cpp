@@ -13,6 +13,7 @@
 #include "listbytes.h"
 #include "results.h"
 #include "text.h"
+#include "unicode.h"
 
 namespace telquin {
 namespace {
@@ -54,7 +55,7 @@ std::size_t readline(std::FILE* in, char* buffer) {
 // two bytes or more, the first byte's for one, none for the empty text,
 // which every record matches).
 struct searchtext {
-  char searching[searchlimit + 1];
+  char searching[foldedlimit + 1];  // room for the fold of a UTF-8 text
   std::size_t namelength;
   unsigned char wanted;
   unsigned char decided;
@@ -69,7 +70,7 @@ struct dialogue {
 
 // Asks for the search text and reads it. A line too long for it ends the
 // program after its message and a key; a NUL byte in the line ends the text.
-void readsearchtext(const dialogue& streams, searchtext& text) {
+void readsearchtext(const dialogue& streams, bool utf8, searchtext& text) {
   std::fputs("Enter a part of the name: ", streams.out);
   if (!flushed(streams.out)) {
     std::exit(1);  // nobody can see the prompt: do not wait for a line
@@ -82,9 +83,13 @@ void readsearchtext(const dialogue& streams, searchtext& text) {
                streams.out);
     failexit(streams.out);
   }
-  text.namelength = std::strlen(buffer);
-  std::memcpy(text.searching, buffer, text.namelength + 1);
-  lower(text.searching);
+  if (utf8) {
+    text.namelength = foldutf8(buffer, text.searching);
+  } else {
+    text.namelength = std::strlen(buffer);
+    std::memcpy(text.searching, buffer, text.namelength + 1);
+    lower(text.searching);
+  }
   clean(text.searching);
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
   text.wanted = initialsof(bytes[0], text.namelength > 1 ? bytes[1] : 0);
@@ -175,8 +180,11 @@ bool searchpass(directory& tables, const searchtext& text, const passway& way,
     const int collected = collect(tables, text, way, &record, batch);
     for (int i = 0; i < collected; ++i) {
       const std::size_t at = directory::slotat(batch[i]);
+      const char* const first = way.first + at;
+      const char* const second = way.second + at;
       if ((way.forward || tables.listed[batch[i]] != 'y') &&
-          joinedbegins(bytes, text.namelength, way.first + at, way.second + at)) {
+          (tables.encoding.utf8 ? foldedbegins(bytes, text.namelength, first, second)
+                                : joinedbegins(bytes, text.namelength, first, second))) {
         results.print(way.first + at, way.second + at, tables.phone + at);
         printed = true;
         if (way.forward) {
@@ -214,10 +222,10 @@ void mysearch(directory& tables, std::FILE* in, std::FILE* out) {
     std::memset(tables.listed, 'n', static_cast<std::size_t>(tables.filled));
   }
   searchtext text{};
-  readsearchtext({in, out}, text);
+  readsearchtext({in, out}, tables.encoding.utf8, text);
   bool found = false;
   {
-    resultlines results(out);
+    resultlines results(out, tables.encoding.utf8);
     if (text.namelength == 0) {
       found = printall(tables, results);
     } else {
