@@ -1,6 +1,6 @@
 // Writes the Unicode tables of telquin as a C++ header, from the files of
 // the Unicode Character Database (UnicodeData.txt, CaseFolding.txt,
-// EastAsianWidth.txt), at build time and on every platform, so that the Linux
+// EastAsianWidth.txt, PropList.txt), at build time and on every platform, so that the Linux
 // and the Windows programs fold and measure names alike. It is our own
 // because the library that does this on Linux (utf8proc) has no source in
 // Debian to build into the Windows programs; the unit tests compare the
@@ -13,10 +13,11 @@
 //   (CaseFolding.txt, statuses C and F), canonical decomposition, and every
 //   mark (general category M) dropped, applied until nothing changes, as
 //   UTF-8 bytes;
-// - the display width of the code points that do not take one column: none
-//   for the marks that do not space (Mn, Me), format characters (Cf) and the
-//   conjoining vowels and finals of Hangul, two for the East Asian wide and
-//   fullwidth ones.
+// - the display width of the code points that do not take one column, as
+//   terminals count them: none for the marks that do not space (Mn, Me),
+//   the control and format characters (Cc, Cf) but the soft hyphen and the
+//   prepended concatenation marks, which are seen, and the conjoining vowels
+//   and finals of Hangul; two for the East Asian wide and fullwidth ones.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,6 +37,7 @@ struct database {
   std::map<std::uint32_t, codepoints> decomposition;  // canonical only
   std::map<std::uint32_t, codepoints> casefold;       // statuses C and F
   std::map<std::uint32_t, int> wide;                  // 1 for W and F
+  std::map<std::uint32_t, bool> prepended;            // Prepended_Concatenation_Mark
   std::string version;
 };
 
@@ -58,6 +61,17 @@ codepoints parsecodes(const std::string& text) {
     codes.push_back(static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16)));
   }
   return codes;
+}
+
+// The first and the last code point of a field such as "0600..0605".
+std::pair<std::uint32_t, std::uint32_t> parserange(const std::string& field) {
+  const auto dots = field.find("..");
+  const auto first = static_cast<std::uint32_t>(std::stoul(field.substr(0, dots), nullptr, 16));
+  const auto last =
+      dots == std::string::npos
+          ? first
+          : static_cast<std::uint32_t>(std::stoul(field.substr(dots + 2), nullptr, 16));
+  return {first, last};
 }
 
 bool openfile(std::ifstream& file, const std::string& path) {
@@ -131,15 +145,27 @@ bool readeastasianwidth(const std::string& dir, database& data) {
     if (fields.size() < 2 || fields[0].empty()) {
       continue;
     }
-    const auto dots = fields[0].find("..");
-    const auto first =
-        static_cast<std::uint32_t>(std::stoul(fields[0].substr(0, dots), nullptr, 16));
-    const auto last =
-        dots == std::string::npos
-            ? first
-            : static_cast<std::uint32_t>(std::stoul(fields[0].substr(dots + 2), nullptr, 16));
+    const auto [first, last] = parserange(fields[0]);
     for (std::uint32_t c = first; c <= last; ++c) {
       data.wide[c] = fields[1] == "W" || fields[1] == "F" ? 1 : 0;
+    }
+  }
+  return true;
+}
+
+bool readproplist(const std::string& dir, database& data) {
+  std::ifstream file;
+  if (!openfile(file, dir + "/PropList.txt")) {
+    return false;
+  }
+  std::string line;
+  while (std::getline(file, line)) {
+    const auto fields = splitfields(line);
+    if (fields.size() >= 2 && fields[1] == "Prepended_Concatenation_Mark") {
+      const auto [first, last] = parserange(fields[0]);
+      for (std::uint32_t c = first; c <= last; ++c) {
+        data.prepended[c] = true;
+      }
     }
   }
   return true;
@@ -192,7 +218,8 @@ int widthof(const database& data, std::uint32_t c) {
   const auto category = data.category.find(c);
   if (category != data.category.end()) {
     const std::string& gc = category->second;
-    if (gc == "Mn" || gc == "Me" || gc == "Cf") {
+    const bool seen = c == 0xAD || data.prepended.count(c) != 0;
+    if (gc == "Mn" || gc == "Me" || ((gc == "Cc" || gc == "Cf") && !seen)) {
       return 0;
     }
   }
@@ -279,7 +306,7 @@ int main(int argc, char** argv) {
   database data;
   const std::string dir = argv[1];
   if (!readunicodedata(dir, data) || !readcasefolding(dir, data) ||
-      !readeastasianwidth(dir, data)) {
+      !readeastasianwidth(dir, data) || !readproplist(dir, data)) {
     return 1;
   }
   std::ofstream out(argv[2]);
