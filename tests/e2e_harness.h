@@ -143,7 +143,9 @@ std::string describe(int status) {
   return "status " + std::to_string(status);
 }
 
-std::string killedby(int signo) { return std::string("killed by ") + sigabbrev_np(signo); }
+[[maybe_unused]] std::string killedby(int signo) {
+  return std::string("killed by ") + sigabbrev_np(signo);
+}
 
 bool sameterminal(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
