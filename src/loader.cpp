@@ -345,6 +345,7 @@ class loader {
         path_(path),
         out_(out),
         utf8_(tables.encoding.utf8),
+        unicodenames_(tables.encoding.unicodenames()),
         checklines_(tables.encoding.utf8 && tables.encoding.invalidbytes) {}
 
   // Loads the bytes from p to end, which follow those fed before.
@@ -503,7 +504,7 @@ class loader {
     return field == 0 ? tables_.firstname : field == 1 ? tables_.surname : tables_.phone;
   }
   fieldtables fields() const {
-    return {{tables_.firstname, tables_.surname, tables_.phone}, tables_.initials, utf8_};
+    return {{tables_.firstname, tables_.surname, tables_.phone}, tables_.initials, unicodenames_};
   }
 
   directory& tables_;
@@ -520,6 +521,7 @@ class loader {
   char surplus_[slotsize] = {};  // where words beyond the third go
   std::int64_t problems_ = 0;    // lines with problems so far
   bool utf8_;                    // a UTF-8 list: long words cut at whole characters
+  bool unicodenames_;            // with names beyond ASCII, whose initials are folded
   bool checklines_;              // a UTF-8 list with invalid bytes: check every line
   utf8check check_;              // the bytes of the current line's words so far
   unsigned char nextbyte_ = 0;   // the first byte of the current word past its slot

@@ -169,8 +169,14 @@ int collect(const directory& tables, const searchtext& text, const passway& way,
   return collected;
 }
 
+// Whether a joined name begins with the text: by bytes (joinedbegins), or
+// by the Unicode fold (foldedbegins). A parameter of the pass, so that each
+// pass has its test inlined.
+using beginstest = bool (*)(const unsigned char*, std::size_t, const char*, const char*);
+
 // Prints the records whose joined name, joined the pass's way, begins with
 // the text; returns whether it printed any.
+template <beginstest begins>
 bool searchpass(directory& tables, const searchtext& text, const passway& way,
                 resultlines& results) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
@@ -180,11 +186,8 @@ bool searchpass(directory& tables, const searchtext& text, const passway& way,
     const int collected = collect(tables, text, way, &record, batch);
     for (int i = 0; i < collected; ++i) {
       const std::size_t at = directory::slotat(batch[i]);
-      const char* const first = way.first + at;
-      const char* const second = way.second + at;
       if ((way.forward || tables.listed[batch[i]] != 'y') &&
-          (tables.encoding.utf8 ? foldedbegins(bytes, text.namelength, first, second)
-                                : joinedbegins(bytes, text.namelength, first, second))) {
+          begins(bytes, text.namelength, way.first + at, way.second + at)) {
         results.print(way.first + at, way.second + at, tables.phone + at);
         printed = true;
         if (way.forward) {
@@ -225,14 +228,15 @@ void mysearch(directory& tables, std::FILE* in, std::FILE* out) {
   readsearchtext({in, out}, tables.encoding.utf8, text);
   bool found = false;
   {
-    resultlines results(out, tables.encoding.utf8);
+    resultlines results(out, tables.encoding.unicodenames());
     if (text.namelength == 0) {
       found = printall(tables, results);
     } else {
-      const bool forward =
-          searchpass(tables, text, {tables.firstname, tables.surname, 0, true}, results);
+      const auto pass =
+          tables.encoding.unicodenames() ? searchpass<foldedbegins> : searchpass<joinedbegins>;
+      const bool forward = pass(tables, text, {tables.firstname, tables.surname, 0, true}, results);
       const bool reverse =
-          searchpass(tables, text, {tables.surname, tables.firstname, 1, false}, results);
+          pass(tables, text, {tables.surname, tables.firstname, 1, false}, results);
       found = forward || reverse;
     }
   }

@@ -81,8 +81,7 @@ foldedchar foldat(const unsigned char* p) {
 // Hands the folded bytes of the NUL-terminated field to visit one at a time,
 // until visit returns false; returns false when it did.
 template <typename visitor>
-bool walkfield(const char* field, visitor& visit) {
-  const auto* p = reinterpret_cast<const unsigned char*>(field);
+bool walkfield(const unsigned char* p, visitor& visit) {
   while (*p != '\0') {
     if (*p < 0x80) {
       if (!visit(fold(*p))) {
@@ -105,8 +104,9 @@ bool walkfield(const char* field, visitor& visit) {
 // The same over the joined name "first second".
 template <typename visitor>
 bool walkjoined(const char* first, const char* second, visitor& visit) {
-  return walkfield(first, visit) && visit(static_cast<unsigned char>(' ')) &&
-         walkfield(second, visit);
+  return walkfield(reinterpret_cast<const unsigned char*>(first), visit) &&
+         visit(static_cast<unsigned char>(' ')) &&
+         walkfield(reinterpret_cast<const unsigned char*>(second), visit);
 }
 
 int widthof(std::uint32_t c) {
@@ -116,6 +116,29 @@ int widthof(std::uint32_t c) {
       begin, end, c,
       [](const unicodedata::widthrange& range, std::uint32_t code) { return range.last < code; });
   return found != end && found->first <= c ? found->width : 1;
+}
+
+// The rest of foldedbegins from p, a byte from 0x80 up in the first name
+// (then second is the surname) or in the surname (then second is nullptr),
+// with k bytes of text matched before it.
+bool foldedrest(const unsigned char* text, std::size_t n, std::size_t k, const unsigned char* p,
+                const char* second) {
+  bool equal = true;
+  auto compare = [&](unsigned char c) {
+    if (k == n) {
+      return false;
+    }
+    equal = c == text[k++];
+    return equal;
+  };
+  if (!walkfield(p, compare)) {
+    return equal;
+  }
+  if (second != nullptr &&
+      !(compare(' ') && walkfield(reinterpret_cast<const unsigned char*>(second), compare))) {
+    return equal;
+  }
+  return k == n;
 }
 
 }  // namespace
@@ -155,6 +178,7 @@ void utf8check::feed(const unsigned char* p, const unsigned char* end) {
       if (p == end) {
         return;
       }
+      beyondascii_ = true;
       const leadrule rule = ruleof(*p++);
       valid_ = rule.continuations > 0;
       pending_ = rule.continuations;
@@ -186,23 +210,39 @@ std::size_t foldutf8(const char* text, char* into) {
     into[length++] = static_cast<char>(c);
     return true;
   };
-  walkfield(text, store);
+  walkfield(reinterpret_cast<const unsigned char*>(text), store);
   into[length] = '\0';
   return length;
 }
 
 bool foldedbegins(const unsigned char* text, std::size_t n, const char* first, const char* second) {
+  const char* const names[] = {first, second};
   std::size_t k = 0;
-  bool equal = true;
-  auto compare = [&](unsigned char c) {
-    if (k == n) {
-      return false;
+  for (int which = 0; which < 2; ++which) {
+    if (which == 1) {
+      if (k == n) {
+        return true;
+      }
+      if (text[k++] != ' ') {
+        return false;
+      }
     }
-    equal = c == text[k++];
-    return equal;
-  };
-  const bool walked = walkjoined(first, second, compare);
-  return equal && (!walked || k == n);
+    // The ASCII bytes of a name compare straight, as most names are ASCII;
+    // the first other byte hands the rest to the fold.
+    const auto* p = reinterpret_cast<const unsigned char*>(names[which]);
+    for (; *p != '\0'; ++p, ++k) {
+      if (*p >= 0x80) {
+        return foldedrest(text, n, k, p, which == 0 ? second : nullptr);
+      }
+      if (k == n) {
+        return true;
+      }
+      if (fold(*p) != text[k]) {
+        return false;
+      }
+    }
+  }
+  return k == n;
 }
 
 char foldedinitials(const char* first, const char* second) {

@@ -30,10 +30,13 @@ class utf8check {
   // Ends the bytes fed: a character left open makes them invalid.
   void finish();
   bool valid() const { return valid_; }
+  // Whether any byte fed was from 0x80 up.
+  bool beyondascii() const { return beyondascii_; }
   void reset() { *this = utf8check(); }
 
  private:
   bool valid_ = true;
+  bool beyondascii_ = false;
   int pending_ = 0;  // continuation bytes still to come
   unsigned char low_ = 0x80;
   unsigned char high_ = 0xBF;  // the range of the next continuation byte
