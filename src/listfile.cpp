@@ -119,7 +119,7 @@ std::int64_t initialread(const char* path, std::FILE* out, listencoding* encodin
   }
   check.finish();
   if (encoding != nullptr) {
-    encoding->utf8 = list.bom() || check.valid();
+    encoding->utf8 = list.hasbom() || check.valid();
     encoding->invalidbytes = !check.valid();
     encoding->ascii = !check.beyondascii();
   }

@@ -54,7 +54,7 @@ class listfile {
   bool next(const unsigned char** begin, const unsigned char** end);
 
   // Whether the list began with a UTF-8 byte order mark.
-  bool bom() const { return skip_ > 0; }
+  bool hasbom() const { return skip_ > 0; }
 
  private:
   std::FILE* stream_ = nullptr;

@@ -406,7 +406,7 @@ class loader {
     // A UTF-8 word is cut at its last whole character; one that is not
     // valid UTF-8 keeps the byte rule.
     if (wordlength_ > wordlimit && utf8_ && check_.valid()) {
-      kept = wholecut(reinterpret_cast<const unsigned char*>(slot_), wordlimit, nextbyte_);
+      kept = wholecut(reinterpret_cast<const unsigned char*>(slot_), wordlimit, &nextbyte_);
     }
     slot_[kept] = '\0';
     if (wordlength_ > wordlimit && words_ <= 3 && longword_ == 0) {

@@ -15,6 +15,8 @@
 namespace telquin {
 namespace {
 
+static_assert(unicodedata::foldgrowth <= 2, "foldedlimit holds the fold of 79 bytes");
+
 bool iscontinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // The range of the first continuation byte after the lead byte c, and how
@@ -282,8 +284,8 @@ std::size_t displaywidth(const char* field, std::size_t length) {
   return width;
 }
 
-std::size_t wholecut(const unsigned char* word, std::size_t limit, unsigned char next) {
-  if (!iscontinuation(next)) {
+std::size_t wholecut(const unsigned char* word, std::size_t limit, const unsigned char* next) {
+  if (!iscontinuation(*next)) {
     return limit;
   }
   // The character that next continues begins at the last lead byte, at most

@@ -44,7 +44,7 @@ class utf8check {
 
 // The bytes a search text can take once folded: a fold never has more than
 // twice the bytes of the character it folds.
-inline constexpr std::size_t foldedlimit = 2 * 79;
+inline constexpr std::size_t foldedlimit = std::size_t{2} * 79;
 
 // Folds the NUL-terminated text into into (room for foldedlimit bytes and a
 // NUL) and returns the folded length: every character by its case folding
@@ -65,8 +65,8 @@ char foldedinitials(const char* first, const char* second);
 std::size_t displaywidth(const char* field, std::size_t length);
 
 // Where a word of more than limit bytes, whose first limit bytes are at
-// word and whose next byte is next, is cut so that it ends with a whole
-// character: limit, or less when next continues a character begun before.
-std::size_t wholecut(const unsigned char* word, std::size_t limit, unsigned char next);
+// word and whose next byte is *next, is cut so that it ends with a whole
+// character: limit, or less when *next continues a character begun before.
+std::size_t wholecut(const unsigned char* word, std::size_t limit, const unsigned char* next);
 
 }  // namespace telquin
