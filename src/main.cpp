@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "codepage.h"
 #include "console.h"
 #include "directory.h"
 #include "listfile.h"
@@ -25,6 +26,9 @@ namespace {
 int main() {
   telquin::listencoding encoding;
   const std::int64_t lines = telquin::initialread(telquin::listname, stdout, &encoding);
+  if (encoding.utf8) {
+    telquin::useutf8console();
+  }
   if (lines > std::numeric_limits<std::int32_t>::max()) {
     outofmemory();
   }
