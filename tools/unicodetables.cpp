@@ -74,31 +74,32 @@ std::pair<std::uint32_t, std::uint32_t> parserange(const std::string& field) {
   return {first, last};
 }
 
-bool openfile(std::ifstream& file, const std::string& path) {
-  file.open(path);
+// Hands every line of the file at path to handle, and its fields (split at
+// ';', comments dropped, spaces trimmed); false when it cannot be read.
+template <typename handler>
+bool eachline(const std::string& path, handler&& handle) {
+  std::ifstream file(path);
   if (!file) {
     std::cerr << "telquin_unicodetables: cannot read " << path << "\n";
     return false;
+  }
+  std::string line;
+  while (std::getline(file, line)) {
+    handle(line, splitfields(line));
   }
   return true;
 }
 
 bool readunicodedata(const std::string& dir, database& data) {
-  std::ifstream file;
-  if (!openfile(file, dir + "/UnicodeData.txt")) {
-    return false;
-  }
-  std::string line;
   std::uint32_t rangefirst = 0;
-  while (std::getline(file, line)) {
-    const auto fields = splitfields(line);
+  return eachline(dir + "/UnicodeData.txt", [&](const std::string&, const auto& fields) {
     if (fields.size() < 6) {
-      continue;
+      return;
     }
     const auto code = static_cast<std::uint32_t>(std::stoul(fields[0], nullptr, 16));
     if (fields[1].find(", First>") != std::string::npos) {
       rangefirst = code;
-      continue;
+      return;
     }
     const std::uint32_t first = fields[1].find(", Last>") != std::string::npos ? rangefirst : code;
     for (std::uint32_t c = first; c <= code; ++c) {
@@ -107,68 +108,49 @@ bool readunicodedata(const std::string& dir, database& data) {
     if (!fields[5].empty() && fields[5][0] != '<') {
       data.decomposition[code] = parsecodes(fields[5]);
     }
-  }
-  return true;
+  });
 }
 
 bool readcasefolding(const std::string& dir, database& data) {
-  std::ifstream file;
-  if (!openfile(file, dir + "/CaseFolding.txt")) {
-    return false;
-  }
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.rfind("# CaseFolding-", 0) == 0) {
-      data.version = line.substr(14, line.find(".txt") - 14);
-    }
-    const auto fields = splitfields(line);
-    if (fields.size() >= 3 && (fields[1] == "C" || fields[1] == "F")) {
-      data.casefold[static_cast<std::uint32_t>(std::stoul(fields[0], nullptr, 16))] =
-          parsecodes(fields[2]);
-    }
-  }
-  return !data.version.empty();
+  return eachline(
+             dir + "/CaseFolding.txt",
+             [&](const std::string& line, const auto& fields) {
+               if (line.rfind("# CaseFolding-", 0) == 0) {
+                 data.version = line.substr(14, line.find(".txt") - 14);
+               }
+               if (fields.size() >= 3 && (fields[1] == "C" || fields[1] == "F")) {
+                 data.casefold[static_cast<std::uint32_t>(std::stoul(fields[0], nullptr, 16))] =
+                     parsecodes(fields[2]);
+               }
+             }) &&
+         !data.version.empty();
 }
 
 bool readeastasianwidth(const std::string& dir, database& data) {
-  std::ifstream file;
-  if (!openfile(file, dir + "/EastAsianWidth.txt")) {
-    return false;
-  }
   // Unassigned code points of these planes are wide although not listed.
   for (std::uint32_t c = 0x20000; c <= 0x3FFFD; ++c) {
     data.wide[c] = 1;
   }
-  std::string line;
-  while (std::getline(file, line)) {
-    const auto fields = splitfields(line);
+  return eachline(dir + "/EastAsianWidth.txt", [&](const std::string&, const auto& fields) {
     if (fields.size() < 2 || fields[0].empty()) {
-      continue;
+      return;
     }
     const auto [first, last] = parserange(fields[0]);
     for (std::uint32_t c = first; c <= last; ++c) {
       data.wide[c] = fields[1] == "W" || fields[1] == "F" ? 1 : 0;
     }
-  }
-  return true;
+  });
 }
 
 bool readproplist(const std::string& dir, database& data) {
-  std::ifstream file;
-  if (!openfile(file, dir + "/PropList.txt")) {
-    return false;
-  }
-  std::string line;
-  while (std::getline(file, line)) {
-    const auto fields = splitfields(line);
+  return eachline(dir + "/PropList.txt", [&](const std::string&, const auto& fields) {
     if (fields.size() >= 2 && fields[1] == "Prepended_Concatenation_Mark") {
       const auto [first, last] = parserange(fields[0]);
       for (std::uint32_t c = first; c <= last; ++c) {
         data.prepended[c] = true;
       }
     }
-  }
-  return true;
+  });
 }
 
 bool ismark(const database& data, std::uint32_t c) {
