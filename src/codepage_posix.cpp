@@ -6,4 +6,9 @@ namespace telquin {
 
 void useutf8console() {}
 
+bool readutf8console(std::FILE* /*in*/, char* /*buffer*/, std::size_t /*limit*/,
+                     std::size_t* /*length*/) {
+  return false;
+}
+
 }  // namespace telquin

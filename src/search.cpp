@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "codepage.h"
 #include "console.h"
 #include "listbytes.h"
 #include "results.h"
@@ -23,9 +24,13 @@ constexpr std::size_t linelimit = 255;  // bytes of a typed line that are stored
 // Reads one line from in into buffer (linelimit bytes and a NUL at most) and
 // returns how many bytes it holds. The LF is consumed and not stored, nor is
 // a CR just before it: it belongs to the line end. Past linelimit bytes the
-// rest stays unread. At or after the end of input the line is empty.
+// rest stays unread. At or after the end of input the line is empty. A
+// Windows console switched to UTF-8 is read by readutf8console instead.
 std::size_t readline(std::FILE* in, char* buffer) {
   std::size_t length = 0;
+  if (readutf8console(in, buffer, linelimit, &length)) {
+    return length;
+  }
   if (std::feof(in) || std::ferror(in)) {
     buffer[0] = '\0';
     return 0;
