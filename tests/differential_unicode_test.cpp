@@ -88,7 +88,9 @@ std::string folded(const std::string& text) {
       utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.c_str()), 0, &mapped,
                    static_cast<utf8proc_option_t>(UTF8PROC_NULLTERM | UTF8PROC_DECOMPOSE |
                                                   UTF8PROC_CASEFOLD | UTF8PROC_STRIPMARK));
-  std::string result = length < 0 ? text : std::string(reinterpret_cast<char*>(mapped), length);
+  std::string result =
+      length < 0 ? text
+                 : std::string(reinterpret_cast<char*>(mapped), static_cast<std::size_t>(length));
   std::free(mapped);
   return result;
 }
@@ -180,8 +182,9 @@ TEST_P(unicodedifferential, searchesprintwhattheplainmethodprints) {
   ASSERT_EQ(tables.filled, static_cast<int>(people.size()));
   for (int record = 0; record < tables.filled; ++record) {
     const std::size_t at = directory::slotat(record);
-    ASSERT_EQ(tables.firstname + at, people[record].first) << "record " << record;
-    ASSERT_EQ(tables.surname + at, people[record].second) << "record " << record;
+    const person& expected = people[static_cast<std::size_t>(record)];
+    ASSERT_EQ(tables.firstname + at, expected.first) << "record " << record;
+    ASSERT_EQ(tables.surname + at, expected.second) << "record " << record;
   }
 
   for (int search = 0; search < 40; ++search) {
