@@ -19,6 +19,6 @@ void useutf8console();
 // standard input): stores up to limit bytes of it in buffer with a NUL,
 // sets *length and returns true; at the end of input the line is empty.
 // Returns false, reading nothing, everywhere else.
-bool readutf8console(std::FILE* in, char* buffer, std::size_t limit, std::size_t* length);
+bool readutf8console(const std::FILE* in, char* buffer, std::size_t limit, std::size_t* length);
 
 }  // namespace telquin

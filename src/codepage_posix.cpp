@@ -6,7 +6,7 @@ namespace telquin {
 
 void useutf8console() {}
 
-bool readutf8console(std::FILE* /*in*/, char* /*buffer*/, std::size_t /*limit*/,
+bool readutf8console(const std::FILE* /*in*/, char* /*buffer*/, std::size_t /*limit*/,
                      std::size_t* /*length*/) {
   return false;
 }

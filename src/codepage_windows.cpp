@@ -57,7 +57,7 @@ void useutf8console() {
   SetConsoleCtrlHandler(oncontrol, TRUE);
 }
 
-bool readutf8console(std::FILE* in, char* buffer, std::size_t limit, std::size_t* length) {
+bool readutf8console(const std::FILE* in, char* buffer, std::size_t limit, std::size_t* length) {
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
   if (foundoutput == 0 || in != stdin || GetConsoleMode(input, &mode) == 0) {
