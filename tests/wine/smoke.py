@@ -196,26 +196,29 @@ def unicodelist(exe, folder):
         return "%s %s %s\r\n" % (first.ljust(18), second.ljust(18), third.ljust(24))
 
     # Wine's console decodes what is typed on the terminal by the locale.
-    found = os.environ.get("LC_ALL")
+    before = os.environ.get("LC_ALL")
     os.environ["LC_ALL"] = "C.UTF-8"
     try:
         run = session(exe, folder)
     finally:
-        if found is None:
+        if before is None:
             del os.environ["LC_ALL"]
         else:
-            os.environ["LC_ALL"] = found
+            os.environ["LC_ALL"] = before
     try:
         run.expect(b"Telquin phone number search: 2 people on the list\r\n\r\n" + prompt, "banner")
         run.waiting("search line")
-        run.type("ZOË\r".encode())
-        run.expect(("\r\n" + shown("Zoë", "Lindqvist", "555 0101")).encode() + repeat, "ZOË")
-        run.waiting("key after ZOË")
-        run.type(b"x")
-        run.expect(prompt, "prompt after x")
-        run.type("ΣΟΦΙΑ\r".encode())
-        run.expect(("\r\n" + shown("Σοφία", "Παπαδοπούλου", "555 0102")).encode() + repeat, "ΣΟΦΙΑ")
-        run.waiting("key after ΣΟΦΙΑ")
+        searches = [
+            ("ZOË", shown("Zoë", "Lindqvist", "555 0101")),
+            ("ΣΟΦΙΑ", shown("Σοφία", "Παπαδοπούλου", "555 0102")),
+        ]
+        for number, (typed, found) in enumerate(searches):
+            if number > 0:
+                run.type(b"x")
+                run.expect(prompt, "prompt after x")
+            run.type((typed + "\r").encode())
+            run.expect(("\r\n" + found).encode() + repeat, typed)
+            run.waiting("key after " + typed)
         run.type(b"q")
         code = run.status("q")
         if code != 0:
