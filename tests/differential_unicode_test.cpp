@@ -1,11 +1,8 @@
-// The loading and search of UTF-8 lists against a plain method built on
-// utf8proc: seeded random lists of names in several scripts and forms, and
-// for each search the whole output must be what the plain method gives:
-// every whole joined name folded by utf8proc (canonical decomposition, case
-// folding, marks dropped), compared as strings, and each result line padded
-// by utf8proc's character widths. Built where utf8proc is installed.
+// The loading and search of UTF-8 lists against the plain method on utf8proc
+// (plainunicode.h): seeded random lists of names in several scripts and
+// forms, the fields as loaded, and for each search the whole output. Built
+// where utf8proc is installed.
 #include <gtest/gtest.h>
-#include <utf8proc.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +16,7 @@
 #include "listdir.h"
 #include "listfile.h"
 #include "loader.h"
+#include "plainunicode.h"
 #include "randomstream.h"
 #include "search.h"
 
@@ -74,41 +72,6 @@ std::string randomword(randomstream& random) {
   return word;
 }
 
-// The plain forms of the program's rules.
-std::string cleaned(std::string text) {
-  for (char& c : text) {
-    c = c == '_' || c == '-' ? ' ' : c;
-  }
-  return text;
-}
-
-std::string folded(const std::string& text) {
-  utf8proc_uint8_t* mapped = nullptr;
-  const auto length =
-      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.c_str()), 0, &mapped,
-                   static_cast<utf8proc_option_t>(UTF8PROC_NULLTERM | UTF8PROC_DECOMPOSE |
-                                                  UTF8PROC_CASEFOLD | UTF8PROC_STRIPMARK));
-  std::string result =
-      length < 0 ? text
-                 : std::string(reinterpret_cast<char*>(mapped), static_cast<std::size_t>(length));
-  std::free(mapped);
-  return result;
-}
-
-std::size_t columns(const std::string& text) {
-  std::size_t width = 0;
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-  auto left = static_cast<utf8proc_ssize_t>(text.size());
-  while (left > 0) {
-    utf8proc_int32_t c = 0;
-    const auto length = utf8proc_iterate(p, left, &c);
-    width += static_cast<std::size_t>(utf8proc_charwidth(c));
-    p += length;
-    left -= length;
-  }
-  return width;
-}
-
 // A word as its slot holds it: cleaned, and cut at the last whole character
 // within 39 bytes.
 std::string stored(const std::string& word) {
@@ -116,43 +79,7 @@ std::string stored(const std::string& word) {
   while (cut < word.size() && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
     --cut;
   }
-  return cleaned(word.substr(0, cut));
-}
-
-std::string padded(const std::string& field, std::size_t width) {
-  const std::size_t used = columns(field);
-  return field + std::string(used < width ? width - used : 0, ' ');
-}
-
-struct person {
-  std::string first, second, phone;
-};
-
-std::string resultline(const std::string& a, const std::string& b, const std::string& phone) {
-  return padded(a, 18) + " " + padded(b, 18) + " " + padded(phone, 24) + "\n";
-}
-
-// What the plain method prints for typed.
-std::string plainsearch(const std::vector<person>& people, const std::string& typed) {
-  const std::string text = cleaned(folded(typed));
-  std::string output = "Enter a part of the name: \n";
-  std::vector<bool> listed(people.size(), false);
-  bool found = false;
-  for (std::size_t i = 0; i < people.size(); ++i) {
-    if (folded(people[i].first + " " + people[i].second).compare(0, text.size(), text) == 0 &&
-        folded(people[i].first + " " + people[i].second).size() >= text.size()) {
-      output += resultline(people[i].first, people[i].second, people[i].phone);
-      listed[i] = found = true;
-    }
-  }
-  for (std::size_t i = 0; i < people.size(); ++i) {
-    const std::string joined = folded(people[i].second + " " + people[i].first);
-    if (!listed[i] && joined.size() >= text.size() && joined.compare(0, text.size(), text) == 0) {
-      output += resultline(people[i].second, people[i].first, people[i].phone);
-      found = true;
-    }
-  }
-  return found ? output : output + "** No matches **";
+  return plainunicode::cleaned(word.substr(0, cut));
 }
 
 class unicodedifferential : public testing::listdirectory,
@@ -161,7 +88,7 @@ class unicodedifferential : public testing::listdirectory,
 TEST_P(unicodedifferential, searchesprintwhattheplainmethodprints) {
   randomstream random(GetParam());
   std::string list;
-  std::vector<person> people;
+  std::vector<plainunicode::person> people;
   const std::size_t lines = 1 + random.below(60);
   for (std::size_t line = 0; line < lines; ++line) {
     const std::string first = randomword(random);
@@ -182,7 +109,7 @@ TEST_P(unicodedifferential, searchesprintwhattheplainmethodprints) {
   ASSERT_EQ(tables.filled, static_cast<int>(people.size()));
   for (int record = 0; record < tables.filled; ++record) {
     const std::size_t at = directory::slotat(record);
-    const person& expected = people[static_cast<std::size_t>(record)];
+    const plainunicode::person& expected = people[static_cast<std::size_t>(record)];
     ASSERT_EQ(tables.firstname + at, expected.first) << "record " << record;
     ASSERT_EQ(tables.surname + at, expected.second) << "record " << record;
   }
@@ -191,7 +118,7 @@ TEST_P(unicodedifferential, searchesprintwhattheplainmethodprints) {
     // A beginning of someone's name, or pieces at random, within 79 bytes.
     std::string typed;
     if (random.chance(60)) {
-      const person& someone = people[random.below(people.size())];
+      const plainunicode::person& someone = people[random.below(people.size())];
       const std::string name =
           random.chance(50) ? someone.first + " " + someone.second : someone.second;
       std::size_t cut = random.below(name.size() + 1);
@@ -223,7 +150,7 @@ TEST_P(unicodedifferential, searchesprintwhattheplainmethodprints) {
       printed.append(chunk, got);
     }
     std::fclose(out);
-    ASSERT_EQ(printed, plainsearch(people, typed)) << "typed \"" << typed << "\"";
+    ASSERT_EQ(printed, plainunicode::search(people, typed)) << "typed \"" << typed << "\"";
   }
 }
 
