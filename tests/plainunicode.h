@@ -8,6 +8,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,9 +16,8 @@
 namespace telquin::plainunicode {
 
 inline std::string cleaned(std::string text) {
-  for (char& c : text) {
-    c = c == '_' || c == '-' ? ' ' : c;
-  }
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](char c) { return c == '_' || c == '-' ? ' ' : c; });
   return text;
 }
 
@@ -87,7 +87,7 @@ inline bool begins(const std::string& name, const std::string& text) {
 // What one search for typed (a line without its line end, shorter than 80
 // bytes) prints over people, from the prompt on.
 inline std::string search(const std::vector<person>& people, std::string typed) {
-  typed = typed.substr(0, typed.find('\0'));  // a NUL ends the text
+  typed.resize(std::min(typed.size(), typed.find('\0')));  // a NUL ends the text
   const std::string text = cleaned(folded(typed));
   std::string output = "Enter a part of the name: \n";
   std::vector<bool> listed(people.size(), false);
