@@ -5,7 +5,9 @@
 // memory of the real telquin binary. At the end a table of medians and of
 // the ratios to the plain method and to the floor.
 //
-//   telquin_bench [--people=1000000,10000000] [--scratch=DIR] [benchmark flags]
+//   telquin_bench [--people=1000000,10000000] [--scratch=DIR] [--world] [benchmark flags]
+//
+// With --world a third of the names in the lists have letters beyond ASCII.
 //
 // The lists are generated into the scratch directory (default /tmp) and
 // stay in the page cache, so reading them costs what a second start costs.
@@ -37,16 +39,26 @@ namespace telquin::bench {
 namespace {
 
 std::string scratch = "/tmp";
+bool worldly = false;
 
 std::string listpath(std::int64_t people) {
-  return scratch + "/telquin_bench_" + std::to_string(people) + ".txt";
+  return scratch + "/telquin_bench_" + (worldly ? "world_" : "") + std::to_string(people) + ".txt";
+}
+
+// Counts the list and creates its tables, as the program does.
+std::unique_ptr<directory> counted(const std::string& path) {
+  listencoding encoding;
+  const std::int64_t lines = initialread(path.c_str(), stderr, &encoding);
+  auto made = std::make_unique<directory>(static_cast<int>(lines));
+  made->encoding = encoding;
+  return made;
 }
 
 // Writes the list of that many people once per run.
 void makelist(std::int64_t people) {
   const std::string path = listpath(people);
   std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr || !generatelist(out, static_cast<std::uint64_t>(people), 1) ||
+  if (out == nullptr || !generatelist(out, static_cast<std::uint64_t>(people), 1, worldly) ||
       std::fclose(out) != 0) {
     std::fprintf(stderr, "telquin_bench: cannot write %s\n", path.c_str());
     std::exit(1);
@@ -64,7 +76,7 @@ directory& fasttables(std::int64_t people) {
     for (auto it = fastloaded.begin(); it != fastloaded.end();) {
       it = it->first == people ? std::next(it) : fastloaded.erase(it);
     }
-    loaded = std::make_unique<directory>(static_cast<int>(people));
+    loaded = counted(listpath(people));
     read(*loaded, listpath(people).c_str(), stderr);
   }
   return *loaded;
@@ -85,8 +97,7 @@ void startupfast(benchmark::State& state) {
   const std::int64_t people = state.range(0);
   const std::string path = listpath(people);
   for (auto _ : state) {
-    const std::int64_t lines = initialread(path.c_str(), stderr);
-    auto made = std::make_unique<directory>(static_cast<int>(lines));
+    auto made = counted(path);
     benchmark::DoNotOptimize(read(*made, path.c_str(), stderr));
     state.PauseTiming();  // the program never gives its tables back
     made.reset();
@@ -390,6 +401,8 @@ void printtable(const collector& figures, const std::vector<std::int64_t>& sizes
       {"start-up (floor: 4 KiB pages)", "startup", "startup/floor4k"},
       {"search \"sm\"", "search_sm", "search_floor"},
       {"search \"sx\", no match", "search_nomatch", "search_floor"},
+      {"search \"Sö\" (folds to \"so\")", "search_accented", "search_floor"},
+      {"search \"ΣΟ\"", "search_greek", "search_floor"},
       {"search \"\", all to a file", "search_all", "search_all/floor"},
       {"search \"555 01\", names and numbers", "search_number", "search_floor"},
   };
@@ -456,6 +469,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--people=", 9) == 0) {
       sizes = parsesizes(argv[i] + 9);
+    } else if (std::strcmp(argv[i], "--world") == 0) {
+      worldly = true;
     } else if (std::strncmp(argv[i], "--scratch=", 10) == 0) {
       scratch = argv[i] + 10;
     } else {
@@ -485,6 +500,12 @@ int main(int argc, char** argv) {
     add("search_sm/plain", [](benchmark::State& state) { searchplain(state, "sm"); });
     add("search_nomatch/fast", [](benchmark::State& state) { searchfast(state, "sx"); });
     add("search_nomatch/plain", [](benchmark::State& state) { searchplain(state, "sx"); });
+    add("search_accented/fast", [](benchmark::State& state) { searchfast(state, "S\xC3\xB6"); });
+    add("search_accented/plain", [](benchmark::State& state) { searchplain(state, "S\xC3\xB6"); });
+    add("search_greek/fast",
+        [](benchmark::State& state) { searchfast(state, "\xCE\xA3\xCE\x9F"); });
+    add("search_greek/plain",
+        [](benchmark::State& state) { searchplain(state, "\xCE\xA3\xCE\x9F"); });
     add("search_all/floor", searchallfloor);
     add("search_all/fast", [](benchmark::State& state) { searchfast(state, ""); });
     add("search_all/plain", [](benchmark::State& state) { searchplain(state, ""); });

@@ -1,7 +1,9 @@
 // The list generator: writes a phone list of fictional people, the same list
 // for the same size and seed on every machine, for the benchmarks.
 //
-//   telquin_generate LINES [SEED] > TelquinList.txt
+//   telquin_generate LINES [SEED [world]] > TelquinList.txt
+//
+// With world a third of the names have letters beyond ASCII.
 //
 // Names come from small syllable and name tables in every mix of case, some
 // double names are joined with '_' or '-', phone numbers come in several
@@ -15,8 +17,8 @@
 #include "generatelist.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fputs("usage: telquin_generate LINES [SEED] > TelquinList.txt\n", stderr);
+  if (argc < 2 || argc > 4) {
+    std::fputs("usage: telquin_generate LINES [SEED [world]] > TelquinList.txt\n", stderr);
     return 2;
   }
   char* end = nullptr;
@@ -26,14 +28,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::uint64_t seed = 1;
-  if (argc == 3) {
+  const bool worldly = argc == 4 && std::strcmp(argv[3], "world") == 0;
+  if (argc >= 3) {
     seed = std::strtoull(argv[2], &end, 10);
     if (*end != '\0') {
       std::fputs("telquin_generate: SEED must be a number\n", stderr);
       return 2;
     }
   }
-  if (!telquin::bench::generatelist(stdout, static_cast<std::uint64_t>(lines), seed) ||
+  if (!telquin::bench::generatelist(stdout, static_cast<std::uint64_t>(lines), seed, worldly) ||
       std::fflush(stdout) != 0) {
     std::fputs("telquin_generate: cannot write the list\n", stderr);
     return 1;

@@ -45,6 +45,22 @@ inline const char* const syllables[] = {
     "er", "is", "ul", "ye", "zan", "pho", "gri", "mel", "tor", "vik",  "nes", "hal",
 };
 
+// Names with letters beyond ASCII, for the list in which a third of the
+// names have them: Latin with accents, Cyrillic, Greek, Chinese, Japanese
+// and Korean, some in capitals.
+inline const char* const worldfirstnames[] = {
+    "Zoë",      "José",      "Björn",  "Łukasz",  "Søren",   "Ana-María", "Chloé",   "Jürgen",
+    "François", "Ümit",      "Çağla",  "Đorđe",   "Дмитрий", "Ольга",     "Наталья", "ИВАН",
+    "Сергей",   "Анастасия", "Σοφία",  "Γιώργος", "ΕΛΕΝΗ",   "Νίκος",     "Δήμητρα", "秀英",
+    "明",       "浩然",      "さくら", "花子",    "민준",    "Émile",
+};
+
+inline const char* const worldsurnames[] = {
+    "Müller", "García",   "Dvořák", "Øvergård", "Nowakowska",   "Çelik",     "Núñez",
+    "Иванов", "Соколова", "ПЕТРОВ", "Кузнецов", "Παπαδόπουλος", "Οικονόμου", "ΝΙΚΟΛΑΟΥ",
+    "王",     "李",       "张",     "田中",     "김",           "Ødegård",
+};
+
 constexpr std::size_t countof(const char* const* begin, const char* const* end) {
   return static_cast<std::size_t>(end - begin);
 }
@@ -123,19 +139,38 @@ inline void phonenumber(char* line, std::size_t* length, randomstream& random) {
   append(line, length, start, number);
 }
 
+// A name from world, which has non-ASCII letters, one time in three when
+// worldly, otherwise from name. A list that is not worldly draws no number
+// for this, so it stays the same as before there were worldly ones.
+inline void anyname(char* line, std::size_t* length, const char* const* table, std::size_t size,
+                    const char* const* world, std::size_t worldsize, bool worldly,
+                    randomstream& random) {
+  if (worldly && random.below(3) == 0) {
+    append(line, length, *length, world[random.below(worldsize)]);
+  } else {
+    name(line, length, table, size, random);
+  }
+}
+
 }  // namespace detail
 
 // Writes lines people to out: first name, surname and phone number on each
-// line. Returns false when out cannot be written.
-inline bool generatelist(std::FILE* out, std::uint64_t lines, std::uint64_t seed) {
+// line; with worldly a third of the names have letters beyond ASCII. Returns
+// false when out cannot be written.
+inline bool generatelist(std::FILE* out, std::uint64_t lines, std::uint64_t seed,
+                         bool worldly = false) {
   using namespace detail;
   randomstream random(seed);
   char line[3 * 40 + 4];
   for (std::uint64_t i = 0; i < lines; ++i) {
     std::size_t length = 0;
-    name(line, &length, firstnames, countof(std::begin(firstnames), std::end(firstnames)), random);
+    anyname(line, &length, firstnames, countof(std::begin(firstnames), std::end(firstnames)),
+            worldfirstnames, countof(std::begin(worldfirstnames), std::end(worldfirstnames)),
+            worldly, random);
     line[length++] = ' ';
-    name(line, &length, surnames, countof(std::begin(surnames), std::end(surnames)), random);
+    anyname(line, &length, surnames, countof(std::begin(surnames), std::end(surnames)),
+            worldsurnames, countof(std::begin(worldsurnames), std::end(worldsurnames)), worldly,
+            random);
     line[length++] = ' ';
     phonenumber(line, &length, random);
     line[length++] = '\n';

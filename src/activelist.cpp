@@ -14,13 +14,14 @@ loadresult activelist::load(std::FILE* reports) {
   // shows as a change at the next search.
   seen_ = stampof(path_.c_str());
   std::int64_t lines = 0;
+  listencoding encoding;
   {
     listfile counted;
     if (!counted.open(path_.c_str())) {
       reason_ = counted.reason();
       return loadresult::unreadable;
     }
-    lines = initialread(counted);
+    lines = initialread(counted, &encoding);
   }
   if (lines > std::numeric_limits<int>::max()) {
     return loadresult::toolarge;
@@ -29,6 +30,7 @@ loadresult activelist::load(std::FILE* reports) {
   if (!fresh->created()) {
     return loadresult::toolarge;
   }
+  fresh->encoding = encoding;
   listfile loading;
   if (!loading.open(path_.c_str())) {
     reason_ = loading.reason();

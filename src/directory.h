@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "listfile.h"
 #include "text.h"
 
 namespace telquin {
@@ -41,6 +42,8 @@ class directory {
   char* phone;
   char* listed;    // 'y' for the records the current search printed forward
   char* initials;  // two a record: of "first surname", then of "surname first"
+  // How the list in the tables is read: set before loading, from the count.
+  listencoding encoding;
 
  private:
   std::unique_ptr<char[]> firstname_, surname_, phone_, listed_, initials_;

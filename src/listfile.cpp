@@ -7,30 +7,41 @@
 
 #include "console.h"
 #include "listbytes.h"
+#include "unicode.h"
 
 namespace telquin {
 namespace {
 
 unsigned char piecebuffer[piecesize + pieceslack];
 
-// How many LFs the bytes from p to end hold.
+// How many LFs the bytes from p to end hold; they are fed to check too.
 #if defined(TELQUIN_SSE2)
-std::int64_t countlines(const unsigned char* p, const unsigned char* end) {
+std::int64_t countlines(const unsigned char* p, const unsigned char* end, utf8check& check) {
   std::int64_t lines = 0;
   const __m128i lf = _mm_set1_epi8('\n');
   while (end - p >= 16) {
-    // Up to 255 pieces of 16 bytes, counted per byte lane, then summed.
+    // Up to 255 pieces of 16 bytes, counted per byte lane, then summed. A
+    // block of ASCII bytes, as most are, needs no other look for the check.
+    const unsigned char* const block = p;
     __m128i lanes = _mm_setzero_si128();
+    __m128i any = _mm_setzero_si128();
     for (int pieces = 0; pieces < 255 && end - p >= 16; ++pieces, p += 16) {
-      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(load16(p), lf));
+      const __m128i bytes = load16(p);
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, lf));
+      any = _mm_or_si128(any, bytes);
     }
     const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
     lines += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    if (_mm_movemask_epi8(any) != 0 || !check.atboundary()) {
+      check.feed(block, p);
+    }
   }
+  check.feed(p, end);
   return lines + std::count(p, end, '\n');
 }
 #else
-std::int64_t countlines(const unsigned char* p, const unsigned char* end) {
+std::int64_t countlines(const unsigned char* p, const unsigned char* end, utf8check& check) {
+  check.feed(p, end);
   return std::count(p, end, '\n');
 }
 #endif
@@ -96,22 +107,29 @@ void openlist(listfile& list, const char* path, std::FILE* out) {
   }
 }
 
-std::int64_t initialread(const char* path, std::FILE* out) {
+std::int64_t initialread(const char* path, std::FILE* out, listencoding* encoding) {
   listfile list;
   openlist(list, path, out);
-  return initialread(list);
+  return initialread(list, encoding);
 }
 
-std::int64_t initialread(listfile& list) {
+std::int64_t initialread(listfile& list, listencoding* encoding) {
+  utf8check check;
   std::int64_t lines = 0;
   unsigned char last = '\n';
   const unsigned char* begin;
   const unsigned char* end;
   while (list.next(&begin, &end)) {
     if (end > begin) {
-      lines += countlines(begin, end);
+      lines += countlines(begin, end, check);
       last = end[-1];
     }
+  }
+  check.finish();
+  if (encoding != nullptr) {
+    encoding->utf8 = list.hasbom() || check.valid();
+    encoding->invalidbytes = !check.valid();
+    encoding->ascii = !check.beyondascii();
   }
   if (last != '\n') {
     ++lines;  // the last line has no LF of its own

@@ -11,6 +11,23 @@ namespace telquin {
 
 inline constexpr char listname[] = "TelquinList.txt";
 
+// How the list's bytes are read. A list that begins with a UTF-8 byte order
+// mark, or in which every byte above 0x7F belongs to a valid UTF-8
+// character, is a UTF-8 list; any other is in a legacy code page and keeps
+// the byte rules (only A to Z fold, one column a byte). A list with a byte
+// order mark may still hold bytes that are not valid UTF-8: the loading then
+// checks it line by line. In a UTF-8 list of ASCII bytes only, the byte rules
+// give what the Unicode ones would (only the typed text needs its fold), and
+// the search and its result lines take their faster byte paths.
+struct listencoding {
+  bool utf8 = false;
+  bool invalidbytes = false;
+  bool ascii = false;  // no byte from 0x80 up after the byte order mark
+
+  // Whether names are folded and measured by the Unicode rules.
+  bool unicodenames() const { return utf8 && !ascii; }
+};
+
 // The bytes of one piece, and how many more may be read past its end (their
 // values mean nothing), so that the loading can read whole 8-byte words.
 inline constexpr std::size_t piecesize = std::size_t{1} << 16;
@@ -38,6 +55,9 @@ class listfile {
   // until the next call; false at the end of the list.
   bool next(const unsigned char** begin, const unsigned char** end);
 
+  // Whether the list began with a UTF-8 byte order mark.
+  bool hasbom() const { return skip_ > 0; }
+
  private:
   std::FILE* stream_ = nullptr;
   std::size_t pending_ = 0;  // bytes of the first piece, read by open
@@ -53,10 +73,13 @@ void openlist(listfile& list, const char* path, std::FILE* out);
 // Counts the lines of the list: the LFs, plus one for a last line without
 // one; blank lines count too. A list that cannot be opened or read gets the
 // missing-list message and ends the program with status 1. The count is wide
-// so that the caller can see one too large for the tables.
-std::int64_t initialread(const char* path = listname, std::FILE* out = stdout);
+// so that the caller can see one too large for the tables. When encoding is
+// given, it receives how the list is to be read.
+std::int64_t initialread(const char* path = listname, std::FILE* out = stdout,
+                         listencoding* encoding = nullptr);
 
-// Counts the lines of a list that is open already, from its start.
-std::int64_t initialread(listfile& list);
+// Counts the lines of a list that is open already, from its start, and
+// tells its encoding as the other form does.
+std::int64_t initialread(listfile& list, listencoding* encoding = nullptr);
 
 }  // namespace telquin

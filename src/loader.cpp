@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "listbytes.h"
+#include "unicode.h"
 
 namespace telquin {
 namespace {
@@ -97,6 +98,7 @@ const unsigned char* wordend(const unsigned char* p, const unsigned char* end) {
 struct fieldtables {
   char* fields[3];
   char* initials;
+  bool utf8;  // initials of the names folded as UTF-8, not by bytes
 };
 
 // The initials of record's two joined names, from its slots.
@@ -105,8 +107,8 @@ void setinitials(fieldtables into, int record) {
   const char* const given = into.fields[0] + at;
   const char* const family = into.fields[1] + at;
   char* const pair = into.initials + directory::initialsat(record);
-  pair[0] = initialsofjoined(given, family);
-  pair[1] = initialsofjoined(family, given);
+  pair[0] = into.utf8 ? foldedinitials(given, family) : initialsofjoined(given, family);
+  pair[1] = into.utf8 ? foldedinitials(family, given) : initialsofjoined(family, given);
 }
 
 bool isgap(unsigned char c) { return c == ' ' || c == '\t'; }
@@ -270,6 +272,11 @@ std::size_t shortline(const unsigned char* p, const linemasks& masks, fieldtable
   into.initials[pair + 1] = static_cast<char>(
       initialsofhead(putword(p + start[1], size[1], into.fields[1] + at), size[1]));
   putword(p + start[2], size[2], into.fields[2] + at);
+  // In a UTF-8 list a name that begins with a byte from 0x80 up has the
+  // initials of its fold, which the bytes here do not show.
+  if (into.utf8 && ((p[start[0]] | p[start[0] + 1] | p[start[1]] | p[start[1] + 1]) & 0x80) != 0) {
+    setinitials(into, record);
+  }
   return static_cast<std::size_t>(__builtin_ctzll(masks.lfs)) + 1;
 }
 #else
@@ -334,7 +341,12 @@ constexpr int reportlimit = 10;
 class loader {
  public:
   loader(directory& tables, const char* path, std::FILE* out)
-      : tables_(tables), path_(path), out_(out) {}
+      : tables_(tables),
+        path_(path),
+        out_(out),
+        utf8_(tables.encoding.utf8),
+        unicodenames_(tables.encoding.unicodenames()),
+        checklines_(tables.encoding.utf8 && tables.encoding.invalidbytes) {}
 
   // Loads the bytes from p to end, which follow those fed before.
   void feed(const unsigned char* p, const unsigned char* end) {
@@ -387,9 +399,19 @@ class loader {
 
   void endword() {
     inword_ = false;
-    slot_[std::min<std::size_t>(wordlength_, wordlimit)] = '\0';
+    std::size_t kept = std::min<std::size_t>(wordlength_, wordlimit);
+    if (checklines_) {
+      check_.finish();
+    }
+    // A UTF-8 word is cut at its last whole character; one that is not
+    // valid UTF-8 keeps the byte rule.
+    if (wordlength_ > wordlimit && utf8_ && check_.valid()) {
+      kept = wholecut(reinterpret_cast<const unsigned char*>(slot_), wordlimit, &nextbyte_);
+    }
+    slot_[kept] = '\0';
     if (wordlength_ > wordlimit && words_ <= 3 && longword_ == 0) {
       longword_ = static_cast<int>(words_);
+      longkept_ = kept;
     }
   }
 
@@ -402,12 +424,13 @@ class loader {
         setinitials(fields(), filled_);
         ++filled_;
       }
-      if (words_ != 3 || longword_ != 0) {
+      if (words_ != 3 || longword_ != 0 || !check_.valid()) {
         report();
       }
     }
     words_ = 0;
     longword_ = 0;
+    check_.reset();
     ++line_;
   }
 
@@ -416,13 +439,19 @@ class loader {
       return;
     }
     std::fprintf(out_, "%s line %lld: ", path_, static_cast<long long>(line_));
+    const char* separator = "";
+    if (!check_.valid()) {
+      std::fputs("not valid UTF-8", out_);
+      separator = "; ";
+    }
     if (words_ != 3) {
-      std::fprintf(out_, "expected first name, surname and phone number, found %lld word%s",
-                   static_cast<long long>(words_), words_ == 1 ? "" : "s");
+      std::fprintf(out_, "%sexpected first name, surname and phone number, found %lld word%s",
+                   separator, static_cast<long long>(words_), words_ == 1 ? "" : "s");
+      separator = "; ";
     }
     if (longword_ != 0) {
-      std::fprintf(out_, "%sword %d is longer than %d bytes, cut to its first %d",
-                   words_ != 3 ? "; " : "", longword_, wordlimit, wordlimit);
+      std::fprintf(out_, "%sword %d is longer than %d bytes, cut to its first %zu", separator,
+                   longword_, wordlimit, longkept_);
     }
     std::fputc('\n', out_);
   }
@@ -433,6 +462,12 @@ class loader {
   // overwritten by its NUL or never read.
   void store(const unsigned char* from, const unsigned char* to) {
     const auto length = static_cast<std::size_t>(to - from);
+    if (checklines_) {
+      check_.feed(from, to);
+    }
+    if (wordlength_ <= wordlimit && wordlength_ + length > wordlimit) {
+      nextbyte_ = from[wordlimit - wordlength_];  // where a long word's cut falls
+    }
     if (wordlength_ == 0 && length <= wordlimit) {
       for (std::size_t at = 0; at < length; at += 8) {
         const std::uint64_t word = cleanword(loadword(from + at));
@@ -453,6 +488,9 @@ class loader {
     while (p < end && iswhite(*p)) {
       if (*p++ == '\n') {
         endline();
+        if (checklines_) {
+          continue;  // every line is checked here, byte by byte
+        }
         const taken run = usuallines(p, end, fields(), filled_, tables_.numpeople);
         p += run.bytes;
         filled_ += run.records;
@@ -466,7 +504,7 @@ class loader {
     return field == 0 ? tables_.firstname : field == 1 ? tables_.surname : tables_.phone;
   }
   fieldtables fields() const {
-    return {{tables_.firstname, tables_.surname, tables_.phone}, tables_.initials};
+    return {{tables_.firstname, tables_.surname, tables_.phone}, tables_.initials, unicodenames_};
   }
 
   directory& tables_;
@@ -482,6 +520,12 @@ class loader {
   char* slot_ = nullptr;         // where the current word is stored
   char surplus_[slotsize] = {};  // where words beyond the third go
   std::int64_t problems_ = 0;    // lines with problems so far
+  bool utf8_;                    // a UTF-8 list: long words cut at whole characters
+  bool unicodenames_;            // with names beyond ASCII, whose initials are folded
+  bool checklines_;              // a UTF-8 list with invalid bytes: check every line
+  utf8check check_;              // the bytes of the current line's words so far
+  unsigned char nextbyte_ = 0;   // the first byte of the current word past its slot
+  std::size_t longkept_ = 0;     // the bytes kept of the first word cut
 };
 
 }  // namespace

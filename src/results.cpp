@@ -2,6 +2,11 @@
 // fields are shown as '?'.
 #include "results.h"
 
+#include <cstdint>
+#include <initializer_list>
+
+#include "listbytes.h"
+
 namespace telquin {
 namespace {
 
@@ -14,11 +19,22 @@ char resultbuffer[std::size_t{1} << 18];
 
 }  // namespace
 
-resultlines::resultlines(std::FILE* out)
+resultlines::resultlines(std::FILE* out, bool bywidth)
     : out_(out),
+      bywidth_(bywidth),
       buffer_(resultbuffer),
       size_(sizeof resultbuffer),
       hidecontrols_(isterminal(out)) {}
+
+bool resultlines::beyondascii(const char* first, const char* second, const char* third) {
+  std::uint64_t any = 0;
+  for (const char* slot : {first, second, third}) {
+    for (std::size_t at = 0; at + 8 <= slotsize; at += 8) {
+      any |= loadword(reinterpret_cast<const unsigned char*>(slot) + at);
+    }
+  }
+  return (any & highbits) != 0;
+}
 
 void resultlines::flush() {
   std::fwrite(buffer_, 1, used_, out_);

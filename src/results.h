@@ -10,12 +10,15 @@
 
 #include "console.h"
 #include "directory.h"
+#include "unicode.h"
 
 namespace telquin {
 
 class resultlines {
  public:
-  explicit resultlines(std::FILE* out);
+  // With bywidth (a list with UTF-8 names) the columns count the columns a
+  // terminal gives each character, otherwise bytes.
+  explicit resultlines(std::FILE* out, bool bywidth = false);
   ~resultlines() { flush(); }
   resultlines(const resultlines&) = delete;
   resultlines& operator=(const resultlines&) = delete;
@@ -27,11 +30,12 @@ class resultlines {
       flush();
     }
     char* const start = buffer_ + used_;
-    char* line = column(start, first, 18);
+    const bool bywidth = bywidth_ && beyondascii(first, second, third);
+    char* line = column(start, first, 18, bywidth);
     *line++ = ' ';
-    line = column(line, second, 18);
+    line = column(line, second, 18, bywidth);
     *line++ = ' ';
-    line = column(line, third, 24);
+    line = column(line, third, 24, bywidth);
     if (hidecontrols_) {
       hidecontrols(start, static_cast<std::size_t>(line - start));
     }
@@ -53,14 +57,22 @@ class resultlines {
   // the next byte goes. Copies of fixed size (the whole slot, then a run of
   // spaces from the field's end) are cheaper than copies of the exact
   // lengths; what they write past the column is overwritten by what follows.
-  static char* column(char* to, const char* field, std::size_t width) {
+  // With bywidth the field fills as many columns as a terminal gives it.
+  static char* column(char* to, const char* field, std::size_t width, bool bywidth) {
     std::memcpy(to, field, slotsize);
     const std::size_t length = std::strlen(field);
     std::memset(to + length, ' ', padding);
-    return to + (length > width ? length : width);
+    const std::size_t used = bywidth ? displaywidth(field, length) : length;
+    return to + length + (used < width ? width - used : 0);
   }
 
+  // Whether any of the three slots holds a byte from 0x80 up, in its field
+  // or past its end (what lies there is never shown, and only costs a look
+  // at the field itself): a line without one takes a column a byte.
+  static bool beyondascii(const char* first, const char* second, const char* third);
+
   std::FILE* out_;
+  bool bywidth_;
   char* buffer_;
   std::size_t size_;
   bool hidecontrols_;  // out is a terminal, which a control byte would drive

@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "codepage.h"
 #include "console.h"
 #include "listbytes.h"
 #include "numbers.h"
 #include "results.h"
 #include "text.h"
+#include "unicode.h"
 
 namespace telquin {
 namespace {
@@ -25,10 +27,15 @@ constexpr std::size_t linelimit = 255;  // bytes of a typed line that are stored
 // returns how many bytes it holds. The LF is consumed and not stored, nor is
 // a CR just before it: it belongs to the line end. Past linelimit bytes the
 // rest stays unread. At or after the end of input, with no byte read, it
-// returns endofinput.
+// returns endofinput. A Windows console switched to UTF-8 is read by
+// readutf8console instead.
 std::size_t readline(std::FILE* in, char* buffer) {
   std::size_t length = 0;
   buffer[0] = '\0';
+  bool ended = false;
+  if (readutf8console(in, buffer, linelimit, &length, &ended)) {
+    return ended ? endofinput : length;
+  }
   if (std::feof(in) || std::ferror(in)) {
     return endofinput;
   }
@@ -60,7 +67,7 @@ std::size_t readline(std::FILE* in, char* buffer) {
 // two bytes or more, the first byte's for one, none for the empty text,
 // which every record matches).
 struct searchtext {
-  char searching[searchlimit + 1];
+  char searching[foldedlimit + 1];  // room for the fold of a UTF-8 text
   std::size_t namelength;
   unsigned char wanted;
   unsigned char decided;
@@ -98,15 +105,23 @@ bool readsearchline(const dialogue& streams, char (&line)[linelimit + 1]) {
   return true;
 }
 
-// Makes the search text of typed (a NUL ends it, and so does the limit).
-void preparetext(const char* typed, searchtext& text) {
-  text.namelength = 0;
-  while (text.namelength < searchlimit && typed[text.namelength] != '\0') {
-    ++text.namelength;
+// Makes the search text of typed (a NUL ends it, and so does the limit),
+// folded as the names of the list are: by Unicode for a UTF-8 list.
+void preparetext(const char* typed, bool utf8, searchtext& text) {
+  char line[searchlimit + 1];
+  std::size_t length = 0;
+  while (length < searchlimit && typed[length] != '\0') {
+    ++length;
   }
-  std::memcpy(text.searching, typed, text.namelength);
-  text.searching[text.namelength] = '\0';
-  lower(text.searching);
+  std::memcpy(line, typed, length);
+  line[length] = '\0';
+  if (utf8) {
+    text.namelength = foldutf8(line, text.searching);
+  } else {
+    text.namelength = length;
+    std::memcpy(text.searching, line, length + 1);
+    lower(text.searching);
+  }
   clean(text.searching);
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
   text.wanted = initialsof(bytes[0], text.namelength > 1 ? bytes[1] : 0);
@@ -186,8 +201,14 @@ int collect(const directory& tables, const searchtext& text, const passway& way,
   return collected;
 }
 
+// Whether a joined name begins with the text: by bytes (joinedbegins), or
+// by the Unicode fold (foldedbegins). A parameter of the pass, so that each
+// pass has its test inlined.
+using beginstest = bool (*)(const unsigned char*, std::size_t, const char*, const char*);
+
 // Prints the records whose joined name, joined the pass's way, begins with
 // the text; returns whether it printed any.
+template <beginstest begins>
 bool searchpass(directory& tables, const searchtext& text, const passway& way,
                 resultlines& results) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
@@ -198,7 +219,7 @@ bool searchpass(directory& tables, const searchtext& text, const passway& way,
     for (int i = 0; i < collected; ++i) {
       const std::size_t at = directory::slotat(batch[i]);
       if ((way.forward || tables.listed[batch[i]] != 'y') &&
-          joinedbegins(bytes, text.namelength, way.first + at, way.second + at)) {
+          begins(bytes, text.namelength, way.first + at, way.second + at)) {
         results.print(way.first + at, way.second + at, tables.phone + at);
         printed = true;
         if (way.forward) {
@@ -232,8 +253,9 @@ bool printall(directory& tables, resultlines& results) {
 // After the two passes, for a text that is a number: prints, first name
 // first, the records whose phone holds its digits and that neither pass
 // printed. The reverse pass leaves no mark, so its match is asked again,
-// but only of the few records whose phone matches.
-bool numberpass(const directory& tables, const searchtext& text, resultlines& results) {
+// with its test, but only of the few records whose phone matches.
+bool numberpass(const directory& tables, const searchtext& text, beginstest begins,
+                resultlines& results) {
   number wanted{};
   if (!isnumber(text.searching, wanted)) {
     return false;
@@ -243,7 +265,7 @@ bool numberpass(const directory& tables, const searchtext& text, resultlines& re
   for (int record = 0; record < tables.filled; ++record) {
     const std::size_t at = directory::slotat(record);
     if (tables.listed[record] != 'y' && phoneholds(tables.phone + at, wanted) &&
-        !joinedbegins(bytes, text.namelength, tables.surname + at, tables.firstname + at)) {
+        !begins(bytes, text.namelength, tables.surname + at, tables.firstname + at)) {
       results.print(tables.firstname + at, tables.surname + at, tables.phone + at);
       printed = true;
     }
@@ -261,16 +283,17 @@ void unlistall(directory& tables) {
 // findpeople once the flags are reset.
 bool findunlisted(directory& tables, const char* typed, std::FILE* out) {
   searchtext text{};
-  preparetext(typed, text);
-  resultlines results(out);
+  preparetext(typed, tables.encoding.utf8, text);
+  const bool unicodenames = tables.encoding.unicodenames();
+  resultlines results(out, unicodenames);
   if (text.namelength == 0) {
     return printall(tables, results);
   }
-  const bool forward =
-      searchpass(tables, text, {tables.firstname, tables.surname, 0, true}, results);
-  const bool reverse =
-      searchpass(tables, text, {tables.surname, tables.firstname, 1, false}, results);
-  const bool number = numberpass(tables, text, results);
+  const auto pass = unicodenames ? searchpass<foldedbegins> : searchpass<joinedbegins>;
+  const bool forward = pass(tables, text, {tables.firstname, tables.surname, 0, true}, results);
+  const bool reverse = pass(tables, text, {tables.surname, tables.firstname, 1, false}, results);
+  const bool number =
+      numberpass(tables, text, unicodenames ? foldedbegins : joinedbegins, results);
   return forward || reverse || number;
 }
 

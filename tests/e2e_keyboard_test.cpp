@@ -148,6 +148,11 @@ const std::string right = "\x1b[C";
 const std::string home = "\x1b[H";
 const std::string end = "\x1b[F";
 
+// The list is UTF-8, so its columns count what the terminal shows: "Zoë" is
+// three columns wide and padded with one more space than its four bytes get.
+const std::string zoeline =
+    "Zo\xc3\xab                Lindqvist          555.0105                \n";
+
 const editcase edits[] = {
     {"typed", "rao", raoresult},
     {"leftbackspace", "rxo" + left + "\x7f" + "a", raoresult},
@@ -164,8 +169,8 @@ const editcase edits[] = {
     {"ctrlk", "raojunk" + left + left + left + left + "\x0b", raoresult},
     {"ctrlw", "anne smith\x17small", resultline("Anne", "Small", "555.0103")},
     {"ctrldinline", "rax" + left + "\x04", raresults},
-    {"utf8", "zo\xc3\xab", resultline("Zo\xc3\xab", "Lindqvist", "555.0105")},
-    {"utf8backspace", "zo\xc3\xab\x7f\xc3\xab", resultline("Zo\xc3\xab", "Lindqvist", "555.0105")},
+    {"utf8", "zo\xc3\xab", zoeline},
+    {"utf8backspace", "zo\xc3\xab\x7f\xc3\xab", zoeline},
     {"bracketedpaste", "\x1b[200~rao\x1b[201~", raoresult},
     {"pasteddropscontrols",
      "\x1b[200~r\x01"

@@ -766,7 +766,7 @@ TEST(e2e, readmesession) {
   }
   const outcome result = run.finish();
   EXPECT_EQ(withoutpastemode(result.screen),
-            onscreen(banner(21) + searchprompt + "sm\n\n" +
+            onscreen(banner(24) + searchprompt + "sm\n\n" +
                      resultline("Smita", "Rao", "+44 20 7946 0958") +
                      resultline("Smith", "John", "555 0142") +
                      resultline("Small", "Anne", "(555) 0199") + repeatprompt + searchprompt +

@@ -6,7 +6,7 @@
 # .clang-format.
 set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
-apt_install libedit-dev clang clang-tidy cppcheck clang-format libclang-rt-14-dev cmake make g++ libgtest-dev \
+apt_install libedit-dev unicode-data libutf8proc-dev clang clang-tidy cppcheck clang-format libclang-rt-14-dev cmake make g++ libgtest-dev \
   libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64-posix
 
 echo "-- clang build with warnings as errors"
@@ -18,10 +18,14 @@ cmake --build build-static -j"$(nproc)"
 # cross-build, so they are not in this build's compile commands: clang-tidy
 # reads them for the MinGW target below, with the MinGW C++ library headers.
 sources=()
+windows_sources=()
 for source in src/*.cpp; do
-  [[ "$source" == src/*_windows.cpp ]] || sources+=("$source")
+  case "$source" in
+    src/*_windows.cpp) windows_sources+=("$source") ;;
+    *) sources+=("$source") ;;
+  esac
 done
-analysed=("${sources[@]}" fuzz/*.cpp tests/corpus_test.cpp)
+analysed=("${sources[@]}" tools/*.cpp fuzz/*.cpp tests/corpus_test.cpp)
 
 echo "-- clang-tidy"
 # Only the findings are shown, not clang-tidy's count of suppressed warnings.
@@ -33,7 +37,7 @@ while read -r directory; do
   mingw_includes+=(-isystem "$directory")
 done < <(x86_64-w64-mingw32-g++-posix -std=c++17 -x c++ -E -v - </dev/null 2>&1 |
   sed -n '/search starts here:/,/End of search list/p' | grep '/c++')
-clang-tidy --quiet src/*_windows.cpp -- -std=c++17 --target=x86_64-w64-mingw32 -I src \
+clang-tidy --quiet "${windows_sources[@]}" -- -std=c++17 --target=x86_64-w64-mingw32 -I src \
   "${mingw_includes[@]}" -isystem /usr/x86_64-w64-mingw32/include 2>&1 |
   { grep -vE '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' || true; }
 
@@ -50,5 +54,5 @@ cppcheck --quiet --error-exitcode=1 --std=c++17 --language=c++ \
   src/*.cpp fuzz/*.cpp tests/corpus_test.cpp
 
 echo "-- clang-format"
-find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
+find src tests bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
   xargs -0 clang-format --dry-run --Werror

@@ -9,7 +9,7 @@ set -euo pipefail
 # wine32 comes from Debian's i386 architecture. GoogleTest is built for
 # Windows from the sources that libgtest-dev brings.
 add_i386
-apt_install cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386 \
+apt_install cmake make g++ unicode-data python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386 \
   libgtest-dev libgmock-dev
 
 # One Wine prefix for this run, made once. The Wine server and its services

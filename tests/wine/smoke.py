@@ -188,6 +188,49 @@ def dialogue(exe, folder):
         run.close()
 
 
+def unicodelist(exe, folder):
+    """A UTF-8 list: a search typed with an accent and capitals finds the
+    name, a Greek one in capitals too, and the rows are padded by the columns
+    the names take, not by their bytes."""
+    with open(os.path.join(folder, "TelquinList.txt"), "wb") as listfile:
+        listfile.write("Zoë Lindqvist 555-0101\r\nΣοφία Παπαδοπούλου 555-0102\r\n".encode())
+
+    def shown(first, second, third):
+        # Every letter here takes one column.
+        return "%s %s %s\r\n" % (first.ljust(18), second.ljust(18), third.ljust(24))
+
+    # Wine's console decodes what is typed on the terminal by the locale.
+    before = os.environ.get("LC_ALL")
+    os.environ["LC_ALL"] = "C.UTF-8"
+    try:
+        run = session(exe, folder)
+    finally:
+        if before is None:
+            del os.environ["LC_ALL"]
+        else:
+            os.environ["LC_ALL"] = before
+    try:
+        run.expect(b"Telquin phone number search: 2 people on the list\r\n\r\n" + prompt, "banner")
+        run.waiting("search line")
+        searches = [
+            ("ZOË", shown("Zoë", "Lindqvist", "555 0101")),
+            ("ΣΟΦΙΑ", shown("Σοφία", "Παπαδοπούλου", "555 0102")),
+        ]
+        for number, (typed, found) in enumerate(searches):
+            if number > 0:
+                run.type(b"x")
+                run.expect(prompt, "prompt after x")
+            run.type((typed + "\r").encode())
+            run.expect(("\r\n" + found).encode() + repeat, typed)
+            run.waiting("key after " + typed)
+        run.type(b"q")
+        code = run.status("q")
+        if code != 0:
+            raise failure(f"q: status {code}, expected 0")
+    finally:
+        run.close()
+
+
 def missinglist(exe, folder):
     """No list: the message, a wait for one key, then status 1."""
     run = session(exe, folder)
@@ -262,6 +305,7 @@ def main():
     exe = os.path.abspath(sys.argv[1])
     cases = [
         ("dialogue", dialogue),
+        ("UTF-8 list", unicodelist),
         ("missing list", missinglist),
         ("no console", noconsole),
         ("command line", commandline),

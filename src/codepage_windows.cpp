@@ -1,0 +1,97 @@
+// The console's code pages on Windows. A console shows bytes in its output
+// code page (an OEM one such as 850 by default), so the UTF-8 names of a list
+// need it switched to UTF-8 (65001); the input code page follows, so that a
+// typed letter comes in the same encoding. Whatever ends the program (the
+// return from main, a failure exit, Ctrl-C or the console closing) puts the
+// code pages found back, so the console is left as it was.
+//
+// The C runtime reads a console line through the input code page, and with
+// UTF-8 there a letter beyond ASCII comes back as a NUL on many Windows
+// versions; so while the console is switched, a typed line is read in wide
+// characters (ReadConsoleW) and converted to UTF-8 here.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "codepage.h"
+
+namespace telquin {
+namespace {
+
+UINT foundoutput = 0;  // the code pages found, 0 until they are switched
+UINT foundinput = 0;
+bool inputended = false;  // Ctrl-Z was typed, or the console's input failed
+
+void restorecodepages() {
+  if (foundoutput != 0) {
+    SetConsoleOutputCP(foundoutput);
+    SetConsoleCP(foundinput);
+    foundoutput = 0;
+  }
+}
+
+// Called on its own thread for Ctrl-C, Ctrl-Break and the console closing;
+// FALSE lets the next handler (the default one, which ends the process) run.
+BOOL WINAPI oncontrol(DWORD /*event*/) {
+  restorecodepages();
+  return FALSE;
+}
+
+}  // namespace
+
+void useutf8console() {
+  const UINT output = GetConsoleOutputCP();
+  const UINT input = GetConsoleCP();
+  if (output == 0 || output == CP_UTF8) {
+    return;  // no console, or already UTF-8
+  }
+  if (SetConsoleOutputCP(CP_UTF8) == 0) {
+    return;
+  }
+  SetConsoleCP(CP_UTF8);
+  foundoutput = output;
+  foundinput = input;
+  std::atexit(restorecodepages);
+  SetConsoleCtrlHandler(oncontrol, TRUE);
+}
+
+bool readutf8console(const std::FILE* in, char* buffer, std::size_t limit, std::size_t* length,
+                     bool* ended) {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (foundoutput == 0 || in != stdin || GetConsoleMode(input, &mode) == 0) {
+    return false;
+  }
+  *length = 0;
+  wchar_t wide[256];
+  DWORD got = 0;
+  if (!inputended && (ReadConsoleW(input, wide, 255, &got, nullptr) == 0 || got == 0)) {
+    inputended = true;
+  }
+  // Ctrl-Z at the start of a line ends the input, as the C runtime has it.
+  if (!inputended && wide[0] == 0x1A) {
+    inputended = true;
+  }
+  if (!inputended) {
+    DWORD end = 0;
+    while (end < got && wide[end] != L'\r' && wide[end] != L'\n') {
+      ++end;
+    }
+    // Three bytes at most for each UTF-16 unit.
+    char bytes[3 * 256];
+    const int converted = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(end), bytes,
+                                              sizeof bytes, nullptr, nullptr);
+    *length = converted > 0 ? static_cast<std::size_t>(converted) : 0;
+    if (*length > limit) {
+      *length = limit;
+    }
+    std::memcpy(buffer, bytes, *length);
+  }
+  buffer[*length] = '\0';
+  *ended = inputended;
+  return true;
+}
+
+}  // namespace telquin

@@ -1,0 +1,160 @@
+// The loading and search of UTF-8 lists against the plain method on utf8proc
+// (plainunicode.h): seeded random lists of names in several scripts and
+// forms, the fields as loaded, and for each search the whole output. Built
+// where utf8proc is installed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "directory.h"
+#include "listdir.h"
+#include "listfile.h"
+#include "loader.h"
+#include "plainunicode.h"
+#include "randomstream.h"
+#include "search.h"
+
+namespace telquin {
+namespace {
+
+// The pieces names are made of: ASCII letters in both cases and the two
+// bytes that stand for a space; é precomposed and decomposed, a lone
+// combining diaeresis, ß and its capital, the three sigmas, Cyrillic, a wide
+// Chinese letter, an emoji, the fi ligature, the Turkish İ and ı, fullwidth
+// a, and the Kelvin and Angstrom signs, which fold to k and å.
+const char* const pieces[] = {
+    "a",
+    "A",
+    "s",
+    "S",
+    "m",
+    "M",
+    "z",
+    "_",
+    "-",
+    "\xC3\xA9",          // é
+    "\xC3\x89",          // É
+    "e\xCC\x81",         // e and a combining acute
+    "\xCC\x88",          // a combining diaeresis
+    "\xC3\x9F",          // ß
+    "\xE1\xBA\x9E",      // ẞ
+    "\xCE\xA3",          // Σ
+    "\xCF\x83",          // σ
+    "\xCF\x82",          // ς
+    "\xD0\x94",          // Д
+    "\xD0\xB4",          // д
+    "\xE7\x8E\x8B",      // 王
+    "\xF0\x9F\x98\x80",  // an emoji
+    "\xEF\xAC\x81",      // ﬁ
+    "\xC4\xB0",          // İ
+    "\xC4\xB1",          // ı
+    "\xEF\xBC\xA1",      // fullwidth A
+    "\xEF\xBD\x81",      // fullwidth a
+    "\xE2\x84\xAA",      // Kelvin sign
+    "\xE2\x84\xAB",      // Angstrom sign
+};
+
+std::string piece(randomstream& random) { return pieces[random.below(std::size(pieces))]; }
+
+// A word of 1 to 8 pieces, now and then of more than 39 bytes.
+std::string randomword(randomstream& random) {
+  const std::size_t count = random.chance(8) ? 12 + random.below(10) : 1 + random.below(8);
+  std::string word;
+  for (std::size_t i = 0; i < count; ++i) {
+    word += piece(random);
+  }
+  return word;
+}
+
+// A word as its slot holds it: cleaned, and cut at the last whole character
+// within 39 bytes.
+std::string stored(const std::string& word) {
+  std::size_t cut = word.size() > 39 ? 39 : word.size();
+  while (cut < word.size() && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
+  return plainunicode::cleaned(word.substr(0, cut));
+}
+
+class unicodedifferential : public testing::listdirectory,
+                            public ::testing::WithParamInterface<std::uint64_t> {};
+
+TEST_P(unicodedifferential, searchesprintwhattheplainmethodprints) {
+  randomstream random(GetParam());
+  std::string list;
+  std::vector<plainunicode::person> people;
+  const std::size_t lines = 1 + random.below(60);
+  for (std::size_t line = 0; line < lines; ++line) {
+    const std::string first = randomword(random);
+    const std::string second = randomword(random);
+    const std::string phone = std::to_string(random.below(100000));
+    list += first + " " + second + " " + phone + "\n";
+    people.push_back({stored(first), stored(second), phone});
+  }
+  const std::string path = writelist(list);
+  std::FILE* discard = std::tmpfile();
+  listencoding encoding;
+  const auto count = initialread(path.c_str(), discard, &encoding);
+  directory tables(static_cast<int>(count));
+  tables.encoding = encoding;
+  read(tables, path.c_str(), discard);
+  std::fclose(discard);
+  ASSERT_TRUE(encoding.utf8);
+  ASSERT_EQ(tables.filled, static_cast<int>(people.size()));
+  for (int record = 0; record < tables.filled; ++record) {
+    const std::size_t at = directory::slotat(record);
+    const plainunicode::person& expected = people[static_cast<std::size_t>(record)];
+    ASSERT_EQ(tables.firstname + at, expected.first) << "record " << record;
+    ASSERT_EQ(tables.surname + at, expected.second) << "record " << record;
+  }
+
+  for (int search = 0; search < 40; ++search) {
+    // A beginning of someone's name, or pieces at random, within 79 bytes.
+    std::string typed;
+    if (random.chance(60)) {
+      const plainunicode::person& someone = people[random.below(people.size())];
+      const std::string name =
+          random.chance(50) ? someone.first + " " + someone.second : someone.second;
+      std::size_t cut = random.below(name.size() + 1);
+      while (cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+        --cut;  // at a whole character
+      }
+      typed = name.substr(0, cut);
+    } else {
+      for (std::size_t i = random.below(4); i > 0; --i) {
+        typed += piece(random);
+      }
+    }
+    while (typed.size() > 79 || (!typed.empty() && (typed.back() & 0xC0) == 0x80)) {
+      typed.pop_back();  // within 79 bytes, then at a whole character
+    }
+    if (!typed.empty() && (static_cast<unsigned char>(typed.back()) & 0x80) != 0) {
+      typed.pop_back();  // the lead byte left alone
+    }
+    std::FILE* in = std::tmpfile();
+    std::fputs((typed + "\n").c_str(), in);
+    std::rewind(in);
+    std::FILE* out = std::tmpfile();
+    mysearch(tables, in, out);
+    std::fclose(in);
+    std::string printed;
+    std::rewind(out);
+    char chunk[4096];
+    while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, out)) {
+      printed.append(chunk, got);
+    }
+    std::fclose(out);
+    ASSERT_EQ(printed, plainunicode::search(people, typed)) << "typed \"" << typed << "\"";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(seeds, unicodedifferential, ::testing::Range<std::uint64_t>(1, 41));
+
+}  // namespace
+}  // namespace telquin

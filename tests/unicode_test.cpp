@@ -1,0 +1,312 @@
+// UTF-8 lists on small fixtures: which lists are UTF-8, names across scripts
+// and forms found and shown in exactly padded rows, long words cut at whole
+// characters, the display width of fields, and the byte rules that lists in
+// a legacy code page keep.
+#include "unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "capture.h"
+#include "directory.h"
+#include "listdir.h"
+#include "listfile.h"
+#include "loader.h"
+#include "search.h"
+
+namespace {
+
+using telquin::testing::capture;
+
+const std::string bom = "\xEF\xBB\xBF";
+
+// The list loaded as the program loads it: counted, its encoding found, the
+// tables made and filled; report holds the problem lines.
+class unicodelist : public telquin::testing::listdirectory {
+ protected:
+  void load(const std::string& bytes) {
+    path = writelist(bytes);
+    capture discard;
+    telquin::listencoding encoding;
+    const auto lines = telquin::initialread(path.c_str(), discard.stream, &encoding);
+    tables = std::make_unique<telquin::directory>(static_cast<int>(lines));
+    tables->encoding = encoding;
+    capture problems;
+    telquin::read(*tables, path.c_str(), problems.stream);
+    report = problems.text();
+  }
+
+  // One search for line (its line end added); what it printed after the
+  // prompt.
+  std::string search(const std::string& line) {
+    capture in;
+    std::fputs((line + "\n").c_str(), in.stream);
+    std::rewind(in.stream);
+    capture out;
+    telquin::mysearch(*tables, in.stream, out.stream);
+    return out.text().substr(std::string("Enter a part of the name: \n").size());
+  }
+
+  std::string path;
+  std::unique_ptr<telquin::directory> tables;
+  std::string report;
+};
+
+// A field and the columns a terminal gives it, written out by each case.
+struct cell {
+  std::string text;
+  std::size_t columns;
+};
+
+// A result line of three cells padded to 18, 18 and 24 columns.
+std::string row(const cell& first, const cell& second, const cell& third) {
+  std::string line;
+  for (const auto& [field, width] :
+       {std::pair<const cell&, std::size_t>{first, 18}, {second, 18}, {third, 24}}) {
+    line += field.text + std::string(field.columns < width ? width - field.columns : 0, ' ');
+    line += &field == &third ? "\n" : " ";
+  }
+  return line;
+}
+
+/* ---------------- Which lists are UTF-8 ---------------- */
+
+struct encodingcase {
+  const char* name;
+  std::string bytes;
+  bool utf8;
+  bool invalidbytes;
+};
+
+void PrintTo(const encodingcase& c, std::ostream* os) { *os << c.name; }
+
+class encodingtest : public unicodelist, public ::testing::WithParamInterface<encodingcase> {};
+
+TEST_P(encodingtest, isfound) {
+  const encodingcase& c = GetParam();
+  load(c.bytes);
+  EXPECT_EQ(tables->encoding.utf8, c.utf8);
+  EXPECT_EQ(tables->encoding.utf8 && tables->encoding.invalidbytes, c.invalidbytes);
+}
+
+// A character split across the first 64 KiB piece of the list and the next.
+std::string splitacrosspieces() {
+  std::string bytes(telquin::piecesize - 1, 'a');
+  bytes[40] = '\n';
+  return bytes + "\xC3\xA9 b c\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    unicode, encodingtest,
+    ::testing::Values(encodingcase{"ascii", "Anne Small 555\n", true, false},
+                      encodingcase{"letters", "Zo\xC3\xAB Lindqvist 555\n\xE7\x8E\x8B x 1\n", true,
+                                   false},
+                      encodingcase{"emoji", "Sam \xF0\x9F\x90\x99 1\n", true, false},
+                      encodingcase{"latin1", "Zo\xEB Lindqvist 555\n", false, false},
+                      encodingcase{"oneinvalidline", "Zo\xC3\xAB a 1\nRen\xE9 b 2\n", false, false},
+                      encodingcase{"overlong", "\xC0\xAF a 1\n", false, false},
+                      encodingcase{"surrogate", "\xED\xA0\x80 a 1\n", false, false},
+                      encodingcase{"beyond10ffff", "\xF4\x90\x80\x80 a 1\n", false, false},
+                      encodingcase{"cutatend", "a b \xC3", false, false},
+                      encodingcase{"cutbylf", "a b \xC3\n", false, false},
+                      encodingcase{"bom", bom + "Zo\xC3\xAB a 1\n", true, false},
+                      encodingcase{"bomwithinvalid", bom + "Zo\xEB a 1\n", true, true},
+                      encodingcase{"invalidafterctrlz", "a b c\n\x1A\xFF", true, false},
+                      encodingcase{"splitacrosspieces", splitacrosspieces(), true, false}));
+
+/* ---------------- Names across scripts ---------------- */
+
+// Zoë written precomposed and with a combining diaeresis, a final sigma, a
+// wide CJK name, an emoji, a ligature, ß and the Turkish dotted capital I.
+const std::string scripts =
+    "Zo\xC3\xAB Lindqvist 555-0101\n"  // Zoë, precomposed
+    "Zoe\xCC\x88 Berg 555-0102\n"      // Zoë, e and U+0308
+    "\xCE\x93\xCE\xB5\xCF\x8E\xCF\x81\xCE\xB3\xCE\xB9\xCE\xBF\xCF\x82 "
+    "\xCE\x9D\xCE\xB9\xCE\xBA\xCE\xBF\xCE\xBB\xCE\xAC\xCE\xBF\xCF\x85 555-0103\n"  // Γεώργιος
+                                                                                   // Νικολάου
+    "\xE7\xA7\x80\xE8\x8B\xB1 \xE7\x8E\x8B 555-0104\n"  // 秀英 王
+    "Sam \xF0\x9F\x90\x99 555-0105\n"                   // Sam 🐙
+    "Hans M\xC3\xBCller 555-0106\n"                     // Hans Müller
+    "Lena Stra\xC3\x9F"
+    "e 555-0107\n"                          // Lena Straße
+    "\xEF\xAC\x81na Roy 555-0108\n"         // ﬁna, with the fi ligature
+    "\xC4\xB0pek Y\xC4\xB1lmaz 555-0109\n"  // İpek Yılmaz
+    "\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9 "
+    "\xD0\xA1\xD0\xBE\xD0\xBA\xD0\xBE\xD0\xBB\xD0\xBE\xD0\xB2 555-0110\n";  // Дмитрий Соколов
+
+const cell zoe{"Zo\xC3\xAB", 3};
+const cell zoedecomposed{"Zoe\xCC\x88", 3};
+const cell georgios{"\xCE\x93\xCE\xB5\xCF\x8E\xCF\x81\xCE\xB3\xCE\xB9\xCE\xBF\xCF\x82", 8};
+const cell nikolaou{"\xCE\x9D\xCE\xB9\xCE\xBA\xCE\xBF\xCE\xBB\xCE\xAC\xCE\xBF\xCF\x85", 8};
+const cell xiuying{"\xE7\xA7\x80\xE8\x8B\xB1", 4};
+const cell wang{"\xE7\x8E\x8B", 2};
+const cell octopus{"\xF0\x9F\x90\x99", 2};
+const cell mueller{"M\xC3\xBCller", 6};
+const cell strasse{
+    "Stra\xC3\x9F"
+    "e",
+    6};
+const cell fina{"\xEF\xAC\x81na", 3};
+const cell ipek{"\xC4\xB0pek", 4};
+const cell yilmaz{"Y\xC4\xB1lmaz", 6};
+const cell dmitri{"\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9", 7};
+const cell sokolov{"\xD0\xA1\xD0\xBE\xD0\xBA\xD0\xBE\xD0\xBB\xD0\xBE\xD0\xB2", 7};
+
+cell ascii(const char* text) { return {text, std::string(text).size()}; }
+
+struct scriptcase {
+  const char* name;
+  std::string typed;
+  std::string output;
+};
+
+void PrintTo(const scriptcase& c, std::ostream* os) { *os << c.name; }
+
+class scripttest : public unicodelist, public ::testing::WithParamInterface<scriptcase> {};
+
+TEST_P(scripttest, findsandpads) {
+  load(scripts);
+  ASSERT_EQ(report, "");
+  EXPECT_EQ(search(GetParam().typed), GetParam().output);
+}
+
+const std::string bothzoes = row(zoe, ascii("Lindqvist"), ascii("555 0101")) +
+                             row(zoedecomposed, ascii("Berg"), ascii("555 0102"));
+
+INSTANTIATE_TEST_SUITE_P(
+    unicode, scripttest,
+    ::testing::Values(
+        scriptcase{"everyone", "",
+                   bothzoes + row(georgios, nikolaou, ascii("555 0103")) +
+                       row(xiuying, wang, ascii("555 0104")) +
+                       row(ascii("Sam"), octopus, ascii("555 0105")) +
+                       row(ascii("Hans"), mueller, ascii("555 0106")) +
+                       row(ascii("Lena"), strasse, ascii("555 0107")) +
+                       row(fina, ascii("Roy"), ascii("555 0108")) +
+                       row(ipek, yilmaz, ascii("555 0109")) +
+                       row(dmitri, sokolov, ascii("555 0110"))},
+        scriptcase{"noaccents", "zoe", bothzoes},
+        scriptcase{"capitalsprecomposed", "ZO\xC3\x8B", bothzoes},
+        scriptcase{"decomposedtyped", "zoe\xCC\x88 l",
+                   row(zoe, ascii("Lindqvist"), ascii("555 0101"))},
+        scriptcase{"accentonly", "zo\xCC\x88", bothzoes},
+        scriptcase{"finalsigma",
+                   "\xCE\x93\xCE\x95\xCE\x8F\xCE\xA1\xCE\x93\xCE\x99\xCE\x9F\xCE\xA3 \xCE\x9D",
+                   row(georgios, nikolaou, ascii("555 0103"))},
+        scriptcase{"greekwithoutaccents", "\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xBF\xCE\xBB\xCE\xB1",
+                   row(nikolaou, georgios, ascii("555 0103"))},
+        scriptcase{"cyrillic", "\xD0\x94\xD0\x9C\xD0\x98\xD0\xA2\xD0\xA0\xD0\x98\xD0\x99",
+                   row(dmitri, sokolov, ascii("555 0110"))},
+        scriptcase{"cyrillicsurnamefirst", "\xD1\x81\xD0\xBE\xD0\xBA",
+                   row(sokolov, dmitri, ascii("555 0110"))},
+        scriptcase{"widename", "\xE7\x8E\x8B", row(wang, xiuying, ascii("555 0104"))},
+        scriptcase{"emoji", "sam \xF0\x9F\x90\x99", row(ascii("Sam"), octopus, ascii("555 0105"))},
+        scriptcase{"umlaut", "muller", row(mueller, ascii("Hans"), ascii("555 0106"))},
+        scriptcase{"sharpsasss", "STRASSE", row(strasse, ascii("Lena"), ascii("555 0107"))},
+        scriptcase{"sharpstyped", "stra\xC3\x9F", row(strasse, ascii("Lena"), ascii("555 0107"))},
+        scriptcase{"ligatureasletters", "fina", row(fina, ascii("Roy"), ascii("555 0108"))},
+        scriptcase{"dottedcapitali", "ipek", row(ipek, yilmaz, ascii("555 0109"))},
+        scriptcase{"dotlessiisaletter", "yilmaz", "** No matches **"},
+        scriptcase{"dotlessityped", "y\xC4\xB1l", row(yilmaz, ipek, ascii("555 0109"))},
+        scriptcase{"accentedtextfindsplain", "h\xC3\xA1ns",
+                   row(ascii("Hans"), mueller, ascii("555 0106"))},
+        scriptcase{"nobody", "zz", "** No matches **"}));
+
+/* ---------------- Lists in a legacy code page ---------------- */
+
+// One byte of Latin-1 makes the list legacy: the valid UTF-8 of its other
+// line follows the byte rules too, in matching and in padding.
+TEST_F(unicodelist, legacylistkeepsthebyterules) {
+  load("Zo\xC3\xAB Lindqvist 555\nRen\xE9 Roy 556\n");
+  EXPECT_FALSE(tables->encoding.utf8);
+  EXPECT_EQ(search("zoe"), "** No matches **");
+  EXPECT_EQ(search("ZO\xC3\xAB"), row({"Zo\xC3\xAB", 4}, ascii("Lindqvist"), ascii("555")));
+  EXPECT_EQ(search("ren\xE9"), row({"Ren\xE9", 4}, ascii("Roy"), ascii("556")));
+  EXPECT_EQ(search("ren\xC9"), "** No matches **");
+}
+
+// With a byte order mark the list is UTF-8 whatever it holds; a line that
+// is not valid UTF-8 is reported, and its field is padded by bytes.
+TEST_F(unicodelist, invalidlinewithbom) {
+  load(bom + "Zo\xC3\xAB Lindqvist 555\nRen\xE9 Roy 556\nAnne Small\n");
+  EXPECT_EQ(report,
+            path + " line 2: not valid UTF-8\n" + path +
+                " line 3: expected first name, surname and phone number, found 2 words\n\n");
+  EXPECT_EQ(search("zoe"), row(zoe, ascii("Lindqvist"), ascii("555")));
+  EXPECT_EQ(search("REN"), row({"Ren\xE9", 4}, ascii("Roy"), ascii("556")));
+  EXPECT_EQ(search("ren\xE9"), row({"Ren\xE9", 4}, ascii("Roy"), ascii("556")));
+}
+
+/* ---------------- Long words ---------------- */
+
+struct cutcase {
+  const char* name;
+  std::string list;
+  std::string kept;  // the first field as loaded
+  std::string report;
+};
+
+void PrintTo(const cutcase& c, std::ostream* os) { *os << c.name; }
+
+class cuttest : public unicodelist, public ::testing::WithParamInterface<cutcase> {};
+
+TEST_P(cuttest, keepswholecharacters) {
+  const cutcase& c = GetParam();
+  load(c.list + " Roy 555\n");
+  EXPECT_EQ(std::string(tables->firstname), c.kept);
+  EXPECT_EQ(report, c.report.empty() ? "" : path + " line 1: " + c.report + "\n\n");
+}
+
+const std::string a38(38, 'a');
+const std::string cut38 = "word 1 is longer than 39 bytes, cut to its first 38";
+const std::string cut39 = "word 1 is longer than 39 bytes, cut to its first 39";
+const std::string wang13 = [] {
+  std::string thirteen;
+  for (int i = 0; i < 13; ++i) {
+    thirteen += "\xE7\x8E\x8B";
+  }
+  return thirteen;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    unicode, cuttest,
+    ::testing::Values(
+        cutcase{"halfacharacter", a38 + "\xC3\xA9x", a38, cut38},
+        cutcase{"characterattheedge", a38 + "a\xC3\xA9", a38 + "a", cut39},
+        cutcase{"wholeinthirtynine", a38.substr(1) + "\xC3\xA9", a38.substr(1) + "\xC3\xA9", ""},
+        cutcase{"wideletters", wang13 + "\xE7\x8E\x8B", wang13, cut39},
+        cutcase{"widelettersoff", "a" + wang13, "a" + wang13.substr(0, 36),
+                "word 1 is longer than 39 bytes, cut to its first 37"},
+        cutcase{"emojiacross", std::string(37, 'a') + "\xF0\x9F\x90\x99", std::string(37, 'a'),
+                "word 1 is longer than 39 bytes, cut to its first 37"},
+        cutcase{"legacybytes", a38 + "\xE9\xE9x", a38 + "\xE9", cut39}));
+
+/* ---------------- Display width ---------------- */
+
+TEST(displaywidth, countscolumns) {
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"", 0},
+      {"Anne Small", 10},
+      {"Zo\xC3\xAB", 3},
+      {"Zoe\xCC\x88", 3},
+      {"\xE7\x8E\x8B", 2},
+      {"\xEF\xBD\x81", 2},      // fullwidth a
+      {"\xF0\x9F\x90\x99", 2},  // an emoji
+      {"a\xE2\x80\x8D"
+       "b",
+       2},                              // a zero-width joiner between
+      {"\xEA\xB9\x80", 2},              // a Hangul syllable
+      {"\xE1\x84\x80\xE1\x85\xB5", 2},  // the same from conjoining jamo
+      {"Ren\xE9", 4},                   // not UTF-8: a column a byte
+      {"abcdefgh\xCE\xA3", 9},          // past the ASCII run of eight
+  };
+  for (const auto& [field, columns] : cases) {
+    EXPECT_EQ(telquin::displaywidth(field.c_str(), field.size()), columns) << field;
+  }
+}
+
+}  // namespace
