@@ -292,8 +292,7 @@ bool findunlisted(directory& tables, const char* typed, std::FILE* out) {
   const auto pass = unicodenames ? searchpass<foldedbegins> : searchpass<joinedbegins>;
   const bool forward = pass(tables, text, {tables.firstname, tables.surname, 0, true}, results);
   const bool reverse = pass(tables, text, {tables.surname, tables.firstname, 1, false}, results);
-  const bool number =
-      numberpass(tables, text, unicodenames ? foldedbegins : joinedbegins, results);
+  const bool number = numberpass(tables, text, unicodenames ? foldedbegins : joinedbegins, results);
   return forward || reverse || number;
 }
 
