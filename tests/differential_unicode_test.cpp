@@ -115,9 +115,17 @@ TEST_P(unicodedifferential, searchesprintwhattheplainmethodprints) {
   }
 
   for (int search = 0; search < 40; ++search) {
-    // A beginning of someone's name, or pieces at random, within 79 bytes.
+    // A beginning of someone's name, digits of someone's phone (a number
+    // search), or pieces at random, within 79 bytes.
     std::string typed;
-    if (random.chance(60)) {
+    if (random.chance(15)) {
+      const std::string& phone = people[random.below(people.size())].phone;
+      const std::size_t from = random.below(phone.size());
+      typed = phone.substr(from, 3 + random.below(phone.size() - from + 1));
+      if (random.chance(30)) {
+        typed.insert(typed.size() / 2, random.chance(50) ? " " : "-");
+      }
+    } else if (random.chance(60)) {
       const plainunicode::person& someone = people[random.below(people.size())];
       const std::string name =
           random.chance(50) ? someone.first + " " + someone.second : someone.second;

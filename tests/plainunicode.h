@@ -84,8 +84,35 @@ inline bool begins(const std::string& name, const std::string& text) {
   return name.size() >= text.size() && name.compare(0, text.size(), text) == 0;
 }
 
+// The digits of text when it is a number: only digits and " +-_()./", with
+// three digits or more; otherwise empty.
+inline std::string numberdigits(const std::string& text) {
+  std::string digits;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digits += c;
+    } else if (std::string(" +-_()./").find(c) == std::string::npos) {
+      return "";
+    }
+  }
+  return digits.size() >= 3 ? digits : "";
+}
+
+// The phone without its punctuation; any other byte stays and parts the
+// digits on either side of it.
+inline std::string withoutpunctuation(const std::string& phone) {
+  std::string kept;
+  for (char c : phone) {
+    if (std::string(" +-_()./").find(c) == std::string::npos) {
+      kept += c;
+    }
+  }
+  return kept;
+}
+
 // What one search for typed (a line without its line end, shorter than 80
-// bytes) prints over people, from the prompt on.
+// bytes) prints over people, from the prompt on: the two passes, then for a
+// number everyone else whose phone holds its digits, first name first.
 inline std::string search(const std::vector<person>& people, std::string typed) {
   typed.resize(std::min(typed.size(), typed.find('\0')));  // a NUL ends the text
   const std::string text = cleaned(folded(typed));
@@ -101,6 +128,13 @@ inline std::string search(const std::vector<person>& people, std::string typed) 
   for (std::size_t i = 0; i < people.size(); ++i) {
     if (!listed[i] && begins(folded(people[i].second + " " + people[i].first), text)) {
       output += resultline(people[i].second, people[i].first, people[i].phone);
+      listed[i] = found = true;
+    }
+  }
+  const std::string digits = numberdigits(text);
+  for (std::size_t i = 0; !digits.empty() && i < people.size(); ++i) {
+    if (!listed[i] && withoutpunctuation(people[i].phone).find(digits) != std::string::npos) {
+      output += resultline(people[i].first, people[i].second, people[i].phone);
       found = true;
     }
   }
