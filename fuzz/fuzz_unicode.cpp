@@ -51,12 +51,8 @@ directory& loaded() {
     const char* path = scratchpath();
     writefile(path, reinterpret_cast<const std::uint8_t*>(list.data()), list.size());
     sink discard;
-    listencoding encoding;
-    const auto lines = initialread(path, discard.stream(), &encoding);
-    auto* made = new directory(static_cast<int>(lines));
-    made->encoding = encoding;
-    read(*made, path, discard.stream());
-    return made;
+    // Kept for the whole run, like the program's tables.
+    return loadlist(path, discard.stream()).release();
   }();
   return *tables;
 }

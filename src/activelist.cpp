@@ -43,7 +43,7 @@ loadresult activelist::load(std::FILE* reports) {
 
 std::string activelist::unreadabletext() const {
   if (!named_) {
-    return "***TelquinList phone number list is missing***";
+    return missinglisttext;
   }
   return "***Phone number list " + path_ + " cannot be read: " + std::strerror(reason_) + "***";
 }

@@ -102,7 +102,8 @@ bool listfile::next(const unsigned char** begin, const unsigned char** end) {
 
 void openlist(listfile& list, const char* path, std::FILE* out) {
   if (!list.open(path)) {
-    std::fputs("\n\n***TelquinList phone number list is missing***", out);
+    std::fputs("\n\n", out);
+    std::fputs(missinglisttext, out);
     failexit(out);
   }
 }

@@ -11,6 +11,9 @@ namespace telquin {
 
 inline constexpr char listname[] = "TelquinList.txt";
 
+// What is shown, after two line ends, when the default list cannot be read.
+inline constexpr char missinglisttext[] = "***TelquinList phone number list is missing***";
+
 // How the list's bytes are read. A list that begins with a UTF-8 byte order
 // mark, or in which every byte above 0x7F belongs to a valid UTF-8
 // character, is a UTF-8 list; any other is in a legacy code page and keeps

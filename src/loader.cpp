@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 
 #include "listbytes.h"
 #include "unicode.h"
@@ -534,6 +535,21 @@ int read(directory& tables, const char* path, std::FILE* out) {
   listfile list;
   openlist(list, path, out);
   return read(tables, list, path, out);
+}
+
+std::unique_ptr<directory> loadlist(const char* path, std::FILE* out) {
+  listencoding encoding;
+  const std::int64_t lines = initialread(path, out, &encoding);
+  if (lines > std::numeric_limits<int>::max()) {
+    return nullptr;
+  }
+  auto tables = std::make_unique<directory>(static_cast<int>(lines));
+  if (!tables->created()) {
+    return nullptr;
+  }
+  tables->encoding = encoding;
+  read(*tables, path, out);
+  return tables;
 }
 
 int read(directory& tables, listfile& list, const char* path, std::FILE* out) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
 #include "directory.h"
 #include "listfile.h"
@@ -23,5 +24,11 @@ int read(directory& tables, const char* path = listname, std::FILE* out = stdout
 // The same for a list that is open already, from its start; path names it
 // in the reports.
 int read(directory& tables, listfile& list, const char* path, std::FILE* out);
+
+// The whole load of the list at path, as the program makes it: counted, its
+// encoding found, tables created for it with that encoding, and filled by
+// read, with the reports on out. A list that cannot be read ends the program
+// as initialread does; nullptr when the tables cannot be had.
+std::unique_ptr<directory> loadlist(const char* path, std::FILE* out = stdout);
 
 }  // namespace telquin

@@ -99,13 +99,11 @@ TEST_P(unicodedifferential, searchesprintwhattheplainmethodprints) {
   }
   const std::string path = writelist(list);
   std::FILE* discard = std::tmpfile();
-  listencoding encoding;
-  const auto count = initialread(path.c_str(), discard, &encoding);
-  directory tables(static_cast<int>(count));
-  tables.encoding = encoding;
-  read(tables, path.c_str(), discard);
+  const std::unique_ptr<directory> loaded = loadlist(path.c_str(), discard);
   std::fclose(discard);
-  ASSERT_TRUE(encoding.utf8);
+  ASSERT_NE(loaded, nullptr);
+  directory& tables = *loaded;
+  ASSERT_TRUE(tables.encoding.utf8);
   ASSERT_EQ(tables.filled, static_cast<int>(people.size()));
   for (int record = 0; record < tables.filled; ++record) {
     const std::size_t at = directory::slotat(record);

@@ -30,13 +30,9 @@ class unicodelist : public telquin::testing::listdirectory {
  protected:
   void load(const std::string& bytes) {
     path = writelist(bytes);
-    capture discard;
-    telquin::listencoding encoding;
-    const auto lines = telquin::initialread(path.c_str(), discard.stream, &encoding);
-    tables = std::make_unique<telquin::directory>(static_cast<int>(lines));
-    tables->encoding = encoding;
     capture problems;
-    telquin::read(*tables, path.c_str(), problems.stream);
+    tables = telquin::loadlist(path.c_str(), problems.stream);
+    ASSERT_NE(tables, nullptr);
     report = problems.text();
   }
 
