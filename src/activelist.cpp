@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "codepage.h"
 #include "listfile.h"
 #include "loader.h"
 
@@ -38,6 +39,11 @@ loadresult activelist::load(std::FILE* reports) {
   }
   read(*fresh, loading, path_.c_str(), reports);
   tables_ = std::move(fresh);
+  // A UTF-8 list is shown, and typed at, in UTF-8 (on Windows the console
+  // has a legacy code page until then).
+  if (tables_->encoding.utf8) {
+    useutf8console();
+  }
   return loadresult::loaded;
 }
 

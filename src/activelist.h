@@ -30,7 +30,8 @@ class activelist {
   activelist(std::string path, bool named) : path_(std::move(path)), named_(named) {}
 
   // Counts the list, creates fresh tables and loads it into them; switches
-  // over to them when that has finished. Problem reports go to reports.
+  // over to them when that has finished, and the console to UTF-8 for a
+  // UTF-8 list. Problem reports go to reports.
   loadresult load(std::FILE* reports);
 
   // Whether the file now differs from when it was last loaded or last

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "activelist.h"
-#include "codepage.h"
 #include "console.h"
 #include "options.h"
 #include "search.h"
@@ -24,14 +23,6 @@ const char memorytext[] = "***Not enough memory to load the TelquinList phone nu
   telquin::failexit(stdout);
 }
 
-// A UTF-8 list is shown, and typed at, in UTF-8 (it matters on Windows,
-// whose console otherwise has a legacy code page).
-void matchconsole(telquin::activelist& list) {
-  if (list.tables().encoding.utf8) {
-    telquin::useutf8console();
-  }
-}
-
 int dialogue(telquin::activelist& list) {
   switch (list.load(stdout)) {
     case loadresult::loaded:
@@ -41,7 +32,6 @@ int dialogue(telquin::activelist& list) {
     case loadresult::toolarge:
       startfails(memorytext);
   }
-  matchconsole(list);
   const int loaded = list.tables().filled;
   std::fputs("Telquin phone number search: ", stdout);
   std::printf(loaded == 1 ? "%d person on the list" : "%d people on the list", loaded);
@@ -50,7 +40,6 @@ int dialogue(telquin::activelist& list) {
   char again;
   do {
     telquin::reloadifchanged(list, stdout);
-    matchconsole(list);
     if (!telquin::mysearch(list.tables())) {
       break;  // the end of input: end as Q would
     }
@@ -87,7 +76,6 @@ int lookup(telquin::activelist& list, const std::string& text) {
       std::fprintf(stderr, "%s\n", memorytext);
       return telquin::errorstatus;
   }
-  matchconsole(list);
   const bool found = telquin::findpeople(list.tables(), text.c_str(), stdout);
   if (!telquin::flushed(stdout)) {
     return telquin::errorstatus;
