@@ -28,10 +28,11 @@
 #include <vector>
 
 #include "activelist.h"
-#include "directory.h"
+#include "dialogue.h"
 #include "generatelist.h"
 #include "listfile.h"
-#include "loader.h"
+#include "loadlist.h"
+#include "phonetables.h"
 #include "plainsearch.h"
 #include "search.h"
 
@@ -45,13 +46,21 @@ std::string listpath(std::int64_t people) {
   return scratch + "/telquin_bench_" + (worldly ? "world_" : "") + std::to_string(people) + ".txt";
 }
 
-// Counts the list and creates its tables, as the program does.
-std::unique_ptr<directory> counted(const std::string& path) {
-  listencoding encoding;
-  const std::int64_t lines = initialread(path.c_str(), stderr, &encoding);
-  auto made = std::make_unique<directory>(static_cast<int>(lines));
-  made->encoding = encoding;
-  return made;
+// A loaded list and the flags of its searches.
+struct searchable {
+  std::unique_ptr<phonetables> tables;
+  std::unique_ptr<listedflags> flags;
+};
+
+// Loads the list at path as the program does; ends the benchmark when it
+// cannot.
+std::unique_ptr<phonetables> loaded(const std::string& path) {
+  loadedlist list = loadlist(path.c_str(), stderr);
+  if (list.status != loadstatus::loaded) {
+    std::fprintf(stderr, "telquin_bench: cannot load %s\n", path.c_str());
+    std::exit(1);
+  }
+  return std::move(list.tables);
 }
 
 // Writes the list of that many people once per run.
@@ -67,28 +76,29 @@ void makelist(std::int64_t people) {
 
 // Loaded tables kept between the search benchmarks of one size: the fast
 // load and the plain load, each for its own search.
-std::map<std::int64_t, std::unique_ptr<directory>> fastloaded, plainloaded;
+std::map<std::int64_t, searchable> fastloaded, plainloaded;
 
-directory& fasttables(std::int64_t people) {
-  auto& loaded = fastloaded[people];
-  if (!loaded) {
+searchable& fasttables(std::int64_t people) {
+  searchable& list = fastloaded[people];
+  if (!list.tables) {
     plainloaded.clear();  // at most one size's tables at a time
     for (auto it = fastloaded.begin(); it != fastloaded.end();) {
       it = it->first == people ? std::next(it) : fastloaded.erase(it);
     }
-    loaded = counted(listpath(people));
-    read(*loaded, listpath(people).c_str(), stderr);
+    list.tables = loaded(listpath(people));
+    list.flags = std::make_unique<listedflags>(list.tables->numpeople());
   }
-  return *loaded;
+  return list;
 }
 
-directory& plaintables(std::int64_t people) {
-  auto& loaded = plainloaded[people];
-  if (!loaded) {
-    loaded = std::make_unique<directory>(static_cast<int>(people));
-    plain::read(*loaded, listpath(people).c_str(), stderr);
+searchable& plaintables(std::int64_t people) {
+  searchable& list = plainloaded[people];
+  if (!list.tables) {
+    list.tables = std::make_unique<phonetables>(static_cast<int>(people), listencoding{});
+    list.flags = std::make_unique<listedflags>(static_cast<int>(people));
+    plain::read(tablewriter(*list.tables), listpath(people).c_str(), stderr);
   }
-  return *loaded;
+  return list;
 }
 
 /* ---------------- Start-up ---------------- */
@@ -97,8 +107,8 @@ void startupfast(benchmark::State& state) {
   const std::int64_t people = state.range(0);
   const std::string path = listpath(people);
   for (auto _ : state) {
-    auto made = counted(path);
-    benchmark::DoNotOptimize(read(*made, path.c_str(), stderr));
+    auto made = loaded(path);
+    benchmark::DoNotOptimize(made->filled());
     state.PauseTiming();  // the program never gives its tables back
     made.reset();
     state.ResumeTiming();
@@ -110,8 +120,8 @@ void startupplain(benchmark::State& state) {
   const std::string path = listpath(people);
   for (auto _ : state) {
     const std::int64_t lines = plain::initialread(path.c_str());
-    auto made = std::make_unique<directory>(static_cast<int>(lines));
-    benchmark::DoNotOptimize(plain::read(*made, path.c_str(), stderr));
+    auto made = std::make_unique<phonetables>(static_cast<int>(lines), listencoding{});
+    benchmark::DoNotOptimize(plain::read(tablewriter(*made), path.c_str(), stderr));
     state.PauseTiming();
     made.reset();
     state.ResumeTiming();
@@ -148,11 +158,11 @@ void firsttouch(char* table, std::size_t size) {
 }
 
 // The loaded tables of people records (the three field tables and the
-// initials), each page touched once: in a directory as the program creates
+// initials), each page touched once: in tables as the program creates
 // it, with huge pages asked for (hugepages true), or in one plain allocation
 // of as many bytes, in 4 KiB pages.
 struct touchedtables {
-  std::unique_ptr<directory> program;
+  std::unique_ptr<phonetables> program;
   std::unique_ptr<char[]> plainpages;
 };
 
@@ -160,11 +170,12 @@ touchedtables touchtables(std::int64_t people, bool hugepages) {
   const auto slots = static_cast<std::size_t>(people);
   touchedtables made;
   if (hugepages) {
-    made.program = std::make_unique<directory>(static_cast<int>(people));
-    for (char* table : {made.program->firstname, made.program->surname, made.program->phone}) {
+    made.program = std::make_unique<phonetables>(static_cast<int>(people), listencoding{});
+    const tablewriter program(*made.program);
+    for (char* table : {program.firstname(), program.surname(), program.phone()}) {
       firsttouch(table, slots * slotsize);
     }
-    firsttouch(made.program->initials, slots * 2);
+    firsttouch(program.initials(), slots * 2);
   } else {
     const std::size_t bytes = slots * (3 * slotsize + 2);
     made.plainpages.reset(new char[bytes]);
@@ -226,23 +237,23 @@ struct resultfile {
 };
 
 void searchfast(benchmark::State& state, const char* text) {
-  directory& list = fasttables(state.range(0));
+  searchable& list = fasttables(state.range(0));
   typedline line(text);
   const resultfile results(text[0] == '\0');
   for (auto _ : state) {
     std::FILE* out = results.open(state);
-    mysearch(list, line.again(), out);
+    mysearch(*list.tables, *list.flags, line.again(), out);
     std::fclose(out);
   }
 }
 
 void searchplain(benchmark::State& state, const char* text) {
-  directory& list = plaintables(state.range(0));
+  searchable& list = plaintables(state.range(0));
   typedline line(text);
   const resultfile results(text[0] == '\0');
   for (auto _ : state) {
     std::FILE* out = results.open(state);
-    plain::mysearch(list, line.again(), out);
+    plain::mysearch(*list.tables, list.flags->listed(), line.again(), out);
     std::fclose(out);
   }
 }
@@ -250,13 +261,13 @@ void searchplain(benchmark::State& state, const char* text) {
 // The floor of a search: one pass over the first bytes of the two name
 // tables, which any scan that looks at every record must make.
 void searchfloor(benchmark::State& state) {
-  directory& list = fasttables(state.range(0));
-  const std::size_t end = directory::slotat(list.numpeople);
+  const phonetables& list = *fasttables(state.range(0)).tables;
+  const std::size_t end = phonetables::slotat(list.numpeople());
   for (auto _ : state) {
     unsigned sum = 0;
     for (std::size_t at = 0; at < end; at += slotsize) {
-      sum += static_cast<unsigned char>(list.firstname[at]) ^
-             static_cast<unsigned char>(list.surname[at]);
+      sum += static_cast<unsigned char>(list.firstname()[at]) ^
+             static_cast<unsigned char>(list.surname()[at]);
     }
     benchmark::DoNotOptimize(sum);
   }
@@ -266,11 +277,11 @@ void searchfloor(benchmark::State& state) {
 // lines, written to a fresh file in pieces of the size the search writes
 // (its buffer of 256 KiB).
 void searchallfloor(benchmark::State& state) {
-  directory& list = fasttables(state.range(0));
+  searchable& list = fasttables(state.range(0));
   const resultfile results(true);
   std::FILE* out = std::fopen(results.path.c_str(), "wb");
   typedline line("");
-  mysearch(list, line.again(), out);
+  mysearch(*list.tables, *list.flags, line.again(), out);
   const long total = std::ftell(out);
   std::fclose(out);
   static char piece[1 << 18];
@@ -328,10 +339,10 @@ void reload(benchmark::State& state) {
 // search and ends), with "sm" on a pipe as standard input and its output
 // thrown away; returns its peak resident memory in bytes, or -1.
 long long peakmemory(std::int64_t people) {
-  const std::string directory = scratch + "/telquin_bench_run_" + std::to_string(people);
-  const std::string list = directory + "/" + listname;
+  const std::string folder = scratch + "/telquin_bench_run_" + std::to_string(people);
+  const std::string list = folder + "/" + listname;
   const std::string command =
-      "mkdir -p '" + directory + "' && ln -sf '" + listpath(people) + "' '" + list + "'";
+      "mkdir -p '" + folder + "' && ln -sf '" + listpath(people) + "' '" + list + "'";
   if (std::system(command.c_str()) != 0) {
     return -1;
   }
@@ -346,7 +357,7 @@ long long peakmemory(std::int64_t people) {
     close(input[0]);
     close(input[1]);
     std::FILE* discard = std::freopen("/dev/null", "w", stdout);
-    if (discard == nullptr || chdir(directory.c_str()) != 0) {
+    if (discard == nullptr || chdir(folder.c_str()) != 0) {
       _exit(127);
     }
     execl(TELQUIN_BINARY, "telquin", static_cast<char*>(nullptr));

@@ -8,8 +8,8 @@
 #include "targets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const telquin::fuzz::outcome result = telquin::fuzz::listtarget(
-      data, size, telquin::fuzz::scratchpath(), telquin::fuzz::toolong::run);
+  const telquin::fuzz::outcome result =
+      telquin::fuzz::listtarget(data, size, telquin::fuzz::scratchpath());
   if (!result.problem.empty()) {
     std::fprintf(stderr, "fuzz_list: %s\n", result.problem.c_str());
     std::abort();

@@ -1,6 +1,6 @@
 // libFuzzer entry point: any bytes as the lines typed at the searches over a
 // small fixed UTF-8 list of names in several scripts and forms. Each search
-// must print what the plain method on utf8proc (tests/plainunicode.h)
+// must print what the plain method on utf8proc (plainunicode.h)
 // prints; a difference is a finding. Lines of 80 bytes or more, at which the
 // program ends, are left out.
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/plainunicode.h"
+#include "plainunicode.h"
 #include "scratch.h"
 #include "targets.h"
 
@@ -40,8 +40,8 @@ const std::vector<plainunicode::person>& fixture() {
 }
 
 // The fixture loaded once, as the program loads a list.
-directory& loaded() {
-  static directory* tables = [] {
+const phonetables& loaded() {
+  static const phonetables* tables = [] {
     std::string list;
     for (const plainunicode::person& someone : fixture()) {
       std::string phone = someone.phone;
@@ -52,7 +52,7 @@ directory& loaded() {
     writefile(path, reinterpret_cast<const std::uint8_t*>(list.data()), list.size());
     sink discard;
     // Kept for the whole run, like the program's tables.
-    return loadlist(path, discard.stream()).release();
+    return loadlist(path, discard.stream()).tables.release();
   }();
   return *tables;
 }
@@ -62,7 +62,8 @@ directory& loaded() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace telquin;
-  directory& tables = fuzz::loaded();
+  const phonetables& tables = fuzz::loaded();
+  static listedflags flags(tables.numpeople());
   const std::string input(reinterpret_cast<const char*>(data), size);
   std::size_t from = 0;
   for (int search = 0; search < 16 && from <= input.size(); ++search) {
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::source in(typed + "\n");
     fuzz::sink out;
-    mysearch(tables, in.stream(), out.stream());
+    mysearch(tables, flags, in.stream(), out.stream());
     const std::string expected = plainunicode::search(fuzz::fixture(), line);
     if (out.text() != expected) {
       std::fprintf(stderr,

@@ -2,49 +2,36 @@
 #include "activelist.h"
 
 #include <cstring>
-#include <limits>
 
-#include "codepage.h"
+#include "console.h"
 #include "listfile.h"
-#include "loader.h"
 
 namespace telquin {
 
-loadresult activelist::load(std::FILE* reports) {
+loadstatus activelist::load(std::FILE* reports) {
   // Taken before the count, so that a change made while the list is read
   // shows as a change at the next search.
   seen_ = stampof(path_.c_str());
-  std::int64_t lines = 0;
-  listencoding encoding;
-  {
-    listfile counted;
-    if (!counted.open(path_.c_str())) {
-      reason_ = counted.reason();
-      return loadresult::unreadable;
-    }
-    lines = initialread(counted, &encoding);
+  loadedlist fresh = loadlist(path_.c_str(), reports);
+  if (fresh.status == loadstatus::unreadable) {
+    reason_ = fresh.reason;
+    return fresh.status;
   }
-  if (lines > std::numeric_limits<int>::max()) {
-    return loadresult::toolarge;
+  if (fresh.status != loadstatus::loaded) {
+    return fresh.status;
   }
-  auto fresh = std::make_unique<directory>(static_cast<int>(lines));
-  if (!fresh->created()) {
-    return loadresult::toolarge;
+  auto flags = std::make_unique<listedflags>(fresh.tables->numpeople());
+  if (!flags->created()) {
+    return loadstatus::toolarge;
   }
-  fresh->encoding = encoding;
-  listfile loading;
-  if (!loading.open(path_.c_str())) {
-    reason_ = loading.reason();
-    return loadresult::unreadable;
-  }
-  read(*fresh, loading, path_.c_str(), reports);
-  tables_ = std::move(fresh);
+  tables_ = std::move(fresh.tables);
+  flags_ = std::move(flags);
   // A UTF-8 list is shown, and typed at, in UTF-8 (on Windows the console
   // has a legacy code page until then).
-  if (tables_->encoding.utf8) {
+  if (tables_->encoding().utf8) {
     useutf8console();
   }
-  return loadresult::loaded;
+  return loadstatus::loaded;
 }
 
 std::string activelist::unreadabletext() const {
@@ -60,17 +47,17 @@ void reloadifchanged(activelist& list, std::FILE* out) {
   }
   const char* path = list.path().c_str();
   switch (list.load(out)) {
-    case loadresult::loaded: {
-      const int people = list.tables().filled;
+    case loadstatus::loaded: {
+      const int people = list.tables().filled();
       std::fprintf(out, "%s changed: %d %s on the list\n\n", path, people,
                    people == 1 ? "person" : "people");
       break;
     }
-    case loadresult::unreadable:
+    case loadstatus::unreadable:
       std::fprintf(out, "%s cannot be read now: %s; searching the list as loaded before\n\n", path,
                    std::strerror(list.reason()));
       break;
-    case loadresult::toolarge:
+    case loadstatus::toolarge:
       std::fprintf(out,
                    "%s changed, but there is not enough memory to load it; searching the list "
                    "as loaded before\n\n",

@@ -1,4 +1,4 @@
-// The list in use: which file it is, the directory loaded from it, and what
+// The list in use: which file it is, the tables loaded from it, and what
 // the file looked like then (size and modification time), so that a list
 // edited while the program runs is loaded again before the next search. A
 // load fills fresh tables and switches over only once it has finished, so a
@@ -12,16 +12,12 @@
 #include <string>
 #include <utility>
 
-#include "directory.h"
 #include "filestamp.h"
+#include "loadlist.h"
+#include "phonetables.h"
+#include "search.h"
 
 namespace telquin {
-
-enum class loadresult {
-  loaded,      // the fresh tables are in use
-  unreadable,  // the list cannot be opened or read: reason() says why
-  toolarge,    // the tables for it cannot be had
-};
 
 class activelist {
  public:
@@ -29,17 +25,19 @@ class activelist {
   // messages name it and give the system's reason.
   activelist(std::string path, bool named) : path_(std::move(path)), named_(named) {}
 
-  // Counts the list, creates fresh tables and loads it into them; switches
-  // over to them when that has finished, and the console to UTF-8 for a
-  // UTF-8 list. Problem reports go to reports.
-  loadresult load(std::FILE* reports);
+  // Loads the list into fresh tables and switches over to them when that has
+  // finished, and the console to UTF-8 for a UTF-8 list. Problem reports go
+  // to reports.
+  loadstatus load(std::FILE* reports);
 
   // Whether the file now differs from when it was last loaded or last
   // found unreadable.
   bool changed() const { return stampof(path_.c_str()) != seen_; }
 
-  // The tables in use; only after a load has succeeded.
-  directory& tables() { return *tables_; }
+  // The tables in use and the search's flags for them; only after a load
+  // has succeeded.
+  const phonetables& tables() const { return *tables_; }
+  listedflags& flags() { return *flags_; }
   bool hastables() const { return tables_ != nullptr; }
 
   const std::string& path() const { return path_; }
@@ -54,7 +52,8 @@ class activelist {
  private:
   std::string path_;
   bool named_;
-  std::unique_ptr<directory> tables_;
+  std::unique_ptr<phonetables> tables_;
+  std::unique_ptr<listedflags> flags_;
   filestamp seen_;  // the file as the last load found it
   int reason_ = 0;  // errno of the last load that found it unreadable
 };

@@ -10,12 +10,14 @@
 // versions; so while the console is switched, a typed line is read in wide
 // characters (ReadConsoleW) and converted to UTF-8 here.
 #define WIN32_LEAN_AND_MEAN
+#include "codepage_windows.h"
+
 #include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
 
-#include "codepage.h"
+#include "console.h"
 
 namespace telquin {
 namespace {
@@ -57,13 +59,15 @@ void useutf8console() {
   SetConsoleCtrlHandler(oncontrol, TRUE);
 }
 
-bool readutf8console(const std::FILE* in, char* buffer, std::size_t limit, std::size_t* length,
-                     bool* ended) {
-  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+bool utf8consoleinput(const std::FILE* in) {
   DWORD mode = 0;
-  if (foundoutput == 0 || in != stdin || GetConsoleMode(input, &mode) == 0) {
-    return false;
-  }
+  return foundoutput != 0 && in == stdin &&
+         GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+bool readutf8console(char* buffer, std::size_t size, std::size_t* length) {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  const std::size_t limit = size - 1;
   *length = 0;
   wchar_t wide[256];
   DWORD got = 0;
@@ -90,8 +94,7 @@ bool readutf8console(const std::FILE* in, char* buffer, std::size_t limit, std::
     std::memcpy(buffer, bytes, *length);
   }
   buffer[*length] = '\0';
-  *ended = inputended;
-  return true;
+  return !inputended;
 }
 
 }  // namespace telquin

@@ -1,162 +1,19 @@
-// The key reader on POSIX: the bytes of one key press from the controlling
-// terminal (/dev/tty, never standard input), with echo and canonical mode off
-// only for the length of that read; and the terminal discipline that the line
-// editor shares.
-//
-// The settings change with TCSANOW, never TCSAFLUSH, and bytes are read one
-// at a time, so keys typed ahead stay queued for the next line. ISIG stays
-// on, so Ctrl-C and Ctrl-Z work as in any terminal program; the handlers
-// below put the terminal back first. They do only async-signal-safe work:
-// tcsetattr, sigaction, raise and setting flags.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <termios.h>
+// The console on POSIX: the key reader, which takes the bytes of one key
+// press from the controlling terminal with echo and canonical mode off only
+// for the length of that read, and the typed line, which the line editor
+// reads where there is a terminal to edit on. The terminal discipline both
+// share is terminal_posix.cpp's.
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstddef>
-#include <cstdlib>
+#include <cstdio>
 
 #include "console.h"
+#include "lineedit_posix.h"
 #include "terminal_posix.h"
+#include "utf8.h"
 
 namespace telquin {
 namespace {
-
-/* ---------------- Low level terminal handling ---------------- */
-
-int ttyfd = -1;                       // the controlling terminal, opened at the first use
-bool ttytried = false;                // whether opening it has been tried already
-struct termios orig_termios;          // the settings found before the current read
-struct termios mode_termios;          // the settings in force during it
-volatile sig_atomic_t rawmode = 0;    // a mode is in force now
-volatile sig_atomic_t resumeraw = 0;  // a stop came during a read
-volatile sig_atomic_t continued = 0;  // continued after a stop, not yet seen by a read
-volatile sig_atomic_t resized = 0;    // the window changed size, not yet seen
-volatile sig_atomic_t pasting = 0;    // bracketed paste is on while the mode is
-int pendingcode = -1;                 // read after a key press, part of none of it
-
-// Bracketed paste is no setting: the terminal switches it when it reads these.
-constexpr char pasteon[] = "\x1b[?2004h";
-constexpr char pasteoff[] = "\x1b[?2004l";
-
-void writeterminal(const char* text, std::size_t length) {
-  const ssize_t wrote = ::write(ttyfd, text, length);
-  (void)wrote;  // a terminal that takes no output shows no paste mode either
-}
-
-// Returns fd, or a copy of it above the standard streams when one of them
-// was closed: the descriptor must not take its place, or what is written to
-// that stream would reach the terminal or the pipe.
-int abovestandard(int fd) {
-  if (fd < 0 || fd > STDERR_FILENO) {
-    return fd;
-  }
-  const int high = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  close(fd);
-  return high;
-}
-
-// A signal that a wait must see (a continue, a resize) writes a byte here:
-// one that comes just before the wait begins would not break it.
-int wakeread = -1;
-int wakewrite = -1;
-
-void wake() {
-  const char byte = 0;
-  const ssize_t wrote = ::write(wakewrite, &byte, 1);
-  (void)wrote;  // a full pipe has a wake-up in it already
-}
-
-void restoreterminal() {
-  if (rawmode) {
-    if (pasting) {
-      writeterminal(pasteoff, sizeof pasteoff - 1);
-    }
-    tcsetattr(ttyfd, TCSANOW, &orig_termios);
-    rawmode = 0;
-  }
-}
-
-void setsignal(int signo, void (*handler)(int), int flags = SA_RESTART) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  sigaction(signo, &action, nullptr);
-}
-
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT: put the terminal back, then die by the
-// same signal, so the parent sees the usual cause of death.
-void onfatal(int signo) {
-  restoreterminal();
-  setsignal(signo, SIG_DFL);
-  raise(signo);
-}
-
-// Ctrl-Z: put the terminal back before stopping; the mode returns with
-// SIGCONT.
-void onstop(int signo) {
-  if (rawmode) {
-    resumeraw = 1;
-    restoreterminal();
-  }
-  setsignal(signo, SIG_DFL);
-  raise(signo);
-}
-
-void oncontinue(int /*signo*/) {
-  setsignal(SIGTSTP, onstop);
-  if (resumeraw) {
-    resumeraw = 0;
-    rawmode = 1;
-    tcsetattr(ttyfd, TCSANOW, &mode_termios);
-    if (pasting) {
-      writeterminal(pasteon, sizeof pasteon - 1);
-    }
-  }
-  continued = 1;
-  wake();
-}
-
-void onresize(int /*signo*/) {
-  resized = 1;
-  wake();
-}
-
-// Installs the handlers once; a signal that was ignored when the program
-// started (nohup, a background job) stays ignored.
-void installhandlers() {
-  const int fatal[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-  for (int signo : fatal) {
-    struct sigaction old {};
-    if (sigaction(signo, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
-      setsignal(signo, onfatal);
-    }
-  }
-  struct sigaction old {};
-  if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
-    setsignal(SIGTSTP, onstop);
-  }
-  // Without SA_RESTART: the line editor redraws when its wait is broken.
-  int wakepipe[2];
-  if (pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-    wakeread = abovestandard(wakepipe[0]);
-    wakewrite = abovestandard(wakepipe[1]);
-  }
-  setsignal(SIGCONT, oncontinue, 0);
-  setsignal(SIGWINCH, onresize, 0);
-  std::atexit(restoreterminal);
-}
-
-// Whether standard output is a pipe or a socket, whose reader can go.
-bool outputcanvanish() {
-  struct stat status {};
-  return fstat(STDOUT_FILENO, &status) == 0 &&
-         (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
-}
 
 /* ---------------- One key press ---------------- */
 
@@ -164,32 +21,22 @@ bool outputcanvanish() {
 // a terminal sends them together, but a slow link may split them.
 constexpr int keytail = 100;
 
-bool iscontinuation(int code) { return code >= 0x80 && code <= 0xBF; }
-
-// How many codes a UTF-8 character that begins with code has.
-int utf8length(int code) {
-  if (code >= 0xC2 && code <= 0xDF) {
-    return 2;
-  }
-  if (code >= 0xE0 && code <= 0xEF) {
-    return 3;
-  }
-  return code >= 0xF0 && code <= 0xF4 ? 4 : 1;
-}
+bool continues(int code) { return iscontinuation(static_cast<unsigned char>(code)); }
 
 // The next code of the key press, or a negative value when none follows in
 // time. A code that cannot belong to it is kept for the next reader.
 int nextof(bool (*belongs)(int)) {
   const int code = terminal::waitcode(keytail, false);
   if (code >= 0 && !belongs(code)) {
-    pendingcode = code;
+    terminal::putpending(code);
     return -1;
   }
   return code;
 }
 
 void readcontinuations(int first) {
-  for (int left = utf8length(first) - 1; left > 0 && nextof(iscontinuation) >= 0; --left) {
+  for (int left = utf8length(static_cast<unsigned char>(first)) - 1;
+       left > 0 && nextof(continues) >= 0; --left) {
   }
 }
 
@@ -224,109 +71,6 @@ void readescape() {
 
 }  // namespace
 
-namespace terminal {
-
-int descriptor() {
-  if (!ttytried) {
-    ttytried = true;
-    ttyfd = abovestandard(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (ttyfd >= 0) {
-      installhandlers();
-    }
-  }
-  return ttyfd;
-}
-
-bool savefound() {
-  if (tcgetattr(ttyfd, &orig_termios) != 0) {
-    return false;
-  }
-  mode_termios = orig_termios;
-  rawmode = 1;
-  return true;
-}
-
-void adoptmode() { tcgetattr(ttyfd, &mode_termios); }
-
-bool setmode(const termios& mode) {
-  mode_termios = mode;
-  if (tcsetattr(ttyfd, TCSANOW, &mode_termios) != 0) {
-    rawmode = 0;
-    return false;
-  }
-  return true;
-}
-
-bool setkeymode() {
-  struct termios keymode = orig_termios;
-  keymode.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
-  keymode.c_cc[VMIN] = 1;
-  keymode.c_cc[VTIME] = 0;
-  return setmode(keymode);
-}
-
-void restorefound() {
-  restoreterminal();
-  pasting = 0;
-}
-
-void startpaste() {
-  pasting = 1;
-  writeterminal(pasteon, sizeof pasteon - 1);
-}
-
-int waitcode(int timeout, bool watchoutput) {
-  if (pendingcode >= 0) {
-    return takepending();
-  }
-  struct pollfd watched[3] = {{ttyfd, POLLIN, 0}, {wakeread, POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
-  const nfds_t count = watchoutput && outputcanvanish() ? 3 : 2;
-  const int ready = poll(watched, count, timeout);
-  if (ready < 0) {
-    return errno == EINTR ? interrupted : nokey;
-  }
-  if (ready == 0) {
-    return timedout;
-  }
-  if (count == 3 && (watched[2].revents & (POLLERR | POLLHUP)) != 0) {
-    return outputgone;
-  }
-  if ((watched[1].revents & POLLIN) != 0) {
-    char drained[64];
-    while (::read(wakeread, drained, sizeof drained) > 0) {
-    }
-    return interrupted;
-  }
-  unsigned char code = 0;
-  const ssize_t got = ::read(ttyfd, &code, 1);
-  if (got == 1) {
-    return code;
-  }
-  return got < 0 && (errno == EINTR || errno == EAGAIN) ? interrupted : nokey;
-}
-
-int takepending() {
-  const int code = pendingcode;
-  pendingcode = -1;
-  return code;
-}
-
-void putpending(int code) { pendingcode = code; }
-
-bool takecontinued() {
-  const bool was = continued != 0;
-  continued = 0;
-  return was;
-}
-
-bool takeresized() {
-  const bool was = resized != 0;
-  resized = 0;
-  return was;
-}
-
-}  // namespace terminal
-
 int getkey() {
   if (terminal::descriptor() < 0 || !terminal::savefound() || !terminal::setkeymode()) {
     return nokey;
@@ -340,10 +84,23 @@ int getkey() {
   } else if (first >= 0) {
     readcontinuations(first);
   }
-  restoreterminal();
+  terminal::restorefound();
   return first;
 }
 
 bool isterminal(std::FILE* out) { return isatty(fileno(out)) != 0; }
+
+typed readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
+                std::FILE* in, std::FILE* out) {
+  typed edited = typed::line;
+  if (editline(prompt, buffer, size, length, &edited, in, out)) {
+    return edited;
+  }
+  return readstreamline(prompt, buffer, size, length, in, out);
+}
+
+// A POSIX terminal shows the bytes in its own encoding, which a program
+// cannot and need not change.
+void useutf8console() {}
 
 }  // namespace telquin

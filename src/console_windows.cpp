@@ -3,7 +3,8 @@
 // Enter. An extended key (an arrow, a function key) arrives as two codes, 0
 // or 0xE0 and then its scan code, and both are read as the one key. Lines
 // are the console's own line input (its editing and F7 history), so there
-// is no line editor here.
+// is no line editor here; while the console is UTF-8 they are read in wide
+// characters (codepage_windows.cpp).
 //
 // A process without a console (started detached, from a service, or under
 // Wine with no terminal) has no keys to give. That is asked of the console
@@ -15,6 +16,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include "codepage_windows.h"
 #include "console.h"
 
 namespace telquin {
@@ -50,9 +52,16 @@ int getkey() {
   return code & 0xFF;
 }
 
-std::size_t editline(const char* /*prompt*/, char* /*buffer*/, std::size_t /*size*/,
-                     std::FILE* /*in*/, std::FILE* /*out*/) {
-  return noeditor;
+typed readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
+                std::FILE* in, std::FILE* out) {
+  if (!utf8consoleinput(in)) {
+    return readstreamline(prompt, buffer, size, length, in, out);
+  }
+  std::fputs(prompt, out);
+  if (!flushed(out)) {
+    return typed::outputgone;
+  }
+  return readutf8console(buffer, size, length) ? typed::line : typed::endofinput;
 }
 
 bool isterminal(std::FILE* out) { return _isatty(_fileno(out)) != 0; }

@@ -11,13 +11,14 @@
 // installs no signal handlers of its own here. Bracketed paste is on while a
 // line is edited, so that a pasted line end ends the line and what follows
 // it waits for the next search instead of reaching the key wait.
+#include "lineedit_posix.h"
+
 #include <histedit.h>
 #include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -198,20 +199,23 @@ bool openeditor(std::FILE* in, std::FILE* out) {
 
 }  // namespace
 
-std::size_t editline(const char* prompt, char* buffer, std::size_t size, std::FILE* in,
-                     std::FILE* out) {
+bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
+              typed* result, std::FILE* in, std::FILE* out) {
   if (!iscontrolling(fileno(in)) || !iscontrolling(fileno(out)) || !openeditor(in, out)) {
-    return noeditor;
+    return false;
   }
+  *length = 0;
+  buffer[0] = '\0';
   if (!flushed(out)) {
-    std::exit(1);  // nobody can see the prompt: do not wait for a line
+    *result = typed::outputgone;  // nobody can see the prompt: do not wait for a line
+    return true;
   }
   shownprompt = prompt;
   // Echo and canonical mode go off before libedit shows the prompt (it sets
   // its own settings only after that), so that keys typed ahead are shown
   // by the editor alone, and in its line.
   if (!terminal::savefound() || !terminal::setkeymode()) {
-    return noeditor;
+    return false;
   }
   terminal::startpaste();
   int count = 0;
@@ -219,19 +223,22 @@ std::size_t editline(const char* prompt, char* buffer, std::size_t size, std::FI
   const char* line = el_gets(editor, &count);
   terminal::restorefound();
   if (line == nullptr || count <= 0) {
-    return endofinput;
+    *result = typed::endofinput;
+    return true;
   }
-  std::size_t length = std::strcspn(line, "\n");
-  if (length > 0) {
+  std::size_t kept = std::strcspn(line, "\n");
+  if (kept > 0) {
     HistEvent event;
-    history(earlier, &event, H_ENTER, std::string(line, length).c_str());
+    history(earlier, &event, H_ENTER, std::string(line, kept).c_str());
   }
-  if (length >= size) {
-    length = size - 1;
+  if (kept >= size) {
+    kept = size - 1;
   }
-  std::memcpy(buffer, line, length);
-  buffer[length] = '\0';
-  return length;
+  std::memcpy(buffer, line, kept);
+  buffer[kept] = '\0';
+  *length = kept;
+  *result = typed::line;
+  return true;
 }
 
 }  // namespace telquin

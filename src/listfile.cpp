@@ -5,9 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console.h"
 #include "listbytes.h"
-#include "unicode.h"
 
 namespace telquin {
 namespace {
@@ -100,38 +98,18 @@ bool listfile::next(const unsigned char** begin, const unsigned char** end) {
   return length > 0;
 }
 
-void openlist(listfile& list, const char* path, std::FILE* out) {
-  if (!list.open(path)) {
-    std::fputs("\n\n", out);
-    std::fputs(missinglisttext, out);
-    failexit(out);
-  }
-}
-
-std::int64_t initialread(const char* path, std::FILE* out, listencoding* encoding) {
-  listfile list;
-  openlist(list, path, out);
-  return initialread(list, encoding);
-}
-
-std::int64_t initialread(listfile& list, listencoding* encoding) {
-  utf8check check;
+std::int64_t initialread(listfile& list, utf8check& bytes) {
   std::int64_t lines = 0;
   unsigned char last = '\n';
   const unsigned char* begin;
   const unsigned char* end;
   while (list.next(&begin, &end)) {
     if (end > begin) {
-      lines += countlines(begin, end, check);
+      lines += countlines(begin, end, bytes);
       last = end[-1];
     }
   }
-  check.finish();
-  if (encoding != nullptr) {
-    encoding->utf8 = list.hasbom() || check.valid();
-    encoding->invalidbytes = !check.valid();
-    encoding->ascii = !check.beyondascii();
-  }
+  bytes.finish();
   if (last != '\n') {
     ++lines;  // the last line has no LF of its own
   }

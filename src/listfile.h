@@ -7,29 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "unicode.h"
+
 namespace telquin {
 
 inline constexpr char listname[] = "TelquinList.txt";
 
 // What is shown, after two line ends, when the default list cannot be read.
 inline constexpr char missinglisttext[] = "***TelquinList phone number list is missing***";
-
-// How the list's bytes are read. A list that begins with a UTF-8 byte order
-// mark, or in which every byte above 0x7F belongs to a valid UTF-8
-// character, is a UTF-8 list; any other is in a legacy code page and keeps
-// the byte rules (only A to Z fold, one column a byte). A list with a byte
-// order mark may still hold bytes that are not valid UTF-8: the loading then
-// checks it line by line. In a UTF-8 list of ASCII bytes only, the byte rules
-// give what the Unicode ones would (only the typed text needs its fold), and
-// the search and its result lines take their faster byte paths.
-struct listencoding {
-  bool utf8 = false;
-  bool invalidbytes = false;
-  bool ascii = false;  // no byte from 0x80 up after the byte order mark
-
-  // Whether names are folded and measured by the Unicode rules.
-  bool unicodenames() const { return utf8 && !ascii; }
-};
 
 // The bytes of one piece, and how many more may be read past its end (their
 // values mean nothing), so that the loading can read whole 8-byte words.
@@ -69,20 +54,11 @@ class listfile {
   int reason_ = 0;           // errno of a failed open
 };
 
-// Opens the list at path, or shows the missing-list message on out and ends
-// the program with status 1.
-void openlist(listfile& list, const char* path, std::FILE* out);
-
-// Counts the lines of the list: the LFs, plus one for a last line without
-// one; blank lines count too. A list that cannot be opened or read gets the
-// missing-list message and ends the program with status 1. The count is wide
-// so that the caller can see one too large for the tables. When encoding is
-// given, it receives how the list is to be read.
-std::int64_t initialread(const char* path = listname, std::FILE* out = stdout,
-                         listencoding* encoding = nullptr);
-
-// Counts the lines of a list that is open already, from its start, and
-// tells its encoding as the other form does.
-std::int64_t initialread(listfile& list, listencoding* encoding = nullptr);
+// The counting step: counts the lines of a list that is open, from its
+// start: the LFs, plus one for a last line without one; blank lines count
+// too. Every byte counted is fed to bytes as well, which tells the list's
+// encoding afterwards. The count is wide so that the caller can see one too
+// large for the tables.
+std::int64_t initialread(listfile& list, utf8check& bytes);
 
 }  // namespace telquin

@@ -6,13 +6,17 @@
 #include <cstdlib>
 
 #include "activelist.h"
+#include "bounds.h"
 #include "console.h"
+#include "dialogue.h"
 #include "options.h"
 #include "search.h"
 
 namespace {
 
-using telquin::loadresult;
+using telquin::loadstatus;
+using telquin::nextstep;
+using telquin::roundend;
 
 const char memorytext[] = "***Not enough memory to load the TelquinList phone number list***";
 
@@ -25,38 +29,39 @@ const char memorytext[] = "***Not enough memory to load the TelquinList phone nu
 
 int dialogue(telquin::activelist& list) {
   switch (list.load(stdout)) {
-    case loadresult::loaded:
+    case loadstatus::loaded:
       break;
-    case loadresult::unreadable:
+    case loadstatus::unreadable:
       startfails(list.unreadabletext());
-    case loadresult::toolarge:
+    case loadstatus::toolarge:
       startfails(memorytext);
   }
-  const int loaded = list.tables().filled;
+  const int loaded = list.tables().filled();
   std::fputs("Telquin phone number search: ", stdout);
   std::printf(loaded == 1 ? "%d person on the list" : "%d people on the list", loaded);
   std::fputs("\n\n", stdout);
 
-  char again;
-  do {
+  for (;;) {
     telquin::reloadifchanged(list, stdout);
-    if (!telquin::mysearch(list.tables())) {
-      break;  // the end of input: end as Q would
+    switch (telquin::mysearch(list.tables(), list.flags())) {
+      case roundend::searched:
+        break;
+      case roundend::endofinput:
+        return 0;  // the end of input: end as Q would
+      case roundend::outputgone:
+        return 1;  // nobody can see the prompt: do not wait for a line
+      case roundend::toolong:
+        telquin::failexit(stdout);
     }
-    std::fputs("\n\nPress any key to try again, or 'Q' to quit\n\n", stdout);
-    if (!telquin::flushed(stdout)) {
-      return 1;  // nobody can see the prompt: do not wait for a key
+    switch (telquin::askagain()) {
+      case nextstep::again:
+        break;
+      case nextstep::quit:
+        return 0;
+      case nextstep::outputgone:
+        return 1;  // nobody can see what a key would bring
     }
-    const int key = telquin::getkey();
-    if (key == telquin::outputgone) {
-      return 1;  // nobody can see what the key would bring
-    }
-    if (key == telquin::nokey) {
-      break;  // no console to answer: end as Q would
-    }
-    again = static_cast<char>(key & 0xFF);
-  } while (again != 'Q' && again != 'q');
-  return 0;
+  }
 }
 
 // One search for the NAME words, for scripts: rows on standard output,
@@ -67,16 +72,16 @@ int lookup(telquin::activelist& list, const std::string& text) {
     return telquin::errorstatus;
   }
   switch (list.load(stderr)) {
-    case loadresult::loaded:
+    case loadstatus::loaded:
       break;
-    case loadresult::unreadable:
+    case loadstatus::unreadable:
       std::fprintf(stderr, "%s\n", list.unreadabletext().c_str());
       return telquin::errorstatus;
-    case loadresult::toolarge:
+    case loadstatus::toolarge:
       std::fprintf(stderr, "%s\n", memorytext);
       return telquin::errorstatus;
   }
-  const bool found = telquin::findpeople(list.tables(), text.c_str(), stdout);
+  const bool found = telquin::findpeople(list.tables(), list.flags(), text.c_str(), stdout);
   if (!telquin::flushed(stdout)) {
     return telquin::errorstatus;
   }

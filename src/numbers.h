@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "search.h"
+#include "bounds.h"
 
 namespace telquin {
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "console.h"
 #include "listbytes.h"
 
 namespace telquin {

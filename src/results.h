@@ -8,11 +8,22 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console.h"
-#include "directory.h"
+#include "bounds.h"
 #include "unicode.h"
 
 namespace telquin {
+
+// Replaces every control byte (0x00 to 0x1F and 0x7F) of the length bytes at
+// text by '?', as ls does, so that a list cannot drive the terminal; each
+// stays one column wide.
+inline void hidecontrols(char* text, std::size_t length) {
+  for (std::size_t at = 0; at < length; ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 || byte == 0x7F) {
+      text[at] = '?';
+    }
+  }
+}
 
 class resultlines {
  public:

@@ -1,4 +1,4 @@
-// One search over the directory. The passes compare each record's joined
+// One search over the phone tables. The passes compare each record's joined
 // name with the search text byte by byte as they walk the two fields, so
 // nothing is copied per record; a record whose first two bytes differ
 // (nearly all of them) is dismissed from the initials table without touching
@@ -7,11 +7,10 @@
 #include "search.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
-#include "codepage.h"
-#include "console.h"
+#include "bounds.h"
+#include "initials.h"
 #include "listbytes.h"
 #include "numbers.h"
 #include "results.h"
@@ -20,47 +19,6 @@
 
 namespace telquin {
 namespace {
-
-constexpr std::size_t linelimit = 255;  // bytes of a typed line that are stored
-
-// Reads one line from in into buffer (linelimit bytes and a NUL at most) and
-// returns how many bytes it holds. The LF is consumed and not stored, nor is
-// a CR just before it: it belongs to the line end. Past linelimit bytes the
-// rest stays unread. At or after the end of input, with no byte read, it
-// returns endofinput. A Windows console switched to UTF-8 is read by
-// readutf8console instead.
-std::size_t readline(std::FILE* in, char* buffer) {
-  std::size_t length = 0;
-  buffer[0] = '\0';
-  bool ended = false;
-  if (readutf8console(in, buffer, linelimit, &length, &ended)) {
-    return ended ? endofinput : length;
-  }
-  if (std::feof(in) || std::ferror(in)) {
-    return endofinput;
-  }
-  while (length < linelimit) {
-    int c = std::getc(in);
-    if (c == EOF && length == 0) {
-      return endofinput;
-    }
-    if (c == EOF || c == '\n') {
-      break;
-    }
-    if (c == '\r') {
-      const int next = std::getc(in);
-      if (next == '\n') {
-        break;
-      }
-      if (next != EOF) {
-        std::ungetc(next, in);
-      }
-    }
-    buffer[length++] = static_cast<char>(c);
-  }
-  buffer[length] = '\0';
-  return length;
-}
 
 // The search text, folded and cleaned, and what a record's initials must
 // hold for it to be looked at: wanted, in the bits decided (all of them for
@@ -72,38 +30,6 @@ struct searchtext {
   unsigned char wanted;
   unsigned char decided;
 };
-
-// The streams of a search: the typed line comes from in, everything else
-// goes to out.
-struct dialogue {
-  std::FILE* in;
-  std::FILE* out;
-};
-
-// Asks for the search text and reads it into line, with the line editor
-// where there is a terminal to edit on; false at the end of input. A line
-// too long for it ends the program after its message and a key.
-bool readsearchline(const dialogue& streams, char (&line)[linelimit + 1]) {
-  const char* const prompt = "Enter a part of the name: ";
-  std::size_t linelength = editline(prompt, line, sizeof line, streams.in, streams.out);
-  if (linelength == noeditor) {
-    std::fputs(prompt, streams.out);
-    if (!flushed(streams.out)) {
-      std::exit(1);  // nobody can see the prompt: do not wait for a line
-    }
-    linelength = readline(streams.in, line);
-  }
-  std::fputs("\n", streams.out);
-  if (linelength == endofinput) {
-    return false;
-  }
-  if (linelength > searchlimit) {
-    std::fputs("Search string too long!  Re-start the program and stop messing around!\n\n",
-               streams.out);
-    failexit(streams.out);
-  }
-  return true;
-}
 
 // Makes the search text of typed (a NUL ends it, and so does the limit),
 // folded as the names of the list are: by Unicode for a UTF-8 list.
@@ -186,13 +112,14 @@ constexpr int batchsize = 32;
 // names, and moves *record past them; returns how many it found. The names
 // are then compared after their cache lines have had time to arrive, instead
 // of one cache miss at a time.
-int collect(const directory& tables, const searchtext& text, const passway& way, int* record,
+int collect(const phonetables& tables, const searchtext& text, const passway& way, int* record,
             int* batch) {
-  const auto* initials = reinterpret_cast<const unsigned char*>(tables.initials);
+  const auto* initials = reinterpret_cast<const unsigned char*>(tables.initials());
   int collected = 0;
-  for (; *record < tables.filled && collected < batchsize; ++*record) {
-    if (((initials[directory::initialsat(*record) + way.side] ^ text.wanted) & text.decided) == 0) {
-      const std::size_t at = directory::slotat(*record);
+  for (; *record < tables.filled() && collected < batchsize; ++*record) {
+    if (((initials[phonetables::initialsat(*record) + way.side] ^ text.wanted) & text.decided) ==
+        0) {
+      const std::size_t at = phonetables::slotat(*record);
       prefetch(way.first + at);
       prefetch(way.second + at);
       batch[collected++] = *record;
@@ -209,21 +136,21 @@ using beginstest = bool (*)(const unsigned char*, std::size_t, const char*, cons
 // Prints the records whose joined name, joined the pass's way, begins with
 // the text; returns whether it printed any.
 template <beginstest begins>
-bool searchpass(directory& tables, const searchtext& text, const passway& way,
+bool searchpass(const phonetables& tables, char* listed, const searchtext& text, const passway& way,
                 resultlines& results) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
   bool printed = false;
   int batch[batchsize];
-  for (int record = 0; record < tables.filled;) {
+  for (int record = 0; record < tables.filled();) {
     const int collected = collect(tables, text, way, &record, batch);
     for (int i = 0; i < collected; ++i) {
-      const std::size_t at = directory::slotat(batch[i]);
-      if ((way.forward || tables.listed[batch[i]] != 'y') &&
+      const std::size_t at = phonetables::slotat(batch[i]);
+      if ((way.forward || listed[batch[i]] != 'y') &&
           begins(bytes, text.namelength, way.first + at, way.second + at)) {
-        results.print(way.first + at, way.second + at, tables.phone + at);
+        results.print(way.first + at, way.second + at, tables.phone() + at);
         printed = true;
         if (way.forward) {
-          tables.listed[batch[i]] = 'y';
+          listed[batch[i]] = 'y';
         }
       }
     }
@@ -232,18 +159,16 @@ bool searchpass(directory& tables, const searchtext& text, const passway& way,
 }
 
 // The empty text: every record matches forward, so none is left for the
-// reverse pass. cppcheck misses the flags written through tables.listed.
-// cppcheck-suppress constParameter
-bool printall(directory& tables, resultlines& results) {
-  // In locals: every byte stored could otherwise change the directory, as
-  // far as the compiler knows, and its tables would be read again.
-  const char* const firstname = tables.firstname;
-  const char* const surname = tables.surname;
-  const char* const phone = tables.phone;
-  char* const listed = tables.listed;
-  const int filled = tables.filled;
+// reverse pass.
+bool printall(const phonetables& tables, char* listed, resultlines& results) {
+  // In locals: every byte stored could otherwise change the tables, as far
+  // as the compiler knows, and their pointers would be read again.
+  const char* const firstname = tables.firstname();
+  const char* const surname = tables.surname();
+  const char* const phone = tables.phone();
+  const int filled = tables.filled();
   for (int record = 0; record < filled; ++record) {
-    const std::size_t at = directory::slotat(record);
+    const std::size_t at = phonetables::slotat(record);
     results.print(firstname + at, surname + at, phone + at);
     listed[record] = 'y';
   }
@@ -254,67 +179,54 @@ bool printall(directory& tables, resultlines& results) {
 // first, the records whose phone holds its digits and that neither pass
 // printed. The reverse pass leaves no mark, so its match is asked again,
 // with its test, but only of the few records whose phone matches.
-bool numberpass(const directory& tables, const searchtext& text, beginstest begins,
-                resultlines& results) {
+bool numberpass(const phonetables& tables, const char* listed, const searchtext& text,
+                beginstest begins, resultlines& results) {
   number wanted{};
   if (!isnumber(text.searching, wanted)) {
     return false;
   }
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
   bool printed = false;
-  for (int record = 0; record < tables.filled; ++record) {
-    const std::size_t at = directory::slotat(record);
-    if (tables.listed[record] != 'y' && phoneholds(tables.phone + at, wanted) &&
-        !begins(bytes, text.namelength, tables.surname + at, tables.firstname + at)) {
-      results.print(tables.firstname + at, tables.surname + at, tables.phone + at);
+  for (int record = 0; record < tables.filled(); ++record) {
+    const std::size_t at = phonetables::slotat(record);
+    if (listed[record] != 'y' && phoneholds(tables.phone() + at, wanted) &&
+        !begins(bytes, text.namelength, tables.surname() + at, tables.firstname() + at)) {
+      results.print(tables.firstname() + at, tables.surname() + at, tables.phone() + at);
       printed = true;
     }
   }
   return printed;
 }
 
-// Sets every listed flag of tables to 'n', as each search begins.
-void unlistall(directory& tables) {
-  if (tables.filled > 0) {
-    std::memset(tables.listed, 'n', static_cast<std::size_t>(tables.filled));
-  }
-}
-
-// findpeople once the flags are reset.
-bool findunlisted(directory& tables, const char* typed, std::FILE* out) {
-  searchtext text{};
-  preparetext(typed, tables.encoding.utf8, text);
-  const bool unicodenames = tables.encoding.unicodenames();
-  resultlines results(out, unicodenames);
-  if (text.namelength == 0) {
-    return printall(tables, results);
-  }
-  const auto pass = unicodenames ? searchpass<foldedbegins> : searchpass<joinedbegins>;
-  const bool forward = pass(tables, text, {tables.firstname, tables.surname, 0, true}, results);
-  const bool reverse = pass(tables, text, {tables.surname, tables.firstname, 1, false}, results);
-  const bool number = numberpass(tables, text, unicodenames ? foldedbegins : joinedbegins, results);
-  return forward || reverse || number;
-}
-
 }  // namespace
 
-bool findpeople(directory& tables, const char* typed, std::FILE* out) {
-  unlistall(tables);
-  return findunlisted(tables, typed, out);
+listedflags::listedflags(int people)
+    : size_(people > 0 ? static_cast<std::size_t>(people) : 0), flags_(createtable(size_)) {}
+
+void listedflags::unlistall(int records) {
+  if (records > 0) {
+    std::memset(flags_.get(), 'n', static_cast<std::size_t>(records));
+  }
 }
 
-bool mysearch(directory& tables, std::FILE* in, std::FILE* out) {
-  // The flags are reset before the line is read, so that a search that ends
-  // with the input leaves none of the search before it.
-  unlistall(tables);
-  char line[linelimit + 1];
-  if (!readsearchline({in, out}, line)) {
-    return false;
+bool findpeople(const phonetables& tables, listedflags& flags, const char* typed, std::FILE* out) {
+  flags.unlistall(tables.filled());
+  char* const listed = flags.listed();
+  searchtext text{};
+  preparetext(typed, tables.encoding().utf8, text);
+  const bool unicodenames = tables.encoding().unicodenames();
+  resultlines results(out, unicodenames);
+  if (text.namelength == 0) {
+    return printall(tables, listed, results);
   }
-  if (!findunlisted(tables, line, out)) {
-    std::fputs("** No matches **", out);
-  }
-  return true;
+  const auto pass = unicodenames ? searchpass<foldedbegins> : searchpass<joinedbegins>;
+  const bool forward =
+      pass(tables, listed, text, {tables.firstname(), tables.surname(), 0, true}, results);
+  const bool reverse =
+      pass(tables, listed, text, {tables.surname(), tables.firstname(), 1, false}, results);
+  const bool number =
+      numberpass(tables, listed, text, unicodenames ? foldedbegins : joinedbegins, results);
+  return forward || reverse || number;
 }
 
 }  // namespace telquin

@@ -1,33 +1,42 @@
-// One search of the phone list: the prompt, the typed line and its length
-// test, the forward pass (first name, surname) and the reverse pass (surname,
-// first name) over the directory, the lookup by phone number, the result
-// lines and the no-match text.
+// The search of the phone tables: the search text prepared (folded as the
+// list's names are, cleaned), the forward pass (first name, surname) and the
+// reverse pass (surname, first name), then the lookup by phone number, each
+// result a line through the results module. The search owns its listed
+// flags; the tables are only read.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 
-#include "directory.h"
+#include "phonetables.h"
 
 namespace telquin {
 
-// The longest search text: a first name and a surname of 39 bytes each,
-// joined by one space.
-inline constexpr int searchlimit = 79;
+// The listed flags of the searches of one set of tables: 'y' for each record
+// the current search printed in its forward pass, 'n' for the others. Made
+// once with the tables, so that a search allocates nothing.
+class listedflags {
+ public:
+  explicit listedflags(int people);
+  bool created() const { return size_ == 0 || flags_ != nullptr; }
+  const char* flags() const { return flags_.get(); }
+  char* listed() { return flags_.get(); }
+  // Sets the flags of the first records records to 'n', as each search
+  // begins.
+  void unlistall(int records);
 
-// Runs one whole search over the filled records of tables: asks for a part
-// of the name on out, reads one line from in and prints every record whose
-// folded "first surname" begins with it, then every other record whose
-// "surname first" does, or "** No matches **". listed gets 'y' for the
-// records of the forward pass. A line of 80 bytes or more ends the program
-// with status 1 after one key. Returns false, after the line end and with
-// nothing searched, when the input has ended: the end of input ends the
-// program as Q does.
-bool mysearch(directory& tables, std::FILE* in = stdin, std::FILE* out = stdout);
+ private:
+  std::size_t size_;
+  std::unique_ptr<char[]> flags_;
+};
 
-// One search for typed (at most searchlimit bytes: it is folded
-// and cleaned here) without the dialogue: prints on out the result lines of
-// the forward and the reverse pass, then those of the number lookup, and
-// returns whether it printed any. Writes no no-match text.
-bool findpeople(directory& tables, const char* typed, std::FILE* out = stdout);
+// One search for typed (a NUL ends it; at most searchlimit bytes of it are
+// used), folded and cleaned here: prints on out the result lines of the
+// forward and the reverse pass, then those of the number lookup, and
+// returns whether it printed any. flags must have room for the tables'
+// records. Writes no no-match text.
+bool findpeople(const phonetables& tables, listedflags& flags, const char* typed,
+                std::FILE* out = stdout);
 
 }  // namespace telquin

@@ -44,7 +44,7 @@ void startpaste();
 // Waits at most timeout milliseconds (-1: no limit) for one byte of the
 // terminal and returns it (0 to 255), timedout, interrupted, or nokey when
 // its input has ended or failed. With watchoutput, a standard output pipe
-// whose reader goes ends the wait with outputgone.
+// whose reader goes ends the wait with readergone.
 int waitcode(int timeout, bool watchoutput);
 
 // A code that the key reader read after a key press but that belongs to no

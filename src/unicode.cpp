@@ -7,17 +7,15 @@
 #include <cstring>
 #include <iterator>
 
-#include "directory.h"
 #include "listbytes.h"
 #include "text.h"
 #include "unicodetables.h"
+#include "utf8.h"
 
 namespace telquin {
 namespace {
 
-static_assert(unicodedata::foldgrowth <= 2, "foldedlimit holds the fold of 79 bytes");
-
-bool iscontinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+static_assert(unicodedata::foldgrowth <= 2, "foldedlimit holds the fold of a search text");
 
 // The range of the first continuation byte after the lead byte c, and how
 // many continuation bytes follow it; none for a byte that leads nothing.
@@ -27,20 +25,20 @@ struct leadrule {
   unsigned char high;
 };
 leadrule ruleof(unsigned char c) {
-  if (c >= 0xC2 && c <= 0xDF) {
-    return {1, 0x80, 0xBF};
+  switch (utf8length(c)) {
+    case 2:
+      return {1, 0x80, 0xBF};
+    case 3:
+      // E0 would be overlong below A0; ED would be a surrogate from A0.
+      return {2, static_cast<unsigned char>(c == 0xE0 ? 0xA0 : 0x80),
+              static_cast<unsigned char>(c == 0xED ? 0x9F : 0xBF)};
+    case 4:
+      // F0 would be overlong below 90; F4 would pass U+10FFFF from 90.
+      return {3, static_cast<unsigned char>(c == 0xF0 ? 0x90 : 0x80),
+              static_cast<unsigned char>(c == 0xF4 ? 0x8F : 0xBF)};
+    default:
+      return {0, 0, 0};
   }
-  if (c >= 0xE0 && c <= 0xEF) {
-    // E0 would be overlong below A0; ED would be a surrogate from A0.
-    return {2, static_cast<unsigned char>(c == 0xE0 ? 0xA0 : 0x80),
-            static_cast<unsigned char>(c == 0xED ? 0x9F : 0xBF)};
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    // F0 would be overlong below 90; F4 would pass U+10FFFF from 90.
-    return {3, static_cast<unsigned char>(c == 0xF0 ? 0x90 : 0x80),
-            static_cast<unsigned char>(c == 0xF4 ? 0x8F : 0xBF)};
-  }
-  return {0, 0, 0};
 }
 
 // The fold of the code point c as bytes, or nullptr when c folds to itself.
@@ -247,15 +245,14 @@ bool foldedbegins(const unsigned char* text, std::size_t n, const char* first, c
   return k == n;
 }
 
-char foldedinitials(const char* first, const char* second) {
-  unsigned char head[2] = {0, 0};
+void foldedhead(const char* first, const char* second, unsigned char (&head)[2]) {
+  head[0] = head[1] = 0;
   int taken = 0;
   auto take = [&](unsigned char c) {
     head[taken++] = c;
     return taken < 2;
   };
   walkjoined(first, second, take);
-  return static_cast<char>(initialsof(head[0], head[1]));
 }
 
 std::size_t displaywidth(const char* field, std::size_t length) {

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bounds.h"
+
 namespace telquin {
 
 // The bytes of one UTF-8 character at p, before end: its length (1 to 4) and
@@ -42,10 +44,6 @@ class utf8check {
   unsigned char high_ = 0xBF;  // the range of the next continuation byte
 };
 
-// The bytes a search text can take once folded: a fold never has more than
-// twice the bytes of the character it folds.
-inline constexpr std::size_t foldedlimit = std::size_t{2} * 79;
-
 // Folds the NUL-terminated text into into (room for foldedlimit bytes and a
 // NUL) and returns the folded length: every character by its case folding
 // and canonical decomposition with the marks dropped, A to Z to a to z, and
@@ -56,8 +54,9 @@ std::size_t foldutf8(const char* text, char* into);
 // text, which is folded already (foldutf8) and cleaned.
 bool foldedbegins(const unsigned char* text, std::size_t n, const char* first, const char* second);
 
-// The initials (initialsof) of the folded joined name "first second".
-char foldedinitials(const char* first, const char* second);
+// The first two bytes of the folded joined name "first second" (0 where it
+// is shorter), from which its initials are made.
+void foldedhead(const char* first, const char* second, unsigned char (&head)[2]);
 
 // The columns a terminal gives the length bytes of field: two for an East
 // Asian wide or fullwidth character, none for a combining mark, one for any

@@ -27,7 +27,7 @@ class activelisttest : public testing::listdirectory {
   // Loads the list at path, which must succeed.
   void loadfirst(activelist& list) {
     capture reports;
-    ASSERT_EQ(list.load(reports.stream), loadresult::loaded);
+    ASSERT_EQ(list.load(reports.stream), loadstatus::loaded);
     ASSERT_EQ(reports.text(), "");
   }
 
@@ -42,7 +42,7 @@ class activelisttest : public testing::listdirectory {
 TEST_F(activelisttest, UnchangedListIsNotLoadedAgain) {
   activelist list(writelist(threepeople), true);
   loadfirst(list);
-  const directory* loaded = &list.tables();
+  const phonetables* loaded = &list.tables();
   EXPECT_FALSE(list.changed());
   EXPECT_EQ(reload(list), "");
   EXPECT_EQ(&list.tables(), loaded);
@@ -55,8 +55,8 @@ TEST_F(activelisttest, ChangedListIsLoadedIntoNewTables) {
   writelist(threepeople + "Sam Smart 555.0104\n");
   EXPECT_TRUE(list.changed());
   EXPECT_EQ(reload(list), path + " changed: 4 people on the list\n\n");
-  ASSERT_EQ(list.tables().filled, 4);
-  EXPECT_STREQ(list.tables().firstname + directory::slotat(3), "Sam");
+  ASSERT_EQ(list.tables().filled(), 4);
+  EXPECT_STREQ(list.tables().firstname() + phonetables::slotat(3), "Sam");
   EXPECT_FALSE(list.changed());
   writelist("Ada Lovegood 020\n");
   EXPECT_EQ(reload(list), path + " changed: 1 person on the list\n\n");
@@ -72,7 +72,7 @@ TEST_F(activelisttest, EditOfTheSameSizeIsAChange) {
   writelist("John Smith 555.0199\nSmita Rao 555.0102\nAnne Small 555.0103\n");
   std::filesystem::last_write_time(path, loadedtime + std::chrono::seconds(1));
   EXPECT_EQ(reload(list), path + " changed: 3 people on the list\n\n");
-  EXPECT_STREQ(list.tables().phone, "555.0199");
+  EXPECT_STREQ(list.tables().phone(), "555.0199");
 }
 
 // The list goes: the tables loaded before stay in use, and that is said
@@ -81,14 +81,14 @@ TEST_F(activelisttest, VanishedListKeepsTheTablesInUse) {
   const std::string path = writelist(threepeople);
   activelist list(path, false);
   loadfirst(list);
-  const directory* loaded = &list.tables();
+  const phonetables* loaded = &list.tables();
   std::filesystem::remove(path);
   EXPECT_EQ(reload(list), path +
                               " cannot be read now: No such file or directory; searching the "
                               "list as loaded before\n\n");
   EXPECT_EQ(&list.tables(), loaded);
-  EXPECT_EQ(list.tables().filled, 3);
-  EXPECT_STREQ(list.tables().surname + directory::slotat(2), "Small");
+  EXPECT_EQ(list.tables().filled(), 3);
+  EXPECT_STREQ(list.tables().surname() + phonetables::slotat(2), "Small");
   EXPECT_EQ(reload(list), "");
   writelist(threepeople);
   EXPECT_EQ(reload(list), path + " changed: 3 people on the list\n\n");
@@ -110,12 +110,12 @@ TEST_F(activelisttest, MissingListMessages) {
   const std::string path = (dir / "nosuch.txt").string();
   activelist named(path, true);
   capture reports;
-  EXPECT_EQ(named.load(reports.stream), loadresult::unreadable);
+  EXPECT_EQ(named.load(reports.stream), loadstatus::unreadable);
   EXPECT_FALSE(named.hastables());
   EXPECT_EQ(named.unreadabletext(),
             "***Phone number list " + path + " cannot be read: No such file or directory***");
   activelist fallback(path, false);
-  EXPECT_EQ(fallback.load(reports.stream), loadresult::unreadable);
+  EXPECT_EQ(fallback.load(reports.stream), loadstatus::unreadable);
   EXPECT_EQ(fallback.unreadabletext(), "***TelquinList phone number list is missing***");
   EXPECT_EQ(reports.text(), "");
 }

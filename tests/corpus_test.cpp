@@ -19,12 +19,12 @@
 #include <unistd.h>
 #endif
 
-#include "../fuzz/targets.h"
+#include "targets.h"
 
 namespace telquin::fuzz {
 namespace {
 
-using targetbody = outcome (*)(const std::uint8_t*, std::size_t, const char*, toolong);
+using targetbody = outcome (*)(const std::uint8_t*, std::size_t, const char*);
 
 struct corpusfile {
   std::string kind;  // the target: list or search
@@ -59,37 +59,22 @@ std::string contents(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-class corpus : public testing::TestWithParam<corpusfile> {};
+class corpus : public ::testing::TestWithParam<corpusfile> {};
 
 TEST_P(corpus, givesthesameastheplainmethod) {
   const corpusfile& file = GetParam();
   const targetbody body = file.kind == "list" ? listtarget : searchtarget;
-  const std::string scratch = testing::TempDir() + "telquin_corpus_" + file.kind + "_" +
+  const std::string scratch = ::testing::TempDir() + "telquin_corpus_" + file.kind + "_" +
                               file.path.filename().string() + ".txt";
   const std::string bytes = contents(file.path);
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
 
-  const outcome result = body(data, bytes.size(), scratch.c_str(), toolong::stop);
+  const outcome result = body(data, bytes.size(), scratch.c_str());
   EXPECT_EQ(result.problem, "");
-#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
-  if (result.toolong && result.problem.empty()) {
-    // The program ends at a typed line of 80 bytes or more. The real failure
-    // exit runs in a child without a controlling terminal, so that its key
-    // wait is skipped; a child that comes back from the search says why.
-    EXPECT_EXIT(
-        {
-          setsid();
-          const outcome rest = body(data, bytes.size(), scratch.c_str(), toolong::run);
-          std::fprintf(stderr, "the search returned: %s\n", rest.problem.c_str());
-          std::exit(2);
-        },
-        testing::ExitedWithCode(1), "");
-  }
-#endif
   std::remove(scratch.c_str());
 }
 
-std::string casename(const testing::TestParamInfo<corpusfile>& info) {
+std::string casename(const ::testing::TestParamInfo<corpusfile>& info) {
   std::string name = info.param.kind + "_" + info.param.path.filename().string();
   std::replace_if(
       name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
@@ -97,7 +82,7 @@ std::string casename(const testing::TestParamInfo<corpusfile>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(fuzz, corpus, testing::ValuesIn(corpusfiles()), casename);
+INSTANTIATE_TEST_SUITE_P(fuzz, corpus, ::testing::ValuesIn(corpusfiles()), casename);
 
 }  // namespace
 }  // namespace telquin::fuzz

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "directory.h"
+#include "dialogue.h"
+#include "filltables.h"
 #include "listfile.h"
 #include "loader.h"
+#include "phonetables.h"
 #include "plainsearch.h"
 #include "randomstream.h"
 #include "search.h"
@@ -159,27 +161,35 @@ std::string contentsof(std::FILE* stream) {
   return text;
 }
 
-// The directory for a list of people, filled with a byte that loading never
-// writes.
-directory tablesfor(std::int64_t people) {
-  directory tables(static_cast<int>(people));
-  tables.fill('#');
-  return tables;
-}
+// The tables for a list of people read by the byte rules, as the plain
+// method reads every list, and the flags of their searches; filled with a
+// byte that loading never writes.
+struct searchedtables {
+  explicit searchedtables(std::int64_t people)
+      : tables(static_cast<int>(people), listencoding{}), flags(static_cast<int>(people)) {
+    telquin::testing::filltables(tables, '#');
+  }
+  phonetables tables;
+  listedflags flags;
+  std::string listed() const { return {flags.flags(), static_cast<std::size_t>(tables.filled())}; }
+};
 
-// Loads the list at path into fast with the program's code and into
+// Loads the list at path into fast with the program's loading step and into
 // reference with the plain method, each reporting on its own stream.
-void loadboth(const std::string& path, directory& fast, directory& reference, std::FILE* fastout,
-              std::FILE* plainout) {
-  read(fast, path.c_str(), fastout);
-  plain::read(reference, path.c_str(), plainout);
+void loadboth(const std::string& path, searchedtables& fast, searchedtables& reference,
+              std::FILE* fastout, std::FILE* plainout) {
+  listfile list;
+  ASSERT_TRUE(list.open(path.c_str()));
+  read(tablewriter(fast.tables), list, path.c_str(), fastout);
+  plain::read(tablewriter(reference.tables), path.c_str(), plainout);
 }
 
-// One search over each directory, each reading its own input stream.
-void searchboth(directory& fast, directory& reference, std::FILE* fastin, std::FILE* plainin,
-                std::FILE* fastout, std::FILE* plainout) {
-  const bool fastgoeson = mysearch(fast, fastin, fastout);
-  const bool plaingoeson = plain::mysearch(reference, plainin, plainout);
+// One search over each, each reading its own input stream.
+void searchboth(searchedtables& fast, searchedtables& reference, std::FILE* fastin,
+                std::FILE* plainin, std::FILE* fastout, std::FILE* plainout) {
+  const bool fastgoeson = mysearch(fast.tables, fast.flags, fastin, fastout) == roundend::searched;
+  const bool plaingoeson =
+      plain::mysearch(reference.tables, reference.flags.listed(), plainin, plainout);
   EXPECT_EQ(fastgoeson, plaingoeson) << "whether the input has ended";
 }
 
@@ -193,13 +203,13 @@ void PrintTo(const differentialcase& seedcase, std::ostream* os) {
   *os << "seed " << seedcase.seed << ", " << seedcase.lines << " lines";
 }
 
-class DifferentialTest : public testing::TestWithParam<differentialcase> {};
+class DifferentialTest : public ::testing::TestWithParam<differentialcase> {};
 
 TEST_P(DifferentialTest, LoadAndSearchPrintWhatThePlainMethodPrints) {
   const differentialcase& param = GetParam();
   randomstream random(param.seed);
   const std::string path =
-      testing::TempDir() + "telquin_differential_" + std::to_string(param.seed) + ".txt";
+      ::testing::TempDir() + "telquin_differential_" + std::to_string(param.seed) + ".txt";
   {
     std::FILE* list = std::fopen(path.c_str(), "wb");
     ASSERT_NE(list, nullptr);
@@ -208,14 +218,17 @@ TEST_P(DifferentialTest, LoadAndSearchPrintWhatThePlainMethodPrints) {
     ASSERT_EQ(std::fclose(list), 0);
   }
 
-  std::FILE* discard = std::tmpfile();
-  ASSERT_NE(discard, nullptr);
-  const std::int64_t lines = initialread(path.c_str(), discard);
-  std::fclose(discard);
+  std::int64_t lines = 0;
+  {
+    listfile counted;
+    ASSERT_TRUE(counted.open(path.c_str()));
+    utf8check bytes;
+    lines = initialread(counted, bytes);
+  }
   ASSERT_EQ(lines, plain::initialread(path.c_str()));
 
-  directory fast = tablesfor(lines);
-  directory reference = tablesfor(lines);
+  searchedtables fast(lines);
+  searchedtables reference(lines);
   std::FILE* fastout = std::tmpfile();
   std::FILE* plainout = std::tmpfile();
   ASSERT_NE(fastout, nullptr);
@@ -223,16 +236,18 @@ TEST_P(DifferentialTest, LoadAndSearchPrintWhatThePlainMethodPrints) {
   loadboth(path, fast, reference, fastout, plainout);
   std::remove(path.c_str());
   ASSERT_EQ(contentsof(fastout), contentsof(plainout));
-  ASSERT_EQ(fast.filled, reference.filled);
+  ASSERT_EQ(fast.tables.filled(), reference.tables.filled());
 
   std::vector<std::string> joinednames;
-  for (int record = 0; record < reference.filled; ++record) {
-    const std::size_t at = directory::slotat(record);
-    const std::string first = reference.firstname + at;
-    const std::string second = reference.surname + at;
-    ASSERT_EQ(first, fast.firstname + at) << "record " << record;
-    ASSERT_EQ(second, fast.surname + at) << "record " << record;
-    ASSERT_EQ(std::string(reference.phone + at), fast.phone + at) << "record " << record;
+  const phonetables& loaded = fast.tables;
+  const phonetables& plainloaded = reference.tables;
+  for (int record = 0; record < plainloaded.filled(); ++record) {
+    const std::size_t at = phonetables::slotat(record);
+    const std::string first = plainloaded.firstname() + at;
+    const std::string second = plainloaded.surname() + at;
+    ASSERT_EQ(first, loaded.firstname() + at) << "record " << record;
+    ASSERT_EQ(second, loaded.surname() + at) << "record " << record;
+    ASSERT_EQ(std::string(plainloaded.phone() + at), loaded.phone() + at) << "record " << record;
     joinednames.push_back(first + ' ' + second);
     joinednames.push_back(second + ' ' + first);
   }
@@ -250,30 +265,28 @@ TEST_P(DifferentialTest, LoadAndSearchPrintWhatThePlainMethodPrints) {
     std::fclose(plainin);
     ASSERT_EQ(contentsof(fastout), contentsof(plainout))
         << "seed " << param.seed << ", search " << search << ", typed \"" << line << "\"";
-    ASSERT_EQ(std::string(fast.listed, static_cast<std::size_t>(fast.filled)),
-              std::string(reference.listed, static_cast<std::size_t>(reference.filled)));
+    ASSERT_EQ(fast.listed(), reference.listed());
   }
 }
 
 // Sizes from the empty list up; the larger lists make each search print
 // many lines and exercise the result buffer's flushes.
-INSTANTIATE_TEST_SUITE_P(Seeds, DifferentialTest,
-                         testing::Values(differentialcase{1, 0, 5}, differentialcase{2, 1, 40},
-                                         differentialcase{3, 7, 200}, differentialcase{4, 60, 300},
-                                         differentialcase{5, 300, 300},
-                                         differentialcase{6, 300, 300},
-                                         differentialcase{7, 2000, 100},
-                                         differentialcase{8, 9000, 40}),
-                         [](const testing::TestParamInfo<differentialcase>& seedcase) {
-                           return "seed" + std::to_string(seedcase.param.seed);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, DifferentialTest,
+    ::testing::Values(differentialcase{1, 0, 5}, differentialcase{2, 1, 40},
+                      differentialcase{3, 7, 200}, differentialcase{4, 60, 300},
+                      differentialcase{5, 300, 300}, differentialcase{6, 300, 300},
+                      differentialcase{7, 2000, 100}, differentialcase{8, 9000, 40}),
+    [](const ::testing::TestParamInfo<differentialcase>& seedcase) {
+      return "seed" + std::to_string(seedcase.param.seed);
+    });
 
 // Several searches on one input stream: each takes exactly its own line, CR LF
 // line ends and a last line without LF included, and every search after the
 // end of input finds it ended.
 TEST(DifferentialStreamTest, SearchesShareOneInputLikeThePlainMethod) {
   randomstream random(99);
-  const std::string path = testing::TempDir() + "telquin_differential_stream.txt";
+  const std::string path = ::testing::TempDir() + "telquin_differential_stream.txt";
   {
     std::FILE* list = std::fopen(path.c_str(), "wb");
     ASSERT_NE(list, nullptr);
@@ -282,8 +295,8 @@ TEST(DifferentialStreamTest, SearchesShareOneInputLikeThePlainMethod) {
     ASSERT_EQ(std::fclose(list), 0);
   }
   const std::int64_t lines = plain::initialread(path.c_str());
-  directory fast = tablesfor(lines);
-  directory reference = tablesfor(lines);
+  searchedtables fast(lines);
+  searchedtables reference(lines);
   std::FILE* fastout = std::tmpfile();
   std::FILE* plainout = std::tmpfile();
   ASSERT_TRUE(fastout && plainout);

@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "directory.h"
+#include "dialogue.h"
 #include "listdir.h"
-#include "listfile.h"
-#include "loader.h"
+#include "loadlist.h"
 #include "plainunicode.h"
 #include "randomstream.h"
 #include "search.h"
@@ -99,17 +98,18 @@ TEST_P(unicodedifferential, searchesprintwhattheplainmethodprints) {
   }
   const std::string path = writelist(list);
   std::FILE* discard = std::tmpfile();
-  const std::unique_ptr<directory> loaded = loadlist(path.c_str(), discard);
+  const loadedlist loaded = loadlist(path.c_str(), discard);
   std::fclose(discard);
-  ASSERT_NE(loaded, nullptr);
-  directory& tables = *loaded;
-  ASSERT_TRUE(tables.encoding.utf8);
-  ASSERT_EQ(tables.filled, static_cast<int>(people.size()));
-  for (int record = 0; record < tables.filled; ++record) {
-    const std::size_t at = directory::slotat(record);
+  ASSERT_EQ(loaded.status, loadstatus::loaded);
+  const phonetables& tables = *loaded.tables;
+  listedflags flags(tables.numpeople());
+  ASSERT_TRUE(tables.encoding().utf8);
+  ASSERT_EQ(tables.filled(), static_cast<int>(people.size()));
+  for (int record = 0; record < tables.filled(); ++record) {
+    const std::size_t at = phonetables::slotat(record);
     const plainunicode::person& expected = people[static_cast<std::size_t>(record)];
-    ASSERT_EQ(tables.firstname + at, expected.first) << "record " << record;
-    ASSERT_EQ(tables.surname + at, expected.second) << "record " << record;
+    ASSERT_EQ(tables.firstname() + at, expected.first) << "record " << record;
+    ASSERT_EQ(tables.surname() + at, expected.second) << "record " << record;
   }
 
   for (int search = 0; search < 40; ++search) {
@@ -147,7 +147,7 @@ TEST_P(unicodedifferential, searchesprintwhattheplainmethodprints) {
     std::fputs((typed + "\n").c_str(), in);
     std::rewind(in);
     std::FILE* out = std::tmpfile();
-    mysearch(tables, in, out);
+    mysearch(tables, flags, in, out);
     std::fclose(in);
     std::string printed;
     std::rewind(out);

@@ -1,13 +1,14 @@
 // The two start-up steps of the phone list, initialread and read, on small
 // list files written to a temporary directory: what is counted, what lands in
-// the field slots and the initials table, and the problem report on out.
+// the field slots and the initials table, and the problem report on out; and
+// what the whole load says of a list it cannot read.
 #include "loader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +17,11 @@
 #include <vector>
 
 #include "capture.h"
-#include "directory.h"
+#include "filltables.h"
 #include "listdir.h"
 #include "listfile.h"
+#include "loadlist.h"
+#include "phonetables.h"
 
 namespace {
 
@@ -31,7 +34,8 @@ using telquin::testing::capture;
 constexpr char untouched = static_cast<char>(0xA5);
 
 // The outcome of counting and loading one list, with tables of numpeople
-// slots and one guard slot behind each, so a write past the table shows.
+// slots, each exactly as large as the program makes it, so that the
+// sanitizers see a write past its end.
 struct loaded {
   std::int64_t lines = 0;
   int numpeople = 0;
@@ -62,27 +66,34 @@ loaded load(const std::string& path, int numpeople = -1,
             const std::function<void()>& between = {}) {
   loaded result;
   capture out;
-  result.lines = telquin::initialread(path.c_str(), out.stream);
+  telquin::utf8check bytes;
+  {
+    telquin::listfile counted;
+    EXPECT_TRUE(counted.open(path.c_str()));
+    result.lines = telquin::initialread(counted, bytes);
+  }
   if (between) {
     between();
   }
   result.numpeople = numpeople < 0 ? static_cast<int>(result.lines) : numpeople;
-  telquin::directory tables(result.numpeople + 1);
-  tables.fill(untouched);
-  tables.numpeople = result.numpeople;  // the record behind is the guard
-  result.count = telquin::read(tables, path.c_str(), out.stream);
-  const std::size_t slots = static_cast<std::size_t>(result.numpeople) + 1;
-  result.firstname.assign(tables.firstname, tables.firstname + slots * telquin::slotsize);
-  result.surname.assign(tables.surname, tables.surname + slots * telquin::slotsize);
-  result.phone.assign(tables.phone, tables.phone + slots * telquin::slotsize);
-  result.initials.assign(tables.initials, tables.initials + slots * 2);
+  // The byte rules: the encoding's own cases are the UTF-8 tests'.
+  telquin::phonetables tables(result.numpeople, telquin::listencoding{});
+  telquin::testing::filltables(tables, untouched);
+  telquin::listfile list;
+  EXPECT_TRUE(list.open(path.c_str()));
+  result.count = telquin::read(telquin::tablewriter(tables), list, path.c_str(), out.stream);
+  const std::size_t slots = static_cast<std::size_t>(result.numpeople);
+  result.firstname.assign(tables.firstname(), tables.firstname() + slots * telquin::slotsize);
+  result.surname.assign(tables.surname(), tables.surname() + slots * telquin::slotsize);
+  result.phone.assign(tables.phone(), tables.phone() + slots * telquin::slotsize);
+  result.initials.assign(tables.initials(), tables.initials() + slots * 2);
   result.report = replaceall(out.text(), path, "TelquinList.txt");
   return result;
 }
 
 // What loading promises whatever the list holds: the records stay within the
-// table, every slot searched is a string of at most 39 bytes without '_' or
-// '-', and nothing behind the table is written.
+// table, and every slot searched is a string of at most 39 bytes without '_'
+// or '-'.
 void expectsoundtables(const loaded& list) {
   ASSERT_GE(list.count, 0);
   ASSERT_LE(list.count, list.numpeople);
@@ -93,13 +104,7 @@ void expectsoundtables(const loaded& list) {
       ASSERT_NE(end, nullptr) << "slot of record " << i << " has no NUL in 40 bytes";
       EXPECT_EQ(std::strpbrk(slot, "_-"), nullptr) << "record " << i << ": " << slot;
     }
-    const char* guard = table->data() + list.numpeople * telquin::slotsize;
-    for (int k = 0; k < telquin::slotsize; ++k) {
-      ASSERT_EQ(guard[k], untouched) << "written past the table";
-    }
   }
-  EXPECT_EQ(list.initials[2 * static_cast<std::size_t>(list.numpeople)], untouched);
-  EXPECT_EQ(list.initials[2 * static_cast<std::size_t>(list.numpeople) + 1], untouched);
 }
 
 using records = std::vector<std::array<std::string, 3>>;
@@ -407,7 +412,7 @@ TEST_P(initialstable, HoldsTheInitialsOfBothJoinedNames) {
     const loaded list = load(writelist(bytes));
     const int record = fast ? 1 : 0;
     ASSERT_GT(list.count, record);
-    const std::size_t pair = telquin::directory::initialsat(record);
+    const std::size_t pair = telquin::phonetables::initialsat(record);
     EXPECT_EQ(static_cast<unsigned char>(list.initials[pair]), c.forward)
         << (fast ? "among usual lines" : "alone");
     EXPECT_EQ(static_cast<unsigned char>(list.initials[pair + 1]), c.reverse)
@@ -489,36 +494,21 @@ TEST_F(phonelistfiles, NoTableAtAll) {
   expectsoundtables(list);
 }
 
-// A list that cannot be opened or read ends the program with status 1 after
-// its message. The child has no controlling terminal, so the key wait is
-// skipped; the message goes to stderr, where the death test can see it.
-using phonelistDeathTest = phonelistfiles;
-
-const char missing[] = "\n\n***TelquinList phone number list is missing***";
-
-void countthenexit(const std::string& path) {
-  setsid();
-  telquin::initialread(path.c_str(), stderr);
-  std::exit(0);
-}
-
-void loadthenexit(const std::string& path) {
-  setsid();
-  telquin::directory tables(1);
-  telquin::read(tables, path.c_str(), stderr);
-  std::exit(0);
-}
-
-TEST_F(phonelistDeathTest, MissingListEndsWithStatus1) {
-  const std::string path = (dir / "TelquinList.txt").string();
-  EXPECT_EXIT(countthenexit(path), ::testing::ExitedWithCode(1), ::testing::StrEq(missing));
-  EXPECT_EXIT(loadthenexit(path), ::testing::ExitedWithCode(1), ::testing::StrEq(missing));
-}
-
-TEST_F(phonelistDeathTest, DirectoryAsListEndsWithStatus1) {
-  const std::string path = dir.string();
-  EXPECT_EXIT(countthenexit(path), ::testing::ExitedWithCode(1), ::testing::StrEq(missing));
-  EXPECT_EXIT(loadthenexit(path), ::testing::ExitedWithCode(1), ::testing::StrEq(missing));
+// A list that cannot be opened or read is reported to the caller with the
+// system's reason; nothing is written, and no tables are made.
+TEST_F(phonelistfiles, UnreadableListsAreReportedWithTheirReason) {
+  const struct {
+    std::string path;
+    int reason;
+  } cases[] = {{(dir / "TelquinList.txt").string(), ENOENT}, {dir.string(), EISDIR}};
+  for (const auto& c : cases) {
+    capture reports;
+    const telquin::loadedlist result = telquin::loadlist(c.path.c_str(), reports.stream);
+    EXPECT_EQ(result.status, telquin::loadstatus::unreadable) << c.path;
+    EXPECT_EQ(result.reason, c.reason) << c.path;
+    EXPECT_EQ(result.tables, nullptr) << c.path;
+    EXPECT_EQ(reports.text(), "") << c.path;
+  }
 }
 
 }  // namespace

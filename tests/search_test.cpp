@@ -1,11 +1,11 @@
-// One search, mysearch, against small lists loaded through read: the typed
-// line comes from a memory stream and everything written (prompt, line end,
-// result lines, no-match text) is compared byte for byte.
+// One search of the dialogue, mysearch, against small lists: the typed line
+// comes from a memory stream and everything written (prompt, line end,
+// result lines, no-match text) is compared byte for byte, with how the round
+// ended.
 #include "search.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,14 +15,13 @@
 #include <vector>
 
 #include "capture.h"
-#include "directory.h"
+#include "dialogue.h"
 #include "listdir.h"
-#include "listfile.h"
-#include "loader.h"
+#include "loadlist.h"
 
 namespace {
 
-using telquin::directory;
+using telquin::roundend;
 
 using telquin::testing::capture;
 
@@ -42,29 +41,34 @@ class typed {
 
 // Writes a list file to a fresh directory and loads it; the directory goes
 // again at the end of the test.
+// A loaded list and the flags of its searches, with one flag more than the
+// list has records, which shows a write past the records.
+struct searched {
+  std::unique_ptr<telquin::phonetables> tables;
+  std::unique_ptr<telquin::listedflags> flags;
+  char* listed() const { return flags->listed(); }
+};
+
 class searchlist : public telquin::testing::listdirectory {
  protected:
-  directory load(const std::string& bytes) const {
+  searched load(const std::string& bytes) const {
     const std::string path = writelist(bytes);
     capture report;  // problem lines of a list are not the search's business
-    const auto lines = static_cast<int>(telquin::initialread(path.c_str(), report.stream));
-    // One record more than the list's, whose flag shows a write past the
-    // records.
-    directory list(lines + 1);
-    list.fill('\0');
-    std::memset(list.listed, 'x', static_cast<std::size_t>(lines) + 1);
-    list.numpeople = lines;
-    telquin::read(list, path.c_str(), report.stream);
+    searched list;
+    list.tables = telquin::loadlist(path.c_str(), report.stream).tables;
+    const int records = list.tables->numpeople();
+    list.flags = std::make_unique<telquin::listedflags>(records + 1);
+    std::memset(list.listed(), 'x', static_cast<std::size_t>(records) + 1);
     return list;
   }
 
   // Runs one search of list on the stream in and returns what it wrote.
-  // goeson, when given, gets whether the program would go on after it.
-  static std::string search(directory& list, std::FILE* in, bool* goeson = nullptr) {
+  // ended, when given, gets how the round ended.
+  static std::string search(const searched& list, std::FILE* in, roundend* ended = nullptr) {
     capture out;
-    const bool searched = telquin::mysearch(list, in, out.stream);
-    if (goeson != nullptr) {
-      *goeson = searched;
+    const roundend how = telquin::mysearch(*list.tables, *list.flags, in, out.stream);
+    if (ended != nullptr) {
+      *ended = how;
     }
     return out.text();
   }
@@ -121,8 +125,8 @@ const std::vector<searchcase> searchcases = {
      prompt + row("\xE9mile", "Zola", "2")},
     {"HighByteCapitalNotFolded", "\xC9mile Zola 1\n\xE9mile Zola 2\n", "\xC9\n",
      prompt + row("\xC9mile", "Zola", "1")},
-    {"HighByteInReverse", "Zo\xC3\xAB Lindqvist 1\nZo\xC3\x8B Berg 2\n", "lindqvist zo\xC3\xAB\n",
-     prompt + row("Lindqvist", "Zo\xC3\xAB", "1")},
+    {"HighByteInReverse", "Zo\xEB Lindqvist 1\nZo\xCB Lindqvist 2\n", "lindqvist zo\xEB\n",
+     prompt + row("Lindqvist", "Zo\xEB", "1")},
     // '@' and '[' sit next to A and Z; folding them would make them match
     // '`' and '{'.
     {"AtSignNotFolded", "@home a 1\n`home b 2\n", "@\n", prompt + row("@home", "a", "1")},
@@ -191,11 +195,11 @@ class onesearch : public searchlist, public ::testing::WithParamInterface<search
 
 TEST_P(onesearch, PrintsExactly) {
   const searchcase& c = GetParam();
-  directory list = load(c.list);
+  const searched list = load(c.list);
   typed in(c.typed);
-  bool goeson = !c.goeson;
-  EXPECT_EQ(search(list, in.stream, &goeson), c.output);
-  EXPECT_EQ(goeson, c.goeson);
+  roundend ended = c.goeson ? roundend::endofinput : roundend::searched;
+  EXPECT_EQ(search(list, in.stream, &ended), c.output);
+  EXPECT_EQ(ended, c.goeson ? roundend::searched : roundend::endofinput);
 }
 
 INSTANTIATE_TEST_SUITE_P(texts, onesearch, ::testing::ValuesIn(searchcases),
@@ -204,40 +208,40 @@ INSTANTIATE_TEST_SUITE_P(texts, onesearch, ::testing::ValuesIn(searchcases),
                          });
 
 TEST_F(searchlist, ListedFlagsMarkTheForwardPass) {
-  directory list = load(worked);
-  std::memset(list.listed, 'y', 4);
+  const searched list = load(worked);
+  std::memset(list.listed(), 'y', 4);
   typed in("SM\nzz\n\n");
   search(list, in.stream);
-  EXPECT_EQ(std::string(list.listed, 3), "nyn");
+  EXPECT_EQ(std::string(list.listed(), 3), "nyn");
   search(list, in.stream);
-  EXPECT_EQ(std::string(list.listed, 3), "nnn");
+  EXPECT_EQ(std::string(list.listed(), 3), "nnn");
   search(list, in.stream);
-  EXPECT_EQ(std::string(list.listed, 3), "yyy");
-  EXPECT_EQ(list.listed[3], 'y') << "flag written past the records";
+  EXPECT_EQ(std::string(list.listed(), 3), "yyy");
+  EXPECT_EQ(list.listed()[3], 'y') << "flag written past the records";
 }
 
 TEST_F(searchlist, EachSearchReadsOneLine) {
-  directory list = load(worked);
+  const searched list = load(worked);
   typed in("AN\r\njohn\nsm");
   EXPECT_EQ(search(list, in.stream), prompt + row("Anne", "Small", "555 0199"));
   EXPECT_EQ(search(list, in.stream), prompt + row("John", "Smith", "555 0142"));
   EXPECT_EQ(search(list, in.stream), workedresult);
   // Input has ended: every later search says so and searches nothing.
   for (int again = 0; again < 2; ++again) {
-    bool goeson = true;
-    EXPECT_EQ(search(list, in.stream, &goeson), prompt);
-    EXPECT_FALSE(goeson);
+    roundend ended = roundend::searched;
+    EXPECT_EQ(search(list, in.stream, &ended), prompt);
+    EXPECT_EQ(ended, roundend::endofinput);
   }
 }
 
 // Input that cannot be read at all has ended as well.
 TEST_F(searchlist, UnreadableInputHasEnded) {
-  directory list = load(worked);
+  const searched list = load(worked);
   std::FILE* in = std::fopen("/dev/null", "w");
   ASSERT_NE(in, nullptr);
-  bool goeson = true;
-  EXPECT_EQ(search(list, in, &goeson), prompt);
-  EXPECT_FALSE(goeson);
+  roundend ended = roundend::searched;
+  EXPECT_EQ(search(list, in, &ended), prompt);
+  EXPECT_EQ(ended, roundend::endofinput);
   std::fclose(in);
 }
 
@@ -263,7 +267,7 @@ TEST_F(searchlist, ThousandsOfResultLines) {
     bytes += "Q P" + std::to_string(i) + " r\n";
     expected += row("P" + std::to_string(i), "Q", "r");
   }
-  directory list = load(bytes);
+  const searched list = load(bytes);
   typed in("p\n");
   EXPECT_EQ(search(list, in.stream), expected);
 }
@@ -286,60 +290,43 @@ TEST_F(searchlist, AlikeRecordsMatchingHereAndThere) {
       reverse += row(surname, first, number);
     }
   }
-  directory list = load(bytes);
+  const searched list = load(bytes);
   typed in("SMA\n");
   EXPECT_EQ(search(list, in.stream), prompt + forward + reverse);
 }
 
-// A line of 80 bytes or more ends the program with status 1 after the
-// message. The child has no controlling terminal, so the key wait is
-// skipped; its output goes to stderr, where the death test can see it.
-using searchDeathTest = searchlist;
-
+// A line of 80 bytes or more ends the round after the message, and the
+// driver ends the program.
 const std::string toolong =
     prompt + "Search string too long!  Re-start the program and stop messing around!\n\n";
 
-void searchthenexit(directory& list, const std::string& text) {
-  setsid();
-  typed in(text);
-  telquin::mysearch(list, in.stream, stderr);
-  std::exit(0);
-}
-
-TEST_F(searchDeathTest, TooLongEndsWithStatus1) {
-  directory list = load(worked);
-  for (const std::string& text :
-       {std::string(80, 'x') + "\n", std::string(80, 'x'), std::string(79, 's') + "\r",
-        std::string(255, 's') + "\n", std::string(256, 's') + "\n", std::string(5000, 's'),
-        std::string("sm\0", 3) + std::string(77, 'x') + "\n",
-        "s\r" + std::string(78, 'x') + "\n"}) {
-    SCOPED_TRACE(text.size());
-    EXPECT_EXIT(searchthenexit(list, text), ::testing::ExitedWithCode(1),
-                ::testing::StrEq(toolong));
+TEST_F(searchlist, TooLongEndsTheRoundAfterItsMessage) {
+  for (const std::string& bytes : {worked, std::string()}) {
+    const searched list = load(bytes);
+    for (const std::string& text :
+         {std::string(80, 'x') + "\n", std::string(80, 'x'), std::string(79, 's') + "\r",
+          std::string(255, 's') + "\n", std::string(256, 's') + "\n", std::string(5000, 's'),
+          std::string("sm\0", 3) + std::string(77, 'x') + "\n",
+          "s\r" + std::string(78, 'x') + "\n"}) {
+      SCOPED_TRACE(text.size());
+      typed in(text);
+      roundend ended = roundend::searched;
+      EXPECT_EQ(search(list, in.stream, &ended), toolong);
+      EXPECT_EQ(ended, roundend::toolong);
+    }
   }
 }
 
-// Output that cannot be delivered: nobody would see the prompt, so the
-// search ends the program instead of waiting for a line.
-TEST_F(searchDeathTest, PromptThatCannotBeFlushedEndsWithStatus1) {
-  directory list = load(worked);
-  EXPECT_EXIT(
-      {
-        std::FILE* full = std::fopen("/dev/full", "w");
-        if (full == nullptr) {
-          std::exit(2);
-        }
-        typed in("sm\n");
-        telquin::mysearch(list, in.stream, full);
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(1), "");
-}
-
-TEST_F(searchDeathTest, TooLongWithNoRecords) {
-  directory list = load("");
-  EXPECT_EXIT(searchthenexit(list, std::string(100, 'x') + "\n"), ::testing::ExitedWithCode(1),
-              ::testing::StrEq(toolong));
+// Output that cannot be delivered: nobody would see the prompt, so the round
+// ends before it waits for a line, and reads none.
+TEST_F(searchlist, PromptThatCannotBeFlushedEndsTheRound) {
+  const searched list = load(worked);
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  typed in("sm\n");
+  EXPECT_EQ(telquin::mysearch(*list.tables, *list.flags, in.stream, full), roundend::outputgone);
+  EXPECT_EQ(std::ftell(in.stream), 0);
+  std::fclose(full);
 }
 
 }  // namespace

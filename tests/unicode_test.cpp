@@ -12,10 +12,11 @@
 #include <utility>
 
 #include "capture.h"
-#include "directory.h"
+#include "dialogue.h"
 #include "listdir.h"
 #include "listfile.h"
-#include "loader.h"
+#include "loadlist.h"
+#include "phonetables.h"
 #include "search.h"
 
 namespace {
@@ -31,8 +32,9 @@ class unicodelist : public telquin::testing::listdirectory {
   void load(const std::string& bytes) {
     path = writelist(bytes);
     capture problems;
-    tables = telquin::loadlist(path.c_str(), problems.stream);
+    tables = telquin::loadlist(path.c_str(), problems.stream).tables;
     ASSERT_NE(tables, nullptr);
+    flags = std::make_unique<telquin::listedflags>(tables->numpeople());
     report = problems.text();
   }
 
@@ -43,12 +45,13 @@ class unicodelist : public telquin::testing::listdirectory {
     std::fputs((line + "\n").c_str(), in.stream);
     std::rewind(in.stream);
     capture out;
-    telquin::mysearch(*tables, in.stream, out.stream);
+    telquin::mysearch(*tables, *flags, in.stream, out.stream);
     return out.text().substr(std::string("Enter a part of the name: \n").size());
   }
 
   std::string path;
-  std::unique_ptr<telquin::directory> tables;
+  std::unique_ptr<telquin::phonetables> tables;
+  std::unique_ptr<telquin::listedflags> flags;
   std::string report;
 };
 
@@ -85,8 +88,8 @@ class encodingtest : public unicodelist, public ::testing::WithParamInterface<en
 TEST_P(encodingtest, isfound) {
   const encodingcase& c = GetParam();
   load(c.bytes);
-  EXPECT_EQ(tables->encoding.utf8, c.utf8);
-  EXPECT_EQ(tables->encoding.utf8 && tables->encoding.invalidbytes, c.invalidbytes);
+  EXPECT_EQ(tables->encoding().utf8, c.utf8);
+  EXPECT_EQ(tables->encoding().utf8 && tables->encoding().invalidbytes, c.invalidbytes);
 }
 
 // A character split across the first 64 KiB piece of the list and the next.
@@ -218,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
 // line follows the byte rules too, in matching and in padding.
 TEST_F(unicodelist, legacylistkeepsthebyterules) {
   load("Zo\xC3\xAB Lindqvist 555\nRen\xE9 Roy 556\n");
-  EXPECT_FALSE(tables->encoding.utf8);
+  EXPECT_FALSE(tables->encoding().utf8);
   EXPECT_EQ(search("zoe"), "** No matches **");
   EXPECT_EQ(search("ZO\xC3\xAB"), row({"Zo\xC3\xAB", 4}, ascii("Lindqvist"), ascii("555")));
   EXPECT_EQ(search("ren\xE9"), row({"Ren\xE9", 4}, ascii("Roy"), ascii("556")));
@@ -253,7 +256,7 @@ class cuttest : public unicodelist, public ::testing::WithParamInterface<cutcase
 TEST_P(cuttest, keepswholecharacters) {
   const cutcase& c = GetParam();
   load(c.list + " Roy 555\n");
-  EXPECT_EQ(std::string(tables->firstname), c.kept);
+  EXPECT_EQ(std::string(tables->firstname()), c.kept);
   EXPECT_EQ(report, c.report.empty() ? "" : path + " line 1: " + c.report + "\n\n");
 }
 

@@ -10,8 +10,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "directory.h"
+#include "bounds.h"
 #include "listbytes.h"
+#include "phonetables.h"
 #include "text.h"
 
 namespace telquin::plain {
@@ -90,13 +91,13 @@ inline std::int64_t initialread(const char* path) {
 // line with words (its first three, a missing one empty), words cut to 39
 // bytes and cleaned, the same problem reports on out. Sets tables.filled to
 // the records filled and returns it; -1 when the list cannot be opened.
-inline int read(directory& tables, const char* path, std::FILE* out) {
+inline int read(tablewriter tables, const char* path, std::FILE* out) {
   listreader list(path);
   if (!list.opened()) {
     return -1;
   }
-  const int numpeople = tables.numpeople;
-  char* fields[3] = {tables.firstname, tables.surname, tables.phone};
+  const int numpeople = tables.numpeople();
+  char* fields[3] = {tables.firstname(), tables.surname(), tables.phone()};
   char surplus[slotsize];
   int count = 0;
   std::int64_t line = 1;
@@ -161,7 +162,7 @@ inline int read(directory& tables, const char* path, std::FILE* out) {
   if (problems > 0) {
     std::fprintf(out, "\n");
   }
-  tables.filled = count;
+  tables.setfilled(count);
   return count;
 }
 
@@ -180,7 +181,8 @@ inline void concat(char* ptemp, const char* firstname, const char* surname, int 
 // that neither pass printed and whose phone without those bytes holds the
 // digits (found with strstr) is printed first name first. Whether the
 // reverse pass printed a record is asked again with concat and strncmp.
-inline bool plainnumbers(const directory& tables, const char* searching, std::FILE* out) {
+inline bool plainnumbers(const phonetables& tables, const char* listed, const char* searching,
+                         std::FILE* out) {
   const char* punctuation = " +-_()./";
   char digits[80];
   std::size_t digitcount = 0;
@@ -197,25 +199,25 @@ inline bool plainnumbers(const directory& tables, const char* searching, std::FI
   }
   bool printed = false;
   const std::size_t namelength = std::strlen(searching);
-  for (int count = 0; count < tables.filled; ++count) {
+  for (int count = 0; count < tables.filled(); ++count) {
     const std::size_t at = static_cast<std::size_t>(count) * slotsize;
     char kept[slotsize];
     std::size_t length = 0;
-    for (const char* p = tables.phone + at; *p != '\0'; ++p) {
+    for (const char* p = tables.phone() + at; *p != '\0'; ++p) {
       if (std::strchr(punctuation, *p) == nullptr) {
         kept[length++] = *p;
       }
     }
     kept[length] = '\0';
     char temp[80];
-    concat(temp, tables.surname, tables.firstname, count);
+    concat(temp, tables.surname(), tables.firstname(), count);
     lower(temp);
-    if (tables.listed[count] == 'y' || std::strncmp(temp, searching, namelength) == 0 ||
+    if (listed[count] == 'y' || std::strncmp(temp, searching, namelength) == 0 ||
         std::strstr(kept, digits) == nullptr) {
       continue;
     }
-    std::fprintf(out, "%-18s %-18s %-24s\n", tables.firstname + at, tables.surname + at,
-                 tables.phone + at);
+    std::fprintf(out, "%-18s %-18s %-24s\n", tables.firstname() + at, tables.surname() + at,
+                 tables.phone() + at);
     printed = true;
   }
   return printed;
@@ -228,12 +230,11 @@ inline bool plainnumbers(const directory& tables, const char* searching, std::FI
 // 80 bytes or more gets the too-long message and the search returns (the
 // program itself would end there). At the end of input, with no byte read,
 // it writes the line end and returns false: the program ends there.
-inline bool mysearch(directory& tables, std::FILE* in, std::FILE* out) {
-  const char* firstname = tables.firstname;
-  const char* surname = tables.surname;
-  const char* phone = tables.phone;
-  char* listed = tables.listed;
-  const int numpeople = tables.filled;
+inline bool mysearch(const phonetables& tables, char* listed, std::FILE* in, std::FILE* out) {
+  const char* firstname = tables.firstname();
+  const char* surname = tables.surname();
+  const char* phone = tables.phone();
+  const int numpeople = tables.filled();
   char found = 'n';
   for (int count = 0; count < numpeople; ++count) {
     listed[count] = 'n';
@@ -302,7 +303,7 @@ inline bool mysearch(directory& tables, std::FILE* in, std::FILE* out) {
       found = 'y';
     }
   }
-  if (plainnumbers(tables, searching, out)) {
+  if (plainnumbers(tables, listed, searching, out)) {
     found = 'y';
   }
   if (found == 'n') {

@@ -2,8 +2,8 @@
 // and by the corpus replay test: any bytes as the phone list, and any bytes
 // as the typed search lines against a small fixed list. Each body checks what
 // the search relies on after loading and holds the program's loading and
-// search to the plain method of tests/plainsearch.h, byte for byte; it
-// returns the first difference found, or an empty text.
+// search to the plain method of plainsearch.h, byte for byte; it returns the
+// first difference found, or an empty text.
 #pragma once
 
 #include <cstddef>
@@ -15,25 +15,18 @@
 #include <string>
 #include <utility>
 
-#include "../tests/plainsearch.h"
-#include "directory.h"
+#include "dialogue.h"
+#include "filltables.h"
+#include "initials.h"
 #include "listbytes.h"
 #include "listfile.h"
 #include "loader.h"
+#include "loadlist.h"
+#include "phonetables.h"
+#include "plainsearch.h"
 #include "search.h"
 
 namespace telquin::fuzz {
-
-// Thrown by the fuzz build's failexit in place of ending the process, so that
-// a search line that is too long is one more checked case and not the end of
-// the fuzzer.
-struct programexit {};
-
-// What a body does at a search line of 80 bytes or more, where the program
-// ends: stop before it (failexit would end the replaying process), or let
-// mysearch read it (failexit throws programexit, or a death test expects the
-// process to end).
-enum class toolong { stop, run };
 
 struct outcome {
   std::string problem;   // empty when every check held
@@ -125,29 +118,30 @@ class sink {
 };
 #endif
 
-// The directory of one load, each table exactly as large as the program
-// creates it, so that the sanitizers see any access past its end, and
-// filled with '-', a byte no loaded field may hold.
-inline directory tablesfor(int records) {
-  directory tables(records);
-  tables.fill('-');
+// The tables of one load, each exactly as large as the program creates it,
+// so that the sanitizers see any access past its end, and filled with '-', a
+// byte no loaded field may hold.
+inline std::unique_ptr<phonetables> tablesfor(int records, listencoding encoding = {}) {
+  auto tables = std::make_unique<phonetables>(records, encoding);
+  telquin::testing::filltables(*tables, '-');
   return tables;
 }
 
-inline std::string recordtext(const directory& tables, int record) {
-  const std::size_t at = directory::slotat(record);
-  return "record " + std::to_string(record) + " \"" + std::string(tables.firstname + at) + "\" \"" +
-         std::string(tables.surname + at) + "\" \"" + std::string(tables.phone + at) + "\"";
+inline std::string recordtext(const phonetables& tables, int record) {
+  const std::size_t at = phonetables::slotat(record);
+  return "record " + std::to_string(record) + " \"" + std::string(tables.firstname() + at) +
+         "\" \"" + std::string(tables.surname() + at) + "\" \"" + std::string(tables.phone() + at) +
+         "\"";
 }
 
 // What the search relies on in the first loaded records: each slot holds a
 // NUL within its 40 bytes, and before it no '_', no '-' and no white space but
 // the space; the initials are those of the joined names "first surname" and
 // "surname first", taken from their first two bytes.
-inline std::string checkslots(const directory& tables, int loaded) {
-  const char* fields[3] = {tables.firstname, tables.surname, tables.phone};
+inline std::string checkslots(const phonetables& tables, int loaded) {
+  const char* fields[3] = {tables.firstname(), tables.surname(), tables.phone()};
   for (int record = 0; record < loaded; ++record) {
-    const std::size_t at = directory::slotat(record);
+    const std::size_t at = phonetables::slotat(record);
     for (int field = 0; field < 3; ++field) {
       const char* slot = fields[field] + at;
       const void* nul = std::memchr(slot, '\0', slotsize);
@@ -168,7 +162,7 @@ inline std::string checkslots(const directory& tables, int loaded) {
           std::string(fields[field] + at) + ' ' + std::string(fields[1 - field] + at);
       const char initial = static_cast<char>(
           initialsof(static_cast<unsigned char>(joined[0]), static_cast<unsigned char>(joined[1])));
-      if (tables.initials[directory::initialsat(record) + static_cast<std::size_t>(field)] !=
+      if (tables.initials()[phonetables::initialsat(record) + static_cast<std::size_t>(field)] !=
           initial) {
         return recordtext(tables, record) + ": initial " + std::to_string(field + 1) +
                " does not match its field";
@@ -180,13 +174,13 @@ inline std::string checkslots(const directory& tables, int loaded) {
 
 // The first loaded records of checked agree with those of reference, which
 // the named way (the plain method, say) loaded.
-inline std::string checksameslots(const directory& checked, const directory& reference, int loaded,
-                                  const char* referenceway) {
+inline std::string checksameslots(const phonetables& checked, const phonetables& reference,
+                                  int loaded, const char* referenceway) {
   for (int record = 0; record < loaded; ++record) {
-    const std::size_t at = directory::slotat(record);
-    if (std::strcmp(checked.firstname + at, reference.firstname + at) != 0 ||
-        std::strcmp(checked.surname + at, reference.surname + at) != 0 ||
-        std::strcmp(checked.phone + at, reference.phone + at) != 0) {
+    const std::size_t at = phonetables::slotat(record);
+    if (std::strcmp(checked.firstname() + at, reference.firstname() + at) != 0 ||
+        std::strcmp(checked.surname() + at, reference.surname() + at) != 0 ||
+        std::strcmp(checked.phone() + at, reference.phone() + at) != 0) {
       return recordtext(checked, record) + " where " + referenceway + " loads " +
              recordtext(reference, record);
     }
@@ -194,21 +188,25 @@ inline std::string checksameslots(const directory& checked, const directory& ref
   return {};
 }
 
-// Loads the list at path into tables of numpeople records, with the program
-// and with the plain method, and checks the result.
-inline std::string checkload(const char* path, directory& tables, int* loaded,
+// Loads the list at path into tables of numpeople records, with the
+// program's loading step and with the plain method, and checks the result.
+inline std::string checkload(const char* path, phonetables& tables, int* loaded,
                              std::string* reporttext = nullptr) {
   sink report;
   sink plainreport;
   if (report.stream() == nullptr || plainreport.stream() == nullptr) {
     return "no scratch file or stream could be created";
   }
-  *loaded = read(tables, path, report.stream());
-  directory plaintables = tablesfor(tables.numpeople);
-  const int plainloaded = plain::read(plaintables, path, plainreport.stream());
-  if (*loaded < 0 || *loaded > tables.numpeople) {
+  listfile list;
+  if (!list.open(path)) {
+    return "the list cannot be opened";
+  }
+  *loaded = read(tablewriter(tables), list, path, report.stream());
+  const auto plaintables = tablesfor(tables.numpeople());
+  const int plainloaded = plain::read(tablewriter(*plaintables), path, plainreport.stream());
+  if (*loaded < 0 || *loaded > tables.numpeople()) {
     return "read filled " + std::to_string(*loaded) + " records of tables for " +
-           std::to_string(tables.numpeople);
+           std::to_string(tables.numpeople());
   }
   if (*loaded != plainloaded) {
     return "read filled " + std::to_string(*loaded) + " records, the plain method " +
@@ -219,7 +217,7 @@ inline std::string checkload(const char* path, directory& tables, int* loaded,
   }
   std::string problem = checkslots(tables, *loaded);
   if (problem.empty()) {
-    problem = checksameslots(tables, plaintables, *loaded, "the plain method");
+    problem = checksameslots(tables, *plaintables, *loaded, "the plain method");
   }
   if (problem.empty() && report.text() != plainreport.text()) {
     problem = "the problem report differs from the plain method's:\n" + report.text() +
@@ -228,16 +226,13 @@ inline std::string checkload(const char* path, directory& tables, int* loaded,
   return problem;
 }
 
-// One search by the program; exited tells whether it ended the program
-// (failexit), the result whether the program would go on after it.
-inline bool searchonce(directory& tables, std::FILE* in, std::FILE* out, bool* exited) {
-  *exited = false;
-  try {
-    return mysearch(tables, in, out);
-  } catch (const programexit&) {
-    *exited = true;
-    return false;
-  }
+// One search by the program; exited tells whether the program would end
+// after it at a line too long, the result whether it would go on.
+inline bool searchonce(const phonetables& tables, listedflags& flags, std::FILE* in, std::FILE* out,
+                       bool* exited) {
+  const roundend ended = mysearch(tables, flags, in, out);
+  *exited = ended == roundend::toolong;
+  return ended == roundend::searched;
 }
 
 // What is wrong with how search number search ended, compared with the plain
@@ -259,8 +254,7 @@ inline std::string endproblem(int search, bool exited, bool toolong, bool goeson
 // with the program, until the input has ended (and one search more, which
 // finds it ended and ends the program) or searches have run. Compares what
 // each search writes, how it ends and which records it marks as listed.
-inline outcome checksearches(directory& tables, const std::string& input, int searches,
-                             toolong atlong) {
+inline outcome checksearches(const phonetables& tables, const std::string& input, int searches) {
   outcome result;
   source in(input);
   source plainin(input);
@@ -271,7 +265,9 @@ inline outcome checksearches(directory& tables, const std::string& input, int se
     result.problem = "no scratch file or stream could be created";
     return result;
   }
-  const auto records = static_cast<std::size_t>(tables.filled);
+  const auto records = static_cast<std::size_t>(tables.filled());
+  listedflags flags(tables.numpeople());
+  listedflags plainflags(tables.numpeople());
   std::string plainlisted;
   static const std::string toolongtext =
       "Search string too long!  Re-start the program and stop messing around!\n\n";
@@ -279,17 +275,15 @@ inline outcome checksearches(directory& tables, const std::string& input, int se
   for (int search = 0; search < searches; ++search) {
     const std::size_t from = out.length();
     const std::size_t plainfrom = plainout.length();
-    const bool plaingoeson = plain::mysearch(tables, plainin.stream(), plainout.stream());
-    plainlisted.assign(tables.listed, records);
+    const bool plaingoeson =
+        plain::mysearch(tables, plainflags.listed(), plainin.stream(), plainout.stream());
+    plainlisted.assign(plainflags.flags(), records);
     const std::string expected = plainout.text(plainfrom);
     result.toolong =
         expected.size() >= toolongtext.size() &&
         expected.compare(expected.size() - toolongtext.size(), std::string::npos, toolongtext) == 0;
-    if (result.toolong && atlong == toolong::stop) {
-      return result;
-    }
     bool exited = false;
-    const bool goeson = searchonce(tables, in.stream(), out.stream(), &exited);
+    const bool goeson = searchonce(tables, flags, in.stream(), out.stream(), &exited);
     const std::string written = out.text(from);
     if (written != expected) {
       result.problem = "search " + std::to_string(search + 1) + " wrote:\n";
@@ -302,7 +296,7 @@ inline outcome checksearches(directory& tables, const std::string& input, int se
     if (!result.problem.empty() || result.toolong) {
       return result;  // or the program has ended here
     }
-    if (std::string(tables.listed, records) != plainlisted) {
+    if (std::string(flags.flags(), records) != plainlisted) {
       result.problem = "search " + std::to_string(search + 1) + " marks other records as listed";
       return result;
     }
@@ -337,9 +331,9 @@ inline bool writefile(const char* path, const std::uint8_t* data, std::size_t si
 // so such a list is left out. The check costs as much as loading 64 KiB, so
 // it runs for one list length in four.
 inline std::string checkshifted(const std::uint8_t* data, std::size_t size, const char* path,
-                                const directory& tables, std::int64_t lines,
+                                const phonetables& tables, std::int64_t lines,
                                 const std::string& reporttext) {
-  const int loaded = tables.filled;
+  const int loaded = tables.filled();
   constexpr std::size_t piece = piecesize;
   if (size % 4 != 1 || size / 2 >= piece ||
       (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)) {
@@ -349,20 +343,23 @@ inline std::string checkshifted(const std::uint8_t* data, std::size_t size, cons
   if (!writefile(path, data, size, piece - size / 2) || report.stream() == nullptr) {
     return "no scratch file or stream could be created";
   }
-  const std::int64_t shiftedlines = initialread(path, report.stream());
-  if (shiftedlines != (lines == 0 ? 1 : lines)) {
-    return "behind spaces the list counts " + std::to_string(shiftedlines) + " lines, not " +
-           std::to_string(lines);
+  const loadedlist shifted = loadlist(path, report.stream());
+  if (shifted.status != loadstatus::loaded) {
+    return "behind spaces the list does not load";
   }
-  directory shifted = tablesfor(static_cast<int>(shiftedlines));
-  const int shiftedloaded = read(shifted, path, report.stream());
+  if (shifted.tables->numpeople() != (lines == 0 ? 1 : lines)) {
+    return "behind spaces the list counts " + std::to_string(shifted.tables->numpeople()) +
+           " lines, not " + std::to_string(lines);
+  }
+  const int shiftedloaded = shifted.tables->filled();
   if (shiftedloaded != loaded) {
     return "behind spaces the list loads " + std::to_string(shiftedloaded) + " records, not " +
            std::to_string(loaded);
   }
-  std::string problem = checksameslots(shifted, tables, loaded, "the list without them");
+  std::string problem = checksameslots(*shifted.tables, tables, loaded, "the list without them");
   if (problem.empty() && loaded > 0 &&
-      std::memcmp(shifted.initials, tables.initials, directory::initialsat(loaded)) != 0) {
+      std::memcmp(shifted.tables->initials(), tables.initials(), phonetables::initialsat(loaded)) !=
+          0) {
     problem = "behind spaces the list loads other initials";
   }
   if (problem.empty() && report.text() != reporttext) {
@@ -376,15 +373,16 @@ inline std::string checkshifted(const std::uint8_t* data, std::size_t size, cons
 // the count and once into tables for half as many records (a list that grew
 // between the two steps), and by the program once more behind spaces; then a few searches run over
 // the loaded records, typed lines made of the loaded names, then the lines of data itself.
-inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char* path,
-                          toolong atlong) {
+inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char* path) {
   outcome result;
   sink report;
   if (!writefile(path, data, size) || report.stream() == nullptr) {
     result.problem = "no scratch file or stream could be created";
     return result;
   }
-  const std::int64_t lines = initialread(path, report.stream());
+  listfile counted;
+  utf8check bytes;
+  const std::int64_t lines = counted.open(path) ? initialread(counted, bytes) : -1;
   const std::int64_t plainlines = plain::initialread(path);
   if (lines != plainlines) {
     result.problem = "initialread counts " + std::to_string(lines) + " lines, the plain method " +
@@ -396,26 +394,22 @@ inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char
                      std::to_string(size) + " bytes";
     return result;
   }
-  if (report.length() != 0) {
-    result.problem = "initialread wrote to its output";
-    return result;
-  }
   const int numpeople = static_cast<int>(lines);
 
-  directory grown = tablesfor(numpeople / 2);
+  const auto grown = tablesfor(numpeople / 2);
   int grownloaded = 0;
-  result.problem = checkload(path, grown, &grownloaded);
+  result.problem = checkload(path, *grown, &grownloaded);
   if (!result.problem.empty()) {
     result.problem = "tables for half the lines: " + result.problem;
     return result;
   }
 
-  directory tables = tablesfor(numpeople);
+  const auto tables = tablesfor(numpeople);
   int loaded = 0;
   std::string reporttext;
-  result.problem = checkload(path, tables, &loaded, &reporttext);
+  result.problem = checkload(path, *tables, &loaded, &reporttext);
   if (result.problem.empty()) {
-    result.problem = checkshifted(data, size, path, tables, lines, reporttext);
+    result.problem = checkshifted(data, size, path, *tables, lines, reporttext);
   }
   if (!result.problem.empty()) {
     return result;
@@ -425,14 +419,14 @@ inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char
   std::string typed;
   if (loaded > 0) {
     for (int record : {0, loaded / 2, loaded - 1}) {
-      const std::size_t at = directory::slotat(record);
-      const std::string surname(tables.surname + at);
-      typed += std::string(tables.firstname + at) + " " + surname.substr(0, 3) + "\n";
+      const std::size_t at = phonetables::slotat(record);
+      const std::string surname(tables->surname() + at);
+      typed += std::string(tables->firstname() + at) + " " + surname.substr(0, 3) + "\n";
       typed += surname + "\n";
     }
   }
   typed.append(reinterpret_cast<const char*>(data), size);
-  return checksearches(tables, typed, 10, atlong);
+  return checksearches(*tables, typed, 10);
 }
 
 // The small fixed list of the search target: forward and reverse matches,
@@ -456,9 +450,8 @@ inline constexpr char fixedlist[] =
 
 // The search target: data is what is typed, line after line, at the searches
 // over the fixed list, which is written to path and loaded once.
-inline outcome searchtarget(const std::uint8_t* data, std::size_t size, const char* path,
-                            toolong atlong) {
-  static directory tables = tablesfor(12);
+inline outcome searchtarget(const std::uint8_t* data, std::size_t size, const char* path) {
+  static const std::unique_ptr<phonetables> tables = tablesfor(12);
   static bool loadedonce = false;
   outcome result;
   if (!loadedonce) {
@@ -468,8 +461,8 @@ inline outcome searchtarget(const std::uint8_t* data, std::size_t size, const ch
       return result;
     }
     int loaded = 0;
-    result.problem = checkload(path, tables, &loaded);
-    if (result.problem.empty() && loaded != tables.numpeople) {
+    result.problem = checkload(path, *tables, &loaded);
+    if (result.problem.empty() && loaded != tables->numpeople()) {
       result.problem = "the fixed list loads " + std::to_string(loaded) + " records";
     }
     if (!result.problem.empty()) {
@@ -477,7 +470,7 @@ inline outcome searchtarget(const std::uint8_t* data, std::size_t size, const ch
     }
     loadedonce = true;
   }
-  return checksearches(tables, std::string(reinterpret_cast<const char*>(data), size), 16, atlong);
+  return checksearches(*tables, std::string(reinterpret_cast<const char*>(data), size), 16);
 }
 
 }  // namespace telquin::fuzz

@@ -1,0 +1,188 @@
+// The byte classes: one word and one line at a time, and the reports.
+#include "byteclasses.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "listbytes.h"
+
+namespace telquin {
+namespace {
+
+constexpr int reportlimit = 10;
+
+// Where the run of word bytes from p on ends: at the first white space, or
+// at end.
+const unsigned char* wordend(const unsigned char* p, const unsigned char* end) {
+  for (; end - p >= 8; p += 8) {
+    const std::uint64_t marks = whitemarks(loadword(p));
+    if (marks != 0) {
+      return p + firstmarked(marks);
+    }
+  }
+  while (p < end && !iswhite(*p)) {
+    ++p;
+  }
+  return p;
+}
+
+}  // namespace
+
+byteclasses::byteclasses(tablewriter tables, const char* path, std::FILE* out)
+    : tables_(tables),
+      path_(path),
+      out_(out),
+      utf8_(tables.encoding().utf8),
+      unicodenames_(tables.encoding().unicodenames()),
+      checklines_(tables.encoding().utf8 && tables.encoding().invalidbytes) {}
+
+void byteclasses::feed(const unsigned char* p, const unsigned char* end) {
+  while (p < end) {
+    if (inword_) {
+      const unsigned char* stop = wordend(p, end);
+      store(p, stop);
+      p = stop;
+      if (p == end) {
+        return;
+      }
+      endword();
+    }
+    p = skipwhite(p, end);
+    if (p < end) {
+      startword();
+    }
+  }
+}
+
+void byteclasses::finish() {
+  if (inword_) {
+    endword();
+  }
+  endline();
+  if (problems_ > reportlimit) {
+    std::fprintf(out_, "%s: %lld more line%s with problems\n", path_,
+                 static_cast<long long>(problems_ - reportlimit),
+                 problems_ - reportlimit == 1 ? "" : "s");
+  }
+  if (problems_ > 0) {
+    std::fputc('\n', out_);
+  }
+}
+
+void byteclasses::startword() {
+  ++words_;
+  inword_ = true;
+  wordlength_ = 0;
+  if (words_ <= 3 && filled_ < tables_.numpeople()) {
+    slot_ = table(words_ - 1) + phonetables::slotat(filled_);
+  } else {
+    slot_ = surplus_;
+  }
+}
+
+void byteclasses::endword() {
+  inword_ = false;
+  std::size_t kept = std::min<std::size_t>(wordlength_, wordlimit);
+  if (checklines_) {
+    check_.finish();
+  }
+  // A UTF-8 word is cut at its last whole character; one that is not
+  // valid UTF-8 keeps the byte rule.
+  if (wordlength_ > wordlimit && utf8_ && check_.valid()) {
+    kept = wholecut(reinterpret_cast<const unsigned char*>(slot_), wordlimit, &nextbyte_);
+  }
+  slot_[kept] = '\0';
+  if (wordlength_ > wordlimit && words_ <= 3 && longword_ == 0) {
+    longword_ = static_cast<int>(words_);
+    longkept_ = kept;
+  }
+}
+
+void byteclasses::endline() {
+  if (words_ > 0) {
+    if (filled_ < tables_.numpeople()) {
+      for (std::int64_t field = words_; field < 3; ++field) {
+        table(field)[phonetables::slotat(filled_)] = '\0';
+      }
+      setinitials(fields(), filled_);
+      ++filled_;
+    }
+    if (words_ != 3 || longword_ != 0 || !check_.valid()) {
+      report();
+    }
+  }
+  words_ = 0;
+  longword_ = 0;
+  check_.reset();
+  ++line_;
+}
+
+void byteclasses::report() {
+  if (++problems_ > reportlimit) {
+    return;
+  }
+  std::fprintf(out_, "%s line %lld: ", path_, static_cast<long long>(line_));
+  const char* separator = "";
+  if (!check_.valid()) {
+    std::fputs("not valid UTF-8", out_);
+    separator = "; ";
+  }
+  if (words_ != 3) {
+    std::fprintf(out_, "%sexpected first name, surname and phone number, found %lld word%s",
+                 separator, static_cast<long long>(words_), words_ == 1 ? "" : "s");
+    separator = "; ";
+  }
+  if (longword_ != 0) {
+    std::fprintf(out_, "%sword %d is longer than %d bytes, cut to its first %zu", separator,
+                 longword_, wordlimit, longkept_);
+  }
+  std::fputc('\n', out_);
+}
+
+void byteclasses::store(const unsigned char* from, const unsigned char* to) {
+  const auto length = static_cast<std::size_t>(to - from);
+  if (checklines_) {
+    check_.feed(from, to);
+  }
+  if (wordlength_ <= wordlimit && wordlength_ + length > wordlimit) {
+    nextbyte_ = from[wordlimit - wordlength_];  // where a long word's cut falls
+  }
+  if (wordlength_ == 0 && length <= wordlimit) {
+    for (std::size_t at = 0; at < length; at += 8) {
+      const std::uint64_t word = cleanword(loadword(from + at));
+      std::memcpy(slot_ + at, &word, sizeof word);
+    }
+  } else {
+    for (std::size_t at = 0; at < length && wordlength_ + at < wordlimit; ++at) {
+      slot_[wordlength_ + at] = static_cast<char>(storedas(from[at]));
+    }
+  }
+  wordlength_ += length;
+}
+
+const unsigned char* byteclasses::skipwhite(const unsigned char* p, const unsigned char* end) {
+  while (p < end && iswhite(*p)) {
+    if (*p++ == '\n') {
+      endline();
+      if (checklines_) {
+        continue;  // every line is checked here, byte by byte
+      }
+      const taken run = usuallines(p, end, fields(), filled_, tables_.numpeople());
+      p += run.bytes;
+      filled_ += run.records;
+      line_ += run.records;
+    }
+  }
+  return p;
+}
+
+char* byteclasses::table(std::int64_t field) const {
+  return field == 0 ? tables_.firstname() : field == 1 ? tables_.surname() : tables_.phone();
+}
+
+fieldtables byteclasses::fields() const {
+  return {
+      {tables_.firstname(), tables_.surname(), tables_.phone()}, tables_.initials(), unicodenames_};
+}
+
+}  // namespace telquin

@@ -1,0 +1,81 @@
+// The byte classes of the loading: a state machine over the list's bytes
+// that carries its word and line across pieces, for every line that is not
+// usual (words too long or too many or too few, a NUL, white space of other
+// kinds, invalid UTF-8, a line split by a piece's end), counts what the
+// problem report needs and writes it. After each LF it hands the lines that
+// follow to the usual lines' fast path.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "bounds.h"
+#include "phonetables.h"
+#include "unicode.h"
+#include "usuallines.h"
+
+namespace telquin {
+
+// The loading step's state between pieces: where the current word goes and
+// what the current line has held so far.
+class byteclasses {
+ public:
+  // Fills the tables that tables writes to; path names the list in the
+  // reports, which go to out.
+  byteclasses(tablewriter tables, const char* path, std::FILE* out);
+
+  // Loads the bytes from p to end, which follow those fed before.
+  void feed(const unsigned char* p, const unsigned char* end);
+
+  // Ends the last line, and the report.
+  void finish();
+
+  int filled() const { return filled_; }
+
+ private:
+  void startword();
+
+  void endword();
+
+  void endline();
+
+  void report();
+
+  // Appends the word bytes from to to to the current word, cleaned, as far as
+  // its slot has room. A whole word goes in eight bytes at a time: the
+  // stores stay inside the slot, and what they put past the word's end is
+  // overwritten by its NUL or never read.
+  void store(const unsigned char* from, const unsigned char* to);
+
+  // Skips the white space from p on, ending each line at its LF and loading
+  // the usual lines that follow it; returns where the next word begins, or
+  // end.
+  const unsigned char* skipwhite(const unsigned char* p, const unsigned char* end);
+
+  // The field table of a word, and the tables as the usual lines take them.
+  char* table(std::int64_t field) const;
+  fieldtables fields() const;
+
+  tablewriter tables_;
+  const char* path_;
+  std::FILE* out_;
+
+  int filled_ = 0;               // records filled
+  std::int64_t line_ = 1;        // number of the line being read
+  std::int64_t words_ = 0;       // words seen on it
+  int longword_ = 0;             // the first of its fields that was cut, or 0
+  bool inword_ = false;          // the last byte fed was a word's
+  std::size_t wordlength_ = 0;   // bytes of the current word, stored or not
+  char* slot_ = nullptr;         // where the current word is stored
+  char surplus_[slotsize] = {};  // where words beyond the third go
+  std::int64_t problems_ = 0;    // lines with problems so far
+  bool utf8_;                    // a UTF-8 list: long words cut at whole characters
+  bool unicodenames_;            // with names beyond ASCII, whose initials are folded
+  bool checklines_;              // a UTF-8 list with invalid bytes: check every line
+  utf8check check_;              // the bytes of the current line's words so far
+  unsigned char nextbyte_ = 0;   // the first byte of the current word past its slot
+  std::size_t longkept_ = 0;     // the bytes kept of the first word cut
+};
+
+}  // namespace telquin

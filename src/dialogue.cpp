@@ -1,0 +1,48 @@
+// The dialogue's round: the search prompt, the typed line, the search, and
+// the key that follows it.
+#include "dialogue.h"
+
+#include "bounds.h"
+#include "console.h"
+
+namespace telquin {
+
+roundend mysearch(const phonetables& tables, listedflags& flags, std::FILE* in, std::FILE* out) {
+  flags.unlistall(tables.filled());
+  char line[typedlimit + 1];
+  std::size_t length = 0;
+  const typed got = readtyped("Enter a part of the name: ", line, sizeof line, &length, in, out);
+  if (got == typed::outputgone) {
+    return roundend::outputgone;
+  }
+  std::fputs("\n", out);
+  if (got == typed::endofinput) {
+    return roundend::endofinput;
+  }
+  if (length > searchlimit) {
+    std::fputs("Search string too long!  Re-start the program and stop messing around!\n\n", out);
+    return roundend::toolong;
+  }
+  if (!findpeople(tables, flags, line, out)) {
+    std::fputs("** No matches **", out);
+  }
+  return roundend::searched;
+}
+
+nextstep askagain(std::FILE* out) {
+  std::fputs("\n\nPress any key to try again, or 'Q' to quit\n\n", out);
+  if (!flushed(out)) {
+    return nextstep::outputgone;  // nobody can see the prompt: do not wait for a key
+  }
+  const int key = getkey();
+  if (key == readergone) {
+    return nextstep::outputgone;  // nobody can see what the key would bring
+  }
+  if (key == nokey) {
+    return nextstep::quit;  // no console to answer: end as Q would
+  }
+  const char again = static_cast<char>(key & 0xFF);
+  return again == 'Q' || again == 'q' ? nextstep::quit : nextstep::again;
+}
+
+}  // namespace telquin

@@ -1,0 +1,22 @@
+// The line editor at the search prompt on POSIX, as the console's typed
+// line uses it: libedit in emacs mode with this session's searches as its
+// history, on the controlling terminal only.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include "console.h"
+
+namespace telquin {
+
+// Shows prompt and reads one line with the line editor, when in and out are
+// both the controlling terminal and the locale can show what is typed:
+// stores up to size - 1 bytes of it in buffer with a NUL, sets *length and
+// *result (endofinput for Ctrl-D on an empty line or a terminal that has
+// gone, outputgone when out cannot be written) and returns true. Returns
+// false, having read and written nothing, when there is nothing to edit on.
+bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
+              typed* result, std::FILE* in, std::FILE* out);
+
+}  // namespace telquin

@@ -1,0 +1,70 @@
+// The phone tables: the tables of one list as one object. Three field tables
+// of numpeople slots of slotsize characters (first name, surname, phone) and
+// the initials table, each created in one piece and asked for large pages,
+// with the list's encoding and how many records the loading filled. Only the
+// loading writes them, through a tablewriter; everyone else reads them
+// through const.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "bounds.h"
+#include "listencoding.h"
+
+namespace telquin {
+
+// Creates one table of bytes bytes, with large pages asked for; empty when
+// it cannot be had.
+std::unique_ptr<char[]> createtable(std::size_t bytes);
+
+class phonetables {
+ public:
+  // Creates the tables for people records (none when it is 0 or less) of a
+  // list read as encoding says; created() says whether they could be had.
+  phonetables(int people, listencoding encoding);
+  bool created() const { return created_; }
+
+  // Where the slots of a record begin in each field table.
+  static std::size_t slotat(int record) { return static_cast<std::size_t>(record) * slotsize; }
+  // Where the two initials of a record begin: forward, then reverse. In
+  // size_t, as 2 * record passes the int range from 2^30 records on.
+  static std::size_t initialsat(int record) { return 2 * static_cast<std::size_t>(record); }
+
+  int numpeople() const { return numpeople_; }  // the records there is room for
+  int filled() const { return filled_; }        // the records loaded: a search looks at these
+  const listencoding& encoding() const { return encoding_; }
+  const char* firstname() const { return firstname_.get(); }
+  const char* surname() const { return surname_.get(); }
+  const char* phone() const { return phone_.get(); }
+  // Two a record: of "first surname", then of "surname first".
+  const char* initials() const { return initials_.get(); }
+
+ private:
+  friend class tablewriter;
+
+  int numpeople_;
+  int filled_ = 0;
+  listencoding encoding_;
+  std::unique_ptr<char[]> firstname_, surname_, phone_, initials_;
+  bool created_ = false;
+};
+
+// What the loading writes through: the slots and initials of the tables,
+// and at the end how many records it filled.
+class tablewriter {
+ public:
+  explicit tablewriter(phonetables& tables) : tables_(tables) {}
+  char* firstname() const { return tables_.firstname_.get(); }
+  char* surname() const { return tables_.surname_.get(); }
+  char* phone() const { return tables_.phone_.get(); }
+  char* initials() const { return tables_.initials_.get(); }
+  int numpeople() const { return tables_.numpeople_; }
+  const listencoding& encoding() const { return tables_.encoding_; }
+  void setfilled(int records) const { tables_.filled_ = records; }
+
+ private:
+  phonetables& tables_;
+};
+
+}  // namespace telquin
