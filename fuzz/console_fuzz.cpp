@@ -9,7 +9,7 @@ int getkey() { return nokey; }
 
 typed readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
                 std::FILE* in, std::FILE* out) {
-  return readstreamline(prompt, buffer, size, length, in, out);
+  return showprompt(prompt, out) ? readstreamline(in, buffer, size, length) : typed::outputgone;
 }
 
 bool isterminal(std::FILE* /*out*/) { return false; }

@@ -20,12 +20,12 @@ loadstatus activelist::load(std::FILE* reports) {
   if (fresh.status != loadstatus::loaded) {
     return fresh.status;
   }
-  auto flags = std::make_unique<listedflags>(fresh.tables->numpeople());
-  if (!flags->created()) {
+  auto freshflags = std::make_unique<listedflags>(fresh.tables->numpeople());
+  if (!freshflags->created()) {
     return loadstatus::toolarge;
   }
   tables_ = std::move(fresh.tables);
-  flags_ = std::move(flags);
+  flags_ = std::move(freshflags);
   // A UTF-8 list is shown, and typed at, in UTF-8 (on Windows the console
   // has a legacy code page until then).
   if (tables_->encoding().utf8) {

@@ -8,7 +8,7 @@ namespace telquin {
 namespace {
 
 // Reads one line from in into buffer (size - 1 bytes and a NUL at most) and
-// returns how many bytes it holds. The LF is consumed and not stored, nor is
+// sets *length to how many bytes it holds. The LF is consumed and not stored, nor is
 // a CR just before it: it belongs to the line end. Past the room the rest
 // stays unread. False at or after the end of input, with no byte read.
 bool readline(std::FILE* in, char* buffer, std::size_t size, std::size_t* length) {
@@ -42,12 +42,12 @@ bool readline(std::FILE* in, char* buffer, std::size_t size, std::size_t* length
 
 }  // namespace
 
-typed readstreamline(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
-                     std::FILE* in, std::FILE* out) {
+bool showprompt(const char* prompt, std::FILE* out) {
   std::fputs(prompt, out);
-  if (!flushed(out)) {
-    return typed::outputgone;  // nobody can see the prompt: do not wait for a line
-  }
+  return flushed(out);
+}
+
+typed readstreamline(std::FILE* in, char* buffer, std::size_t size, std::size_t* length) {
   return readline(in, buffer, size, length) ? typed::line : typed::endofinput;
 }
 

@@ -10,15 +10,10 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "consolecodes.h"
+#include "flushed.h"
+
 namespace telquin {
-
-// What getkey returns when no key can be read: there is no console (cron,
-// CI, ssh -T) or its key input has ended.
-inline constexpr int nokey = -1;
-
-// What getkey returns when standard output is a pipe whose reader has gone
-// during the wait: nobody will see what a key would bring.
-inline constexpr int readergone = -2;
 
 // Waits for one key press at the console and returns its first code (0 to
 // 255), without echo and without waiting for Enter. A key that sends several
@@ -26,13 +21,6 @@ inline constexpr int readergone = -2;
 // read whole and counts once; its first code is never Q or q. Keys typed
 // after it stay queued for whatever reads the terminal next.
 int getkey();
-
-// How reading a typed line ended.
-enum class typed {
-  line,        // a line was read
-  endofinput,  // Ctrl-D on an empty line, a terminal that has gone, the end of in
-  outputgone,  // out cannot be written: nobody can see the prompt
-};
 
 // Shows prompt on out and reads one line: with the line editor when in and
 // out are both the controlling terminal, else from in as it comes (its LF
@@ -50,19 +38,16 @@ bool isterminal(std::FILE* out);
 // at every way out; a POSIX terminal takes the bytes as they are.
 void useutf8console();
 
-// Flushes out; returns false when it can no longer be written (closed, or a
-// pipe whose reader has gone), so that nobody is left waiting at a prompt that
-// cannot be seen.
-inline bool flushed(std::FILE* out) { return std::fflush(out) == 0 && !std::ferror(out); }
-
 // Ends the program after a failure message has been written to out: flushes
 // it, waits for one key (skipped when there is no console or out is broken)
 // and exits with status 1.
 [[noreturn]] void failexit(std::FILE* out = stdout);
 
-// The part of readtyped that both sides share: the prompt, a checked flush,
-// and the line read from in as it comes.
-typed readstreamline(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
-                     std::FILE* in, std::FILE* out);
+// The parts of readtyped that both sides share. showprompt writes the prompt
+// and flushes out; false when out cannot be written, and then nobody would
+// see it. readstreamline reads the line from in as it comes, as readtyped
+// stores it; endofinput at or after the end of in, with nothing read.
+bool showprompt(const char* prompt, std::FILE* out);
+typed readstreamline(std::FILE* in, char* buffer, std::size_t size, std::size_t* length);
 
 }  // namespace telquin

@@ -96,7 +96,10 @@ typed readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t*
   if (editline(prompt, buffer, size, length, &edited, in, out)) {
     return edited;
   }
-  return readstreamline(prompt, buffer, size, length, in, out);
+  if (!showprompt(prompt, out)) {
+    return typed::outputgone;  // nobody can see the prompt: do not wait for a line
+  }
+  return readstreamline(in, buffer, size, length);
 }
 
 // A POSIX terminal shows the bytes in its own encoding, which a program

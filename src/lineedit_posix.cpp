@@ -23,7 +23,8 @@
 #include <cwchar>
 #include <string>
 
-#include "console.h"
+#include "consolecodes.h"
+#include "flushed.h"
 #include "terminal_posix.h"
 
 namespace telquin {

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "console.h"
+#include "consolecodes.h"
+#include "flushed.h"
 
 namespace telquin {
 

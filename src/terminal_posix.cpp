@@ -21,7 +21,7 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "console.h"
+#include "consolecodes.h"
 
 namespace telquin {
 namespace {

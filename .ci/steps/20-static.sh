@@ -43,16 +43,16 @@ clang-tidy --quiet "${windows_sources[@]}" -- -std=c++17 --target=x86_64-w64-min
 
 echo "-- cppcheck"
 # One report is turned off, for one file: legacyUninitvar in
-# tests/plainsearch.h (read by the fuzz harness), where the slot for surplus
+# testsupport/plainsearch.h (read by the fuzz harness), where the slot for surplus
 # words is only ever written through a pointer before it is read; cppcheck
 # takes the choice of that pointer for a read.
 cppcheck --quiet --error-exitcode=1 --std=c++17 --language=c++ \
   --enable=warning,style,performance,portability --inline-suppr \
-  --library=posix --library=googletest -I src \
+  --library=posix --library=googletest -I src -I testsupport \
   --suppress=missingIncludeSystem \
-  --suppress=legacyUninitvar:tests/plainsearch.h \
+  --suppress=legacyUninitvar:testsupport/plainsearch.h \
   src/*.cpp fuzz/*.cpp tests/corpus_test.cpp
 
 echo "-- clang-format"
-find src tests bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
+find src tests testsupport bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
   xargs -0 clang-format --dry-run --Werror
