@@ -3,7 +3,10 @@
 # packages of the README's line, runs the README's two commands verbatim as
 # the unprivileged user ci with no terminal and no standard input, then every
 # stage of .ci/steps in name order, as root, each installing what it needs.
+# With the argument readme only the README's set-up and commands run (the
+# Debian 13 root); with all, or none, the stages too.
 set -euo pipefail
+what="${1:-all}"
 cd /home/ci/telquin
 . .ci/lib.sh
 
@@ -56,6 +59,12 @@ readme_test() {
 timed "README set-up" readme_setup
 timed "README, first command" readme_run
 timed "README, second command" readme_test
+
+if [ "$what" = readme ]; then
+  echo "== stage times"
+  printf '%s\n' "${timings[@]}"
+  exit 0
+fi
 
 for step in .ci/steps/*.sh; do
   [ -e "$step" ] || continue

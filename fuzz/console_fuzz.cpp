@@ -12,6 +12,8 @@ typed readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t*
   return showprompt(prompt, out) ? readstreamline(in, buffer, size, length) : typed::outputgone;
 }
 
+std::FILE* openterminalinput() { return nullptr; }
+
 bool isterminal(std::FILE* /*out*/) { return false; }
 
 void useutf8console() {}

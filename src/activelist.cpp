@@ -5,27 +5,36 @@
 
 #include "console.h"
 #include "listfile.h"
+#include "shown.h"
 
 namespace telquin {
 
 loadstatus activelist::load(std::FILE* reports) {
   // Taken before the count, so that a change made while the list is read
   // shows as a change at the next search.
-  seen_ = stampof(path_.c_str());
-  loadedlist fresh = loadlist(path_.c_str(), reports);
-  if (fresh.status == loadstatus::unreadable) {
-    reason_ = fresh.reason;
-    return fresh.status;
+  const filestamp before = stampof(path_.c_str());
+  const std::string shown = shownname(path_, reports);
+  loadedlist fresh = loadlist(path_.c_str(), reports, shown.c_str());
+  std::unique_ptr<listedflags> freshflags;
+  if (fresh.status == loadstatus::loaded) {
+    freshflags = std::make_unique<listedflags>(fresh.tables->numpeople());
+    if (!freshflags->created()) {
+      fresh.status = loadstatus::toolarge;
+    }
   }
   if (fresh.status != loadstatus::loaded) {
+    const failure now{before, fresh.status, fresh.reason};
+    newfailure_ = !failed_ || !(now == failure_);
+    failed_ = true;
+    failure_ = now;
     return fresh.status;
-  }
-  auto freshflags = std::make_unique<listedflags>(fresh.tables->numpeople());
-  if (!freshflags->created()) {
-    return loadstatus::toolarge;
   }
   tables_ = std::move(fresh.tables);
   flags_ = std::move(freshflags);
+  loadedstamp_ = before;
+  held_ = fresh.held;
+  failed_ = false;
+  newfailure_ = false;
   // A UTF-8 list is shown, and typed at, in UTF-8 (on Windows the console
   // has a legacy code page until then).
   if (tables_->encoding().utf8) {
@@ -34,35 +43,43 @@ loadstatus activelist::load(std::FILE* reports) {
   return loadstatus::loaded;
 }
 
-std::string activelist::unreadabletext() const {
-  if (!named_) {
+std::string activelist::whyunreadable() const {
+  return failure_.status == loadstatus::endless
+             ? "it is not a regular file and has not ended within 1 GiB"
+             : std::strerror(failure_.reason);
+}
+
+std::string activelist::unreadabletext(std::FILE* out) const {
+  if (!named_ && failure_.status == loadstatus::unreadable) {
     return missinglisttext;
   }
-  return "***Phone number list " + path_ + " cannot be read: " + std::strerror(reason_) + "***";
+  return "***Phone number list " + shownname(path_, out) + " cannot be read: " + whyunreadable() +
+         "***";
 }
 
 void reloadifchanged(activelist& list, std::FILE* out) {
   if (!list.changed()) {
     return;
   }
-  const char* path = list.path().c_str();
-  switch (list.load(out)) {
-    case loadstatus::loaded: {
-      const int people = list.tables().filled();
-      std::fprintf(out, "%s changed: %d %s on the list\n\n", path, people,
-                   people == 1 ? "person" : "people");
-      break;
-    }
-    case loadstatus::unreadable:
-      std::fprintf(out, "%s cannot be read now: %s; searching the list as loaded before\n\n", path,
-                   std::strerror(list.reason()));
-      break;
-    case loadstatus::toolarge:
-      std::fprintf(out,
-                   "%s changed, but there is not enough memory to load it; searching the list "
-                   "as loaded before\n\n",
-                   path);
-      break;
+  const loadstatus status = list.load(out);
+  const std::string path = shownname(list.path(), out);
+  if (status == loadstatus::loaded) {
+    const int people = list.tables().filled();
+    std::fprintf(out, "%s changed: %d %s on the list\n\n", path.c_str(), people,
+                 people == 1 ? "person" : "people");
+    return;
+  }
+  if (!list.newfailure()) {
+    return;
+  }
+  if (status == loadstatus::toolarge) {
+    std::fprintf(out,
+                 "%s changed, but there is not enough memory to load it; searching the list "
+                 "as loaded before\n\n",
+                 path.c_str());
+  } else {
+    std::fprintf(out, "%s cannot be read now: %s; searching the list as loaded before\n\n",
+                 path.c_str(), list.whyunreadable().c_str());
   }
 }
 

@@ -3,7 +3,9 @@
 // edited while the program runs is loaded again before the next search. A
 // load fills fresh tables and switches over only once it has finished, so a
 // search never sees a list half loaded, and a load that fails keeps the
-// tables in use.
+// tables in use and counts as no load: the next search tries again. A list
+// that is no regular file (a pipe, standard input) is read once, and never
+// looked at again.
 #pragma once
 
 #include <cstdint>
@@ -27,12 +29,19 @@ class activelist {
 
   // Loads the list into fresh tables and switches over to them when that has
   // finished, and the console to UTF-8 for a UTF-8 list. Problem reports go
-  // to reports.
+  // to reports, with the list's name as reports may show it.
   loadstatus load(std::FILE* reports);
 
-  // Whether the file now differs from when it was last loaded or last
-  // found unreadable.
-  bool changed() const { return stampof(path_.c_str()) != seen_; }
+  // Whether the list should be loaded again before a search: its file now
+  // differs from when it was loaded, or the last load failed. Never for a
+  // list that is no regular file.
+  bool changed() const {
+    return !held_ && (failed_ || stampof(path_.c_str()) != loadedstamp_);
+  }
+
+  // Whether the last load failed in another way, or on another state of the
+  // file, than the failure before it: each is told once.
+  bool newfailure() const { return newfailure_; }
 
   // The tables in use and the search's flags for them; only after a load
   // has succeeded.
@@ -41,26 +50,40 @@ class activelist {
   bool hastables() const { return tables_ != nullptr; }
 
   const std::string& path() const { return path_; }
-  // The system's error number from the last load that found it unreadable.
-  int reason() const { return reason_; }
+  // Why the last load found the list unreadable: the system's reason, or
+  // that it never ended.
+  std::string whyunreadable() const;
 
-  // The message for a list that cannot be read, without line ends: the
-  // default list's text as it has always been, a named list's with its path
-  // and the system's reason.
-  std::string unreadabletext() const;
+  // The message for a list that cannot be read, without line ends, as out
+  // may show it: the default list's text as it has always been, a named
+  // list's with its path and why.
+  std::string unreadabletext(std::FILE* out) const;
 
  private:
+  // One failed load: the file as it was then, and why.
+  struct failure {
+    filestamp stamp;
+    loadstatus status = loadstatus::loaded;
+    int reason = 0;
+    bool operator==(const failure& other) const {
+      return stamp == other.stamp && status == other.status && reason == other.reason;
+    }
+  };
+
   std::string path_;
   bool named_;
   std::unique_ptr<phonetables> tables_;
   std::unique_ptr<listedflags> flags_;
-  filestamp seen_;  // the file as the last load found it
-  int reason_ = 0;  // errno of the last load that found it unreadable
+  filestamp loadedstamp_;   // the file as the load of the tables in use found it
+  bool held_ = false;       // the tables in use came from a list read once
+  bool failed_ = false;     // the last load failed
+  bool newfailure_ = false; // and its failure differs from the one before
+  failure failure_;         // the last failure
 };
 
 // Before a search: when the list's file has changed, loads it again and
 // says so on out in one line, or says in one line that the tables in use
-// stay because it cannot be loaded now.
+// stay because it cannot be loaded now (once for each new state of the file).
 void reloadifchanged(activelist& list, std::FILE* out);
 
 }  // namespace telquin

@@ -54,6 +54,8 @@ typed readstreamline(std::FILE* in, char* buffer, std::size_t size, std::size_t*
 void failexit(std::FILE* out) {
   if (flushed(out)) {
     getkey();
+  } else {
+    reportwritefailure();
   }
   std::exit(1);
 }

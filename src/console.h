@@ -30,6 +30,11 @@ int getkey();
 typed readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
                 std::FILE* in = stdin, std::FILE* out = stdout);
 
+// A stream on the terminal's own input (/dev/tty, the Windows console), for
+// the typed lines when standard input holds the list; nullptr when there is
+// no terminal.
+std::FILE* openterminalinput();
+
 // Whether out is a terminal, which would obey control bytes in what it shows.
 bool isterminal(std::FILE* out);
 

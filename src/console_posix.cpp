@@ -102,6 +102,8 @@ typed readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t*
   return readstreamline(in, buffer, size, length);
 }
 
+std::FILE* openterminalinput() { return std::fopen("/dev/tty", "re"); }
+
 // A POSIX terminal shows the bytes in its own encoding, which a program
 // cannot and need not change.
 void useutf8console() {}

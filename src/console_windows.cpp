@@ -140,6 +140,8 @@ typed readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t*
   return showprompt(prompt, out) ? readstreamline(in, buffer, size, length) : typed::outputgone;
 }
 
+std::FILE* openterminalinput() { return consoleattached() ? std::fopen("CONIN$", "r") : nullptr; }
+
 bool isterminal(std::FILE* out) { return _isatty(_fileno(out)) != 0; }
 
 void useutf8console() {

@@ -1,6 +1,12 @@
 // The file stamp from GetFileAttributesEx: the C runtime's stat keeps the
-// modification time in whole seconds only, this one in 100 ns.
+// modification time in whole seconds only, this one in 100 ns. The kind of
+// a stream from the C runtime's fstat.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
+
+#include <cstring>
 
 #include "filestamp.h"
 
@@ -19,5 +25,31 @@ filestamp stampof(const char* path) {
   stamp.modifiedfraction = data.ftLastWriteTime.dwLowDateTime;
   return stamp;
 }
+
+streamkind kindof(std::FILE* stream) {
+  struct _stat64 status {};
+  streamkind kind;
+  if (_fstat64(_fileno(stream), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFREG) {
+    kind.regular = true;
+    kind.size = static_cast<std::uint64_t>(status.st_size);
+  }
+  return kind;
+}
+
+std::FILE* openstandardinput() {
+  const int copy = _dup(0);
+  std::FILE* stream = copy >= 0 ? _fdopen(copy, "rb") : nullptr;
+  if (stream == nullptr && copy >= 0) {
+    _close(copy);
+  }
+  if (stream != nullptr) {
+    _setmode(_fileno(stream), _O_BINARY);
+  }
+  return stream;
+}
+
+// Windows has no path that leads to the open standard input, so only "-"
+// names it.
+bool isstandardinput(const char* path) { return std::strcmp(path, "-") == 0; }
 
 }  // namespace telquin

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "filestamp.h"
+
 #include "listbytes.h"
 
 namespace telquin {
@@ -54,47 +56,100 @@ listfile::~listfile() {
 
 bool listfile::open(const char* path) {
   errno = 0;
-  stream_ = std::fopen(path, "rb");
+  stream_ = std::strcmp(path, "-") == 0 ? openstandardinput() : std::fopen(path, "rb");
   if (stream_ == nullptr) {
     reason_ = errno;
     return false;
   }
   std::setvbuf(stream_, nullptr, _IONBF, 0);
-  pending_ = std::fread(piecebuffer, 1, piecesize, stream_);
+  const streamkind kind = kindof(stream_);
+  unsigned char* first = piecebuffer;
+  if (kind.regular && std::strcmp(path, "-") != 0) {
+    left_ = kind.size;
+    pending_ = readpiece(piecebuffer);
+  } else if (!holdall()) {
+    return false;
+  } else {
+    first = heldpieces_.empty() ? nullptr : heldpieces_.front().get();
+    pending_ = heldpieces_.size() == 1 ? heldlast_ : heldpieces_.empty() ? 0 : piecesize;
+  }
   if (std::ferror(stream_)) {
     reason_ = errno;
     return false;
   }
   static const unsigned char bom[] = {0xEF, 0xBB, 0xBF};
-  if (pending_ >= sizeof bom && std::memcmp(piecebuffer, bom, sizeof bom) == 0) {
+  if (pending_ >= sizeof bom && std::memcmp(first, bom, sizeof bom) == 0) {
     skip_ = sizeof bom;
   }
   return true;
+}
+
+std::size_t listfile::readpiece(unsigned char* into) {
+  const std::size_t wanted = left_ < piecesize ? static_cast<std::size_t>(left_) : piecesize;
+  const std::size_t length = std::fread(into, 1, wanted, stream_);
+  left_ -= length;
+  return length;
+}
+
+bool listfile::holdall() {
+  held_ = true;
+  std::uint64_t total = 0;
+  for (;;) {
+    auto piece = std::make_unique<unsigned char[]>(piecesize + pieceslack);
+    const std::size_t length = std::fread(piece.get(), 1, piecesize, stream_);
+    total += length;
+    if (total > heldlimit) {
+      heldpieces_.clear();
+      endless_ = true;
+      return false;
+    }
+    if (length > 0) {
+      heldpieces_.push_back(std::move(piece));
+      heldlast_ = length;
+    }
+    if (length < piecesize) {
+      return true;
+    }
+  }
+}
+
+void listfile::rewind() {
+  nextheld_ = 0;
+  first_ = true;
+  ended_ = false;
+}
+
+unsigned char* listfile::takepiece(std::size_t* length) {
+  if (!held_) {
+    *length = first_ ? pending_ : readpiece(piecebuffer);
+    return piecebuffer;
+  }
+  if (nextheld_ >= heldpieces_.size()) {
+    *length = 0;
+    return piecebuffer;
+  }
+  *length = nextheld_ + 1 == heldpieces_.size() ? heldlast_ : piecesize;
+  return heldpieces_[nextheld_++].get();
 }
 
 bool listfile::next(const unsigned char** begin, const unsigned char** end) {
   if (ended_) {
     return false;
   }
-  std::size_t start = 0;
-  std::size_t length;
-  if (pending_ > 0) {
-    length = pending_;
-    start = skip_;
-    pending_ = 0;
-  } else {
-    length = std::fread(piecebuffer, 1, piecesize, stream_);
-  }
-  if (length < piecesize) {
+  std::size_t length = 0;
+  unsigned char* const piece = takepiece(&length);
+  const std::size_t start = first_ ? skip_ : 0;
+  first_ = false;
+  if (length < piecesize || (held_ && nextheld_ == heldpieces_.size())) {
     ended_ = true;
   }
-  const void* eof = std::memchr(piecebuffer + start, 0x1A, length - start);
+  const void* eof = std::memchr(piece + start, 0x1A, length - start);
   if (eof != nullptr) {
-    length = static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - piecebuffer);
+    length = static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - piece);
     ended_ = true;
   }
-  *begin = piecebuffer + start;
-  *end = piecebuffer + length;
+  *begin = piece + start;
+  *end = piece + length;
   return length > 0;
 }
 

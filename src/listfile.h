@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "unicode.h"
 
@@ -21,11 +23,19 @@ inline constexpr char missinglisttext[] = "***TelquinList phone number list is m
 inline constexpr std::size_t piecesize = std::size_t{1} << 16;
 inline constexpr std::size_t pieceslack = 8;
 
+// A list that is not a regular file (a pipe, a FIFO, a device, standard
+// input) is read once, whole, into memory; one that has not ended by this
+// many bytes (/dev/zero, say) is not a list. A regular file may be larger.
+inline constexpr std::uint64_t heldlimit = std::uint64_t{1} << 30;
+
 // The list in text mode: the first 0x1A ends it, and a UTF-8 byte order mark
 // at the very start (which editors on Windows like to write) is skipped. CR
 // LF needs no conversion: a CR is white space and never ends a line, so
-// dropping it before an LF changes no word and no line number. One list is
-// read at a time: its pieces share one buffer.
+// dropping it before an LF changes no word and no line number. A regular
+// file is read up to the size it had when it was opened, so that one that
+// grows while it is read still ends, in pieces through one buffer that all
+// lists share, one list at a time. Anything else is read whole when it is
+// opened and held in pieces of its own, so that rewind can read it again.
 class listfile {
  public:
   listfile() = default;
@@ -33,11 +43,18 @@ class listfile {
   listfile(const listfile&) = delete;
   listfile& operator=(const listfile&) = delete;
 
-  // Opens the list at path and reads its first piece; false when it cannot
-  // be opened or not even that can be read (a directory, say), and then
-  // reason() is the system's error number for it.
+  // Opens the list at path ("-" is standard input) and reads its first
+  // piece, or all of it when it is not a regular file; false when it cannot
+  // be opened or read (a directory, say), and then reason() is the system's
+  // error number for it, or when it does not end within heldlimit bytes,
+  // and then endless() says so.
   bool open(const char* path);
   int reason() const { return reason_; }
+  bool endless() const { return endless_; }
+
+  // Whether the list is held in memory, to be read again after rewind.
+  bool held() const { return held_; }
+  void rewind();
 
   // The next piece of the list, from *begin to *end (it may be empty), valid
   // until the next call; false at the end of the list.
@@ -47,11 +64,27 @@ class listfile {
   bool hasbom() const { return skip_ > 0; }
 
  private:
+  // Reads the next piece of the stream into into, within the size left of a
+  // regular file; its length.
+  std::size_t readpiece(unsigned char* into);
+  // Reads the whole stream into pieces of its own; false past heldlimit.
+  bool holdall();
+  // The piece read next and its length: the held one, or one read into the
+  // shared buffer.
+  unsigned char* takepiece(std::size_t* length);
+
   std::FILE* stream_ = nullptr;
-  std::size_t pending_ = 0;  // bytes of the first piece, read by open
-  std::size_t skip_ = 0;     // bytes of a byte order mark at its start
-  bool ended_ = false;       // 0x1A, the end of the file or a read error came
-  int reason_ = 0;           // errno of a failed open
+  std::uint64_t left_ = 0;   // bytes of a regular file not read yet
+  bool held_ = false;        // the whole list is in heldpieces_
+  std::vector<std::unique_ptr<unsigned char[]>> heldpieces_;
+  std::size_t heldlast_ = 0;  // bytes of the last held piece
+  std::size_t nextheld_ = 0;  // the held piece that next returns next
+  std::size_t pending_ = 0;   // bytes of the first piece of a file, read by open
+  std::size_t skip_ = 0;      // bytes of a byte order mark at its start
+  bool first_ = true;         // the next piece is the first
+  bool ended_ = false;        // 0x1A, the end of the file or a read error came
+  bool endless_ = false;      // not a regular file, and longer than heldlimit
+  int reason_ = 0;            // errno of a failed open
 };
 
 // The counting step: counts the lines of a list that is open, from its

@@ -29,20 +29,21 @@ loadedlist unreadable(int reason) {
 
 }  // namespace
 
-loadedlist loadlist(const char* path, std::FILE* reports) {
-  std::int64_t lines = 0;
-  listencoding encoding;
-  {
-    listfile counted;
-    if (!counted.open(path)) {
-      return unreadable(counted.reason());
+loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname) {
+  listfile counted;
+  if (!counted.open(path)) {
+    loadedlist result = unreadable(counted.reason());
+    if (counted.endless()) {
+      result.status = loadstatus::endless;
     }
-    utf8check bytes;
-    lines = initialread(counted, bytes);
-    encoding = encodingof(bytes, counted.hasbom());
+    return result;
   }
+  utf8check bytes;
+  const std::int64_t lines = initialread(counted, bytes);
+  const listencoding encoding = encodingof(bytes, counted.hasbom());
   loadedlist result;
   result.status = loadstatus::toolarge;
+  result.held = counted.held();
   if (lines > std::numeric_limits<int>::max()) {
     return result;
   }
@@ -50,11 +51,17 @@ loadedlist loadlist(const char* path, std::FILE* reports) {
   if (!tables->created()) {
     return result;
   }
-  listfile loading;
-  if (!loading.open(path)) {
-    return unreadable(loading.reason());
+  const char* const name = shownname != nullptr ? shownname : path;
+  if (counted.held()) {
+    counted.rewind();
+    read(tablewriter(*tables), counted, name, reports);
+  } else {
+    listfile loading;
+    if (!loading.open(path)) {
+      return unreadable(loading.reason());
+    }
+    read(tablewriter(*tables), loading, name, reports);
   }
-  read(tablewriter(*tables), loading, path, reports);
   result.status = loadstatus::loaded;
   result.tables = std::move(tables);
   return result;

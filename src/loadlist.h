@@ -15,16 +15,21 @@ enum class loadstatus {
   loaded,      // tables holds the list
   unreadable,  // the list cannot be opened or read: reason says why
   toolarge,    // the tables for it cannot be had
+  endless,     // it is no regular file and has not ended within heldlimit bytes
 };
 
 struct loadedlist {
   loadstatus status = loadstatus::unreadable;
   std::unique_ptr<phonetables> tables;  // only when loaded
   int reason = 0;                       // the system's error number when unreadable
+  bool held = false;  // it is no regular file: it was read once, and cannot be looked at again
 };
 
-// Loads the list at path: problem reports go to reports, naming the list by
-// path. Writes nothing else and ends nothing.
-loadedlist loadlist(const char* path, std::FILE* reports);
+// Loads the list at path ("-" is standard input): problem reports go to
+// reports, naming the list as shownname (path when it is null). A regular
+// file is read twice, to count it and to load it; anything else is read once
+// into memory and counted and loaded from there. Writes nothing else and
+// ends nothing.
+loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname = nullptr);
 
 }  // namespace telquin

@@ -4,11 +4,14 @@
 // command line, one search whose rows are all it writes.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "activelist.h"
 #include "bounds.h"
 #include "console.h"
 #include "dialogue.h"
+#include "filestamp.h"
+#include "flushed.h"
 #include "options.h"
 #include "search.h"
 
@@ -27,12 +30,38 @@ const char memorytext[] = "***Not enough memory to load the TelquinList phone nu
   telquin::failexit(stdout);
 }
 
+// Says on standard error why output was lost, when a write failed, and gives
+// status.
+int outputlost(int status) {
+  telquin::reportwritefailure();
+  return status;
+}
+
+// Where the dialogue's typed lines come from: standard input, or the
+// terminal when standard input holds the list; nullptr when it holds the
+// list and there is no terminal.
+std::FILE* typedlines(const telquin::activelist& list) {
+  if (!telquin::isstandardinput(list.path().c_str())) {
+    return stdin;
+  }
+  return telquin::openterminalinput();
+}
+
 int dialogue(telquin::activelist& list) {
+  std::FILE* const in = typedlines(list);
+  if (in == nullptr) {
+    std::fputs(
+        "telquin: the list comes from standard input, and there is no terminal to type the "
+        "searches at; give the NAME to search for on the command line\n",
+        stderr);
+    return telquin::errorstatus;
+  }
   switch (list.load(stdout)) {
     case loadstatus::loaded:
       break;
     case loadstatus::unreadable:
-      startfails(list.unreadabletext());
+    case loadstatus::endless:
+      startfails(list.unreadabletext(stdout));
     case loadstatus::toolarge:
       startfails(memorytext);
   }
@@ -43,13 +72,13 @@ int dialogue(telquin::activelist& list) {
 
   for (;;) {
     telquin::reloadifchanged(list, stdout);
-    switch (telquin::mysearch(list.tables(), list.flags())) {
+    switch (telquin::mysearch(list.tables(), list.flags(), in)) {
       case roundend::searched:
         break;
       case roundend::endofinput:
         return 0;  // the end of input: end as Q would
       case roundend::outputgone:
-        return 1;  // nobody can see the prompt: do not wait for a line
+        return outputlost(1);  // nobody can see the prompt: do not wait for a line
       case roundend::toolong:
         telquin::failexit(stdout);
     }
@@ -59,7 +88,7 @@ int dialogue(telquin::activelist& list) {
       case nextstep::quit:
         return 0;
       case nextstep::outputgone:
-        return 1;  // nobody can see what a key would bring
+        return outputlost(1);  // nobody can see what a key would bring
     }
   }
 }
@@ -75,7 +104,8 @@ int lookup(telquin::activelist& list, const std::string& text) {
     case loadstatus::loaded:
       break;
     case loadstatus::unreadable:
-      std::fprintf(stderr, "%s\n", list.unreadabletext().c_str());
+    case loadstatus::endless:
+      std::fprintf(stderr, "%s\n", list.unreadabletext(stderr).c_str());
       return telquin::errorstatus;
     case loadstatus::toolarge:
       std::fprintf(stderr, "%s\n", memorytext);
@@ -83,7 +113,7 @@ int lookup(telquin::activelist& list, const std::string& text) {
   }
   const bool found = telquin::findpeople(list.tables(), list.flags(), text.c_str(), stdout);
   if (!telquin::flushed(stdout)) {
-    return telquin::errorstatus;
+    return outputlost(telquin::errorstatus);
   }
   return found ? telquin::foundstatus : telquin::nonefoundstatus;
 }
@@ -98,10 +128,10 @@ int main(int argc, char** argv) {
   switch (call.what) {
     case telquin::mode::help:
       telquin::printusage(stdout);
-      return telquin::flushed(stdout) ? 0 : telquin::errorstatus;
+      return telquin::flushed(stdout) ? 0 : outputlost(telquin::errorstatus);
     case telquin::mode::version:
       telquin::printversion(stdout);
-      return telquin::flushed(stdout) ? 0 : telquin::errorstatus;
+      return telquin::flushed(stdout) ? 0 : outputlost(telquin::errorstatus);
     case telquin::mode::usage:
       std::fprintf(stderr, "telquin: %s\n", call.problem.c_str());
       telquin::printusage(stderr);

@@ -25,8 +25,8 @@ const char usagetext[] =
     "spaces, and end with status 0 when someone was found, 1 when nobody was and\n"
     "2 on an error. Digits with at least three of them also find phone numbers.\n"
     "\n"
-    "  -f, --list=FILE  read the phone list FILE; without it $TELQUIN_LIST,\n"
-    "                   else TelquinList.txt in the current directory\n"
+    "  -f, --list=FILE  read the phone list FILE (- for standard input); without it\n"
+    "                   $TELQUIN_LIST, else TelquinList.txt in the current directory\n"
     "  -h, --help       print this text and end\n"
     "  -V, --version    print the version and end\n"
     "  --               end the options, so that a NAME may begin with '-'\n";
@@ -84,6 +84,11 @@ invocation parseoptions(int argc, char* const* argv, const char* environmentlist
     switch (found) {
       case 'f':
         listoption = optarg;
+        if (*optarg == '\0') {
+          result.what = mode::usage;
+          result.problem = "option -f needs a FILE, not an empty name";
+          return result;
+        }
         break;
       case 'h':
         result.what = mode::help;

@@ -2,10 +2,13 @@
 // fields are shown as '?'.
 #include "results.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "console.h"
+#include "flushed.h"
 #include "listbytes.h"
 
 namespace telquin {
@@ -37,8 +40,21 @@ bool resultlines::beyondascii(const char* first, const char* second, const char*
   return (any & highbits) != 0;
 }
 
+void resultlines::printshown(const char* first, const char* second, const char* third) {
+  char shown[3][slotsize] = {};
+  const char* const fields[3] = {first, second, third};
+  for (int field = 0; field < 3; ++field) {
+    const std::size_t length = hideutf8controls(fields[field], std::strlen(fields[field]), shown[field]);
+    shown[field][length] = '\0';
+  }
+  printline(shown[0], shown[1], shown[2], true);
+}
+
 void resultlines::flush() {
-  std::fwrite(buffer_, 1, used_, out_);
+  errno = 0;
+  if (std::fwrite(buffer_, 1, used_, out_) != used_) {
+    notewritefailure();
+  }
   used_ = 0;
 }
 

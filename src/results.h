@@ -9,21 +9,10 @@
 #include <cstring>
 
 #include "bounds.h"
+#include "shown.h"
 #include "unicode.h"
 
 namespace telquin {
-
-// Replaces every control byte (0x00 to 0x1F and 0x7F) of the length bytes at
-// text by '?', as ls does, so that a list cannot drive the terminal; each
-// stays one column wide.
-inline void hidecontrols(char* text, std::size_t length) {
-  for (std::size_t at = 0; at < length; ++at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x20 || byte == 0x7F) {
-      text[at] = '?';
-    }
-  }
-}
 
 class resultlines {
  public:
@@ -37,11 +26,23 @@ class resultlines {
   // Adds one line; each field is the start of a slot of slotsize characters.
   // Inline, as the passes call it once a line.
   void print(const char* first, const char* second, const char* third) {
+    const bool bywidth = bywidth_ && beyondascii(first, second, third);
+    if (bywidth && hidecontrols_) {
+      printshown(first, second, third);
+    } else {
+      printline(first, second, third, bywidth);
+    }
+  }
+
+  // Writes the lines collected so far.
+  void flush();
+
+ private:
+  void printline(const char* first, const char* second, const char* third, bool bywidth) {
     if (size_ - used_ < longestwrite) {
       flush();
     }
     char* const start = buffer_ + used_;
-    const bool bywidth = bywidth_ && beyondascii(first, second, third);
     char* line = column(start, first, 18, bywidth);
     *line++ = ' ';
     line = column(line, second, 18, bywidth);
@@ -54,10 +55,11 @@ class resultlines {
     used_ += static_cast<std::size_t>(line - start);
   }
 
-  // Writes the lines collected so far.
-  void flush();
+  // A line with UTF-8 names for a terminal: the fields with their UTF-8
+  // controls hidden before the columns are measured, so that each '?' takes
+  // one.
+  void printshown(const char* first, const char* second, const char* third);
 
- private:
   // The widest column.
   static constexpr std::size_t padding = 24;
   // How far past its start a line may write: two fields of 39 bytes with

@@ -112,11 +112,11 @@ TEST_F(activelisttest, MissingListMessages) {
   capture reports;
   EXPECT_EQ(named.load(reports.stream), loadstatus::unreadable);
   EXPECT_FALSE(named.hastables());
-  EXPECT_EQ(named.unreadabletext(),
+  EXPECT_EQ(named.unreadabletext(reports.stream),
             "***Phone number list " + path + " cannot be read: No such file or directory***");
   activelist fallback(path, false);
   EXPECT_EQ(fallback.load(reports.stream), loadstatus::unreadable);
-  EXPECT_EQ(fallback.unreadabletext(), "***TelquinList phone number list is missing***");
+  EXPECT_EQ(fallback.unreadabletext(reports.stream), "***TelquinList phone number list is missing***");
   EXPECT_EQ(reports.text(), "");
 }
 

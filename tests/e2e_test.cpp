@@ -600,6 +600,7 @@ struct unwritablecase {
   const char* name;
   outputkind out;
   listkind kind;
+  std::string errors;  // what standard error says
 };
 
 void PrintTo(const unwritablecase& c, std::ostream* os) { *os << c.name; }
@@ -620,19 +621,23 @@ TEST_P(unwritable, endsatonce) {
   }
   EXPECT_TRUE(result.terminalkept) << result;
   EXPECT_EQ(result.screen, "") << result;
-  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.errors, c.errors);
 }
+
+const std::string closederror = "telquin: write error: Bad file descriptor\n";
+const std::string fullerror = "telquin: write error: No space left on device\n";
 
 INSTANTIATE_TEST_SUITE_P(
     e2e, unwritable,
-    testing::Values(unwritablecase{"closed", outputkind::closed, listkind::file},
-                    unwritablecase{"closedmissinglist", outputkind::closed, listkind::missing},
-                    unwritablecase{"devfull", outputkind::full, listkind::file},
-                    unwritablecase{"devfullmissinglist", outputkind::full, listkind::missing},
-                    // The reader of the output pipe has gone before the start.
-                    unwritablecase{"readergone", outputkind::readergone, listkind::file},
-                    unwritablecase{"readergonemissinglist", outputkind::readergone,
-                                   listkind::missing}),
+    testing::Values(
+        unwritablecase{"closed", outputkind::closed, listkind::file, closederror},
+        unwritablecase{"closedmissinglist", outputkind::closed, listkind::missing, closederror},
+        unwritablecase{"devfull", outputkind::full, listkind::file, fullerror},
+        unwritablecase{"devfullmissinglist", outputkind::full, listkind::missing, fullerror},
+        // The reader of the output pipe has gone before the start: SIGPIPE
+        // ends the program, as it ends grep.
+        unwritablecase{"readergone", outputkind::readergone, listkind::file, ""},
+        unwritablecase{"readergonemissinglist", outputkind::readergone, listkind::missing, ""}),
     [](const testing::TestParamInfo<unwritablecase>& param) {
       return std::string(param.param.name);
     });
