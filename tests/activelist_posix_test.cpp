@@ -1,0 +1,174 @@
+// The list in use after changes that a test can make only on POSIX: two
+// edits within one second whose stamps differ only in their nanoseconds, a
+// copy that keeps the modification time it replaces (cp -p), a list that its
+// owner makes unreadable and readable again, and a list replaced by a
+// directory and back. A load that fails counts as no load: the next search
+// tries again, each new state is said once, and the list loads as soon as it
+// can be read.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "activelist.h"
+#include "capture.h"
+#include "listdir.h"
+
+namespace telquin {
+namespace {
+
+using testing::capture;
+
+const std::string threepeople =
+    "John Smith 555.0101\n"
+    "Smita Rao 555.0102\n"
+    "Anne Small 555.0103\n";
+
+// The same size, another number.
+const std::string threeedited =
+    "John Smith 555.0199\n"
+    "Smita Rao 555.0102\n"
+    "Anne Small 555.0103\n";
+
+const std::string withzed = threepeople + "Zed Newman 555-7777\n";
+
+// What reloadifchanged says.
+std::string reload(activelist& list) {
+  capture out;
+  reloadifchanged(list, out.stream);
+  return out.text();
+}
+
+// Sets the modification time of path to seconds and nanoseconds.
+void setmodified(const std::string& path, time_t seconds, long nanoseconds) {
+  const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+class changedlist : public testing::listdirectory {
+ protected:
+  void loadfirst(activelist& list) {
+    capture reports;
+    ASSERT_EQ(list.load(reports.stream), loadstatus::loaded);
+  }
+};
+
+// Two edits of the same size within one second: only the nanoseconds of
+// the modification time tell them apart.
+TEST_F(changedlist, EditWithinTheSameSecondIsAChange) {
+  const std::string path = writelist(threepeople);
+  setmodified(path, 1700000000, 100);
+  activelist list(path, true);
+  loadfirst(list);
+  writelist(threeedited);
+  setmodified(path, 1700000000, 200);
+  EXPECT_EQ(reload(list), path + " changed: 3 people on the list\n\n");
+  EXPECT_STREQ(list.tables().phone(), "555.0199");
+}
+
+// cp -p puts another list in its place with the modification time the old
+// one had: only the size tells them apart.
+TEST_F(changedlist, CopyThatKeepsTheTimeIsAChange) {
+  const std::string path = writelist(threepeople);
+  setmodified(path, 1700000000, 0);
+  activelist list(path, true);
+  loadfirst(list);
+  writelist(withzed);
+  setmodified(path, 1700000000, 0);
+  EXPECT_EQ(reload(list), path + " changed: 4 people on the list\n\n");
+  EXPECT_STREQ(list.tables().surname() + phonetables::slotat(3), "Newman");
+}
+
+TEST_F(changedlist, DirectoryInItsPlaceAndBack) {
+  const std::string path = writelist(threepeople);
+  activelist list(path, true);
+  loadfirst(list);
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  const std::string cannot =
+      path + " cannot be read now: Is a directory; searching the list as loaded before\n\n";
+  EXPECT_EQ(reload(list), cannot);
+  EXPECT_EQ(reload(list), "") << "the same state is said once";
+  EXPECT_EQ(list.tables().filled(), 3);
+  std::filesystem::remove(path);
+  writelist(withzed);
+  EXPECT_EQ(reload(list), path + " changed: 4 people on the list\n\n");
+  EXPECT_EQ(reload(list), "");
+}
+
+// The owner takes away the right to read the list and gives it back; the
+// file itself does not change then, only its mode. Run as an unprivileged
+// user, since root reads the file whatever its mode: as root, the steps run
+// in a child that has become nobody. The three messages, joined by a 0 byte,
+// come back through a pipe.
+std::string unreadablethenreadable(const std::string& path) {
+  activelist list(path, true);
+  capture reports;
+  if (list.load(reports.stream) != loadstatus::loaded) {
+    return "the first load failed";
+  }
+  std::string said;
+  {
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    std::fputs("Zed Newman 555-7777\n", file);
+    std::fclose(file);
+  }
+  chmod(path.c_str(), 0);
+  said += reload(list) + '\0';
+  said += reload(list) + '\0';
+  chmod(path.c_str(), 0644);
+  said += reload(list);
+  if (list.tables().filled() == 4) {
+    said += std::string(list.tables().firstname() + phonetables::slotat(3));
+  }
+  return said;
+}
+
+std::string asnobody(const std::filesystem::path& dir, const std::string& path) {
+  constexpr uid_t nobody = 65534;
+  chown(dir.c_str(), nobody, nobody);
+  chown(path.c_str(), nobody, nobody);
+  int result[2];
+  if (pipe(result) != 0) {
+    return "no pipe";
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    close(result[0]);
+    if (setgid(nobody) != 0 || setuid(nobody) != 0) {
+      _exit(1);
+    }
+    const std::string said = unreadablethenreadable(path);
+    const ssize_t wrote = write(result[1], said.data(), said.size());
+    _exit(wrote == static_cast<ssize_t>(said.size()) ? 0 : 1);
+  }
+  close(result[1]);
+  std::string said;
+  char chunk[512];
+  for (ssize_t got; (got = read(result[0], chunk, sizeof chunk)) > 0;) {
+    said.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(result[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? said : "the child failed";
+}
+
+TEST_F(changedlist, UnreadableThenReadableAgain) {
+  const std::string path = writelist(threepeople);
+  const std::string said =
+      geteuid() == 0 ? asnobody(dir, path) : unreadablethenreadable(path);
+  EXPECT_EQ(said, path +
+                      " cannot be read now: Permission denied; searching the list as loaded "
+                      "before\n\n" +
+                      '\0' + '\0' + path + " changed: 4 people on the list\n\n" + "Zed");
+}
+
+}  // namespace
+}  // namespace telquin
