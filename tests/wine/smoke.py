@@ -64,7 +64,7 @@ class session:
     """telquin.exe under Wine: standard input on a pseudo-terminal that is its
     controlling terminal, standard output on a pipe."""
 
-    def __init__(self, exe, folder):
+    def __init__(self, exe, folder, command=None):
         master, slave = pty.openpty()
         self.master = master
 
@@ -73,7 +73,7 @@ class session:
             fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 
         self.process = subprocess.Popen(
-            ["wine", exe],
+            command or ["wine", exe],
             cwd=folder,
             stdin=slave,
             stdout=subprocess.PIPE,
@@ -122,6 +122,17 @@ class session:
             raise failure(f"{what}: expected {text!r}, got {got!r}")
         self.checked = want
 
+    def awaits(self, text, what):
+        """Waits until standard output holds text somewhere after what was
+        compared before, whatever comes first."""
+        end = time.monotonic() + patience
+        while text not in self.seen[self.checked :] and self.outopen and time.monotonic() < end:
+            self.pump(0.1)
+        if text not in self.seen[self.checked :]:
+            raise failure(f"{what}: expected {text!r}, got {self.seen[self.checked:]!r}")
+        self.checked = self.seen.index(text, self.checked) + len(text)
+        self.waiting(what)
+
     def waiting(self, what):
         """The program is still running, waiting for input."""
         self.pump(0.3)
@@ -131,13 +142,14 @@ class session:
     def type(self, keys):
         os.write(self.master, keys)
 
-    def status(self, what):
+    def status(self, what, more=False):
+        """The exit status; with more, output may follow what was compared."""
         try:
             code = self.process.wait(timeout=patience)
         except subprocess.TimeoutExpired:
             raise failure(f"{what}: the program did not end")
         self.pump(0.2)
-        if self.seen[self.checked :]:
+        if self.seen[self.checked :] and not more:
             raise failure(f"{what}: more output: {self.seen[self.checked:]!r}")
         return code
 
@@ -231,6 +243,27 @@ def unicodelist(exe, folder):
         run.close()
 
 
+def codepages(exe, folder):
+    """A UTF-8 list switches the console to UTF-8 while the program runs; a
+    normal end with Q puts the code page found back. cmd runs chcp before and
+    after the program in the same console, which says what it has then."""
+    with open(os.path.join(folder, "TelquinList.txt"), "wb") as listfile:
+        listfile.write("Zoë Lindqvist 555-0101\r\n".encode())
+    shutil.copy(exe, os.path.join(folder, "telquin.exe"))
+    run = session(exe, folder, ["wine", "cmd", "/c", "chcp & telquin.exe & chcp"])
+    try:
+        run.awaits(b"1 person on the list\r\n\r\n" + prompt, "banner")
+        run.type(b"zoe\r")
+        run.awaits(repeat, "rows of zoe")
+        run.type(b"q")
+        run.status("q", more=True)
+        pages = [line for line in run.seen.split(b"\r\n") if line.startswith(b"Active code page")]
+        if len(pages) != 2 or pages[0] != pages[1]:
+            raise failure(f"code pages before and after: {pages!r}")
+    finally:
+        run.close()
+
+
 def missinglist(exe, folder):
     """No list: the message, a wait for one key, then status 1."""
     run = session(exe, folder)
@@ -298,6 +331,26 @@ def commandline(exe, folder):
             )
 
 
+def standardinput(exe, folder):
+    """-f -: the list is read once from standard input, a pipe here."""
+    done = subprocess.run(
+        ["wine", exe, "-f", "-", "rao"],
+        cwd=folder,
+        input=fixture,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.DEVNULL,
+        start_new_session=True,
+        env=dict(os.environ, WINEDEBUG="-all"),
+        timeout=patience,
+    )
+    expected = row(b"Rao", b"Smita", b"+44 20 7946 0958")
+    if done.stdout != expected or done.returncode != 0:
+        raise failure(
+            f"-f -: expected {expected!r} and status 0, got {done.stdout!r} and status "
+            f"{done.returncode}"
+        )
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
@@ -306,9 +359,11 @@ def main():
     cases = [
         ("dialogue", dialogue),
         ("UTF-8 list", unicodelist),
+        ("code pages after a UTF-8 list", codepages),
         ("missing list", missinglist),
         ("no console", noconsole),
         ("command line", commandline),
+        ("list on standard input", standardinput),
     ]
     passed = failed = 0
     for name, case in cases:
