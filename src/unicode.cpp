@@ -1,6 +1,10 @@
 // UTF-8 decoding and checking, folding and display width over the generated
 // tables. ASCII bytes, nearly all the bytes of most lists, take a short path
-// with the rules of text.h; only the others are decoded and looked up.
+// with the rules of text.h; only the others are decoded and looked up. The
+// table gives each character's fold already composed; only a character
+// that may compose with the one before it (a kept mark written apart, a
+// Hangul vowel or final in jamo) sends its run through the composition
+// here, so that precomposed names pay nothing for it.
 #include "unicode.h"
 
 #include <algorithm>
@@ -15,9 +19,33 @@
 namespace telquin {
 namespace {
 
-static_assert(unicodedata::foldgrowth <= 2, "foldedlimit holds the fold of 79 bytes");
+static_assert(unicodedata::foldgrowth <= 3, "foldedlimit holds the fold of 79 bytes");
 
 bool iscontinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Writes c as UTF-8 into bytes; returns how many.
+std::size_t encodeutf8(std::uint32_t c, unsigned char (&bytes)[4]) {
+  if (c < 0x80) {
+    bytes[0] = static_cast<unsigned char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    bytes[0] = static_cast<unsigned char>(0xC0 | c >> 6);
+    bytes[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    bytes[0] = static_cast<unsigned char>(0xE0 | c >> 12);
+    bytes[1] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+    bytes[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  bytes[0] = static_cast<unsigned char>(0xF0 | c >> 18);
+  bytes[1] = static_cast<unsigned char>(0x80 | (c >> 12 & 0x3F));
+  bytes[2] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+  bytes[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  return 4;
+}
 
 // The range of the first continuation byte after the lead byte c, and how
 // many continuation bytes follow it; none for a byte that leads nothing.
@@ -54,12 +82,14 @@ const unicodedata::foldentry* foldof(std::uint32_t c) {
   return found != end && found->codepoint == c ? found : nullptr;
 }
 
-// The folded bytes of the character at p: where they are and how many, and
-// how many bytes of p they stand for.
+// The folded bytes of the character at p: where they are and how many, how
+// many bytes of p they stand for, and whether they may compose with the
+// fold of the character before.
 struct foldedchar {
   const unsigned char* bytes;
   std::size_t length;
   std::size_t consumed;
+  bool joins;
 };
 
 // The fold of the character that begins at the non-ASCII byte *p of a
@@ -71,17 +101,229 @@ foldedchar foldat(const unsigned char* p) {
   }
   const utf8char c = decodeutf8(p, end);
   if (c.length == 0) {
-    return {p, 1, 1};
+    return {p, 1, 1, false};
   }
   const unicodedata::foldentry* entry = foldof(c.codepoint);
   if (entry == nullptr) {
-    return {p, c.length, c.length};
+    return {p, c.length, c.length, false};
   }
-  return {unicodedata::foldbytes + entry->offset, entry->length, c.length};
+  return {unicodedata::foldbytes + entry->offset, entry->length, c.length, entry->joins};
+}
+
+template <typename visitor>
+bool visitbytes(const unsigned char* bytes, std::size_t length, visitor& visit) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (!visit(bytes[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+/* ---------------- Composition across characters ---------------- */
+
+// Hangul syllables are composed by rule: a leading consonant and a vowel
+// make one, which a final may join.
+constexpr std::uint32_t syllablebase = 0xAC00;
+constexpr std::uint32_t leadbase = 0x1100;
+constexpr std::uint32_t vowelbase = 0x1161;
+constexpr std::uint32_t finalbase = 0x11A7;  // one before the first final
+constexpr std::uint32_t vowels = 21;
+constexpr std::uint32_t finals = 28;  // with "no final"
+constexpr std::uint32_t syllables = 19 * vowels * finals;
+
+std::uint8_t combiningclassof(std::uint32_t c) {
+  const auto* const begin = std::begin(unicodedata::classes);
+  const auto* const end = std::end(unicodedata::classes);
+  const auto* found = std::lower_bound(
+      begin, end, c,
+      [](const unicodedata::classrange& range, std::uint32_t code) { return range.last < code; });
+  return found != end && found->first <= c ? found->combiningclass : 0;
+}
+
+// The character composed of first and second, or 0 when none is.
+std::uint32_t composeof(std::uint32_t first, std::uint32_t second) {
+  if (first >= leadbase && first < leadbase + 19 && second >= vowelbase &&
+      second < vowelbase + vowels) {
+    return syllablebase + ((first - leadbase) * vowels + second - vowelbase) * finals;
+  }
+  if (first >= syllablebase && first < syllablebase + syllables &&
+      (first - syllablebase) % finals == 0 && second > finalbase && second < finalbase + finals) {
+    return first + second - finalbase;
+  }
+  const auto* const begin = std::begin(unicodedata::compositions);
+  const auto* const end = std::end(unicodedata::compositions);
+  const auto* found = std::lower_bound(
+      begin, end, std::pair{first, second},
+      [](const unicodedata::composition& entry, std::pair<std::uint32_t, std::uint32_t> parts) {
+        return entry.first < parts.first || (entry.first == parts.first && entry.second < parts.second);
+      });
+  return found != end && found->first == first && found->second == second ? found->composite : 0;
+}
+
+// The code points of a run of characters that compose across: each added
+// decomposed in full, then ordered and composed as NFC does, and handed on
+// as UTF-8.
+class composingrun {
+ public:
+  // Adds the code points of the folded bytes; false when they do not fit.
+  bool add(const unsigned char* bytes, std::size_t length);
+  // Composes the code points added and hands their bytes to visit; false
+  // when visit stopped. The run is empty again.
+  template <typename visitor>
+  bool flush(visitor& visit);
+
+ private:
+  void decompose(std::uint32_t c);
+  void order();
+  void compose();
+
+  // Room for the fold of a typed line's run, and more.
+  static constexpr std::size_t room = 3 * 96;
+  std::uint32_t codes_[room];
+  std::size_t count_ = 0;
+};
+
+bool composingrun::add(const unsigned char* bytes, std::size_t length) {
+  // A code point takes one byte or more, and decomposes into at most three.
+  if (count_ + 3 * length > room) {
+    return false;
+  }
+  const unsigned char* const end = bytes + length;
+  while (bytes < end) {
+    const utf8char c = decodeutf8(bytes, end);
+    decompose(c.codepoint);
+    bytes += c.length;
+  }
+  return true;
+}
+
+void composingrun::decompose(std::uint32_t c) {
+  if (c >= syllablebase && c < syllablebase + syllables) {
+    const std::uint32_t index = c - syllablebase;
+    codes_[count_++] = leadbase + index / (vowels * finals);
+    codes_[count_++] = vowelbase + index % (vowels * finals) / finals;
+    if (index % finals != 0) {
+      codes_[count_++] = finalbase + index % finals;
+    }
+    return;
+  }
+  const auto* const begin = std::begin(unicodedata::decompositions);
+  const auto* const end = std::end(unicodedata::decompositions);
+  const auto* found =
+      std::lower_bound(begin, end, c, [](const unicodedata::composition& entry, std::uint32_t code) {
+        return entry.composite < code;
+      });
+  if (found == end || found->composite != c) {
+    codes_[count_++] = c;
+    return;
+  }
+  decompose(found->first);
+  codes_[count_++] = found->second;
+}
+
+// Canonical order: each run of marks sorted by combining class, stably.
+void composingrun::order() {
+  for (std::size_t i = 1; i < count_; ++i) {
+    const std::uint32_t c = codes_[i];
+    const std::uint8_t cc = combiningclassof(c);
+    std::size_t j = i;
+    for (; cc != 0 && j > 0 && combiningclassof(codes_[j - 1]) > cc; --j) {
+      codes_[j] = codes_[j - 1];
+    }
+    codes_[j] = c;
+  }
+}
+
+// Canonical composition: each code point joins the last starter when
+// nothing between blocks it (a mark of its class or higher, or a starter).
+void composingrun::compose() {
+  std::size_t kept = 0;
+  std::size_t starter = room;
+  for (std::size_t i = 0; i < count_; ++i) {
+    const std::uint32_t c = codes_[i];
+    const std::uint8_t cc = combiningclassof(c);
+    if (starter != room && (kept == starter + 1 || combiningclassof(codes_[kept - 1]) < cc)) {
+      const std::uint32_t composite = composeof(codes_[starter], c);
+      if (composite != 0) {
+        codes_[starter] = composite;
+        continue;
+      }
+    }
+    if (cc == 0) {
+      starter = kept;
+    }
+    codes_[kept++] = c;
+  }
+  count_ = kept;
+}
+
+template <typename visitor>
+bool composingrun::flush(visitor& visit) {
+  order();
+  compose();
+  const std::size_t count = count_;
+  count_ = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    unsigned char bytes[4];
+    if (!visitbytes(bytes, encodeutf8(codes_[i], bytes), visit)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Hands the folds of the run of characters at p that compose across (the
+// one at p, folded as current, and those after it that join) to visit;
+// returns the byte after them, or nullptr when visit stopped.
+template <typename visitor>
+const unsigned char* walkcomposing(const unsigned char* p, const foldedchar& current,
+                                   visitor& visit) {
+  composingrun run;
+  run.add(current.bytes, current.length);
+  p += current.consumed;
+  while (*p >= 0x80) {
+    const foldedchar following = foldat(p);
+    if (!following.joins) {
+      break;
+    }
+    if (!run.add(following.bytes, following.length) &&
+        !(run.flush(visit) && run.add(following.bytes, following.length))) {
+      return nullptr;
+    }
+    p += following.consumed;
+  }
+  return run.flush(visit) ? p : nullptr;
+}
+
+// Hands the folds of the characters from p, the first beyond ASCII, to
+// visit up to the next ASCII byte; returns where it stopped, or nullptr
+// when visit did. Each character's fold is looked up once: the one after
+// it decides whether it is final or composes with what follows.
+template <typename visitor>
+const unsigned char* walkbeyondascii(const unsigned char* p, visitor& visit) {
+  foldedchar current = foldat(p);
+  for (;;) {
+    const unsigned char* const next = p + current.consumed;
+    const bool more = *next >= 0x80;
+    const foldedchar following = more ? foldat(next) : foldedchar{next, 0, 0, false};
+    if (following.joins) {
+      return walkcomposing(p, current, visit);
+    }
+    if (!visitbytes(current.bytes, current.length, visit)) {
+      return nullptr;
+    }
+    if (!more) {
+      return next;
+    }
+    p = next;
+    current = following;
+  }
 }
 
 // Hands the folded bytes of the NUL-terminated field to visit one at a time,
-// until visit returns false; returns false when it did.
+// until visit returns false; returns false when it did. An ASCII character
+// composes with nothing after it, so it is handed on at once.
 template <typename visitor>
 bool walkfield(const unsigned char* p, visitor& visit) {
   while (*p != '\0') {
@@ -92,13 +334,10 @@ bool walkfield(const unsigned char* p, visitor& visit) {
       ++p;
       continue;
     }
-    const foldedchar folded = foldat(p);
-    for (std::size_t i = 0; i < folded.length; ++i) {
-      if (!visit(folded.bytes[i])) {
-        return false;
-      }
+    p = walkbeyondascii(p, visit);
+    if (p == nullptr) {
+      return false;
     }
-    p += folded.consumed;
   }
   return true;
 }

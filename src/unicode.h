@@ -43,13 +43,20 @@ class utf8check {
 };
 
 // The bytes a search text can take once folded: a fold never has more than
-// twice the bytes of the character it folds.
-inline constexpr std::size_t foldedlimit = std::size_t{2} * 79;
+// three times the bytes of the character it folds (the musical notes that
+// spell their stems and flags with marks do).
+inline constexpr std::size_t foldedlimit = std::size_t{3} * 79;
 
 // Folds the NUL-terminated text into into (room for foldedlimit bytes and a
 // NUL) and returns the folded length: every character by its case folding
-// and canonical decomposition with the marks dropped, A to Z to a to z, and
-// a byte that begins no valid character kept as it is. Stops at the room.
+// and canonical decomposition, the accents dropped (the combining
+// diacritical blocks, the Hebrew points and the Arabic marks; every other
+// mark stays, as it makes another name), each letter written as the base
+// letter a person types for it (l for ł, ae for æ, a for fullwidth ａ),
+// then composed again (NFC) across characters, so that a kept mark belongs
+// to its letter and Hangul jamo make their syllables. A to Z fold to a to z,
+// and a byte that begins no valid character is kept as it is and composes
+// with nothing. Stops at the room.
 std::size_t foldutf8(const char* text, char* into);
 
 // Whether the folded joined name "first second" begins with the n bytes of

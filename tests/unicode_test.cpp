@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         scriptcase{"sharpstyped", "stra\xC3\x9F", row(strasse, ascii("Lena"), ascii("555 0107"))},
         scriptcase{"ligatureasletters", "fina", row(fina, ascii("Roy"), ascii("555 0108"))},
         scriptcase{"dottedcapitali", "ipek", row(ipek, yilmaz, ascii("555 0109"))},
-        scriptcase{"dotlessiisaletter", "yilmaz", "** No matches **"},
+        scriptcase{"dotlessiasi", "yilmaz", row(yilmaz, ipek, ascii("555 0109"))},
         scriptcase{"dotlessityped", "y\xC4\xB1l", row(yilmaz, ipek, ascii("555 0109"))},
         scriptcase{"accentedtextfindsplain", "h\xC3\xA1ns",
                    row(ascii("Hans"), mueller, ascii("555 0106"))},
