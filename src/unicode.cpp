@@ -156,7 +156,8 @@ std::uint32_t composeof(std::uint32_t first, std::uint32_t second) {
   const auto* found = std::lower_bound(
       begin, end, std::pair{first, second},
       [](const unicodedata::composition& entry, std::pair<std::uint32_t, std::uint32_t> parts) {
-        return entry.first < parts.first || (entry.first == parts.first && entry.second < parts.second);
+        return entry.first < parts.first ||
+               (entry.first == parts.first && entry.second < parts.second);
       });
   return found != end && found->first == first && found->second == second ? found->composite : 0;
 }
@@ -179,7 +180,7 @@ class composingrun {
   void compose();
 
   // Room for the fold of a typed line's run, and more.
-  static constexpr std::size_t room = 3 * 96;
+  static constexpr std::size_t room = std::size_t{3} * 96;
   std::uint32_t codes_[room];
   std::size_t count_ = 0;
 };
@@ -210,8 +211,8 @@ void composingrun::decompose(std::uint32_t c) {
   }
   const auto* const begin = std::begin(unicodedata::decompositions);
   const auto* const end = std::end(unicodedata::decompositions);
-  const auto* found =
-      std::lower_bound(begin, end, c, [](const unicodedata::composition& entry, std::uint32_t code) {
+  const auto* found = std::lower_bound(
+      begin, end, c, [](const unicodedata::composition& entry, std::uint32_t code) {
         return entry.composite < code;
       });
   if (found == end || found->composite != c) {

@@ -35,10 +35,18 @@ inline bool isaccent(utf8proc_int32_t c) {
       {0x20D0, 0x20FF},  // ... for symbols
       {0xFE20, 0xFE2F},  // combining half marks
       {0x0591, 0x05BD},  // Hebrew cantillation marks and points
-      {0x05BF, 0x05BF}, {0x05C1, 0x05C2}, {0x05C4, 0x05C5}, {0x05C7, 0x05C7},
-      {0x0610, 0x061A},  // Arabic marks and harakat
-      {0x064B, 0x065F}, {0x0670, 0x0670}, {0x06D6, 0x06DC}, {0x06DF, 0x06E4},
-      {0x06E7, 0x06E8}, {0x06EA, 0x06ED}};
+      {0x05BF, 0x05BF},  // rafe
+      {0x05C1, 0x05C2},  // shin and sin dots
+      {0x05C4, 0x05C5},  // upper and lower dots
+      {0x05C7, 0x05C7},  // qamats qatan
+      {0x0610, 0x061A},  // Arabic signs above and below
+      {0x064B, 0x065F},  // harakat, shadda, sukun, hamza above and below
+      {0x0670, 0x0670},  // superscript alef
+      {0x06D6, 0x06DC},  // Quranic small high ligatures
+      {0x06DF, 0x06E4},  // small high signs
+      {0x06E7, 0x06E8},  // small high yeh and noon
+      {0x06EA, 0x06ED},  // empty centre stops, small low meem
+  };
   return std::any_of(std::begin(accents), std::end(accents),
                      [c](const auto& range) { return c >= range.first && c <= range.second; });
 }
@@ -48,22 +56,49 @@ inline bool isaccent(utf8proc_int32_t c) {
 // four that no decomposition gives.
 inline const std::vector<std::pair<utf8proc_int32_t, std::string>>& baseletters() {
   static const std::vector<std::pair<utf8proc_int32_t, std::string>> letters = {
-      {0x00F8, "o"},  {0x0111, "d"},  {0x0127, "h"},  {0x0140, "l"},  {0x0142, "l"},
-      {0x0167, "t"},  {0x0180, "b"},  {0x019A, "l"},  {0x01B6, "z"},  {0x01E5, "g"},
-      {0x023C, "c"},  {0x0247, "e"},  {0x0249, "j"},  {0x024D, "r"},  {0x024F, "y"},
-      {0x025F, "j"},  {0x0268, "i"},  {0x0284, "j"},  {0x1D7D, "p"},  {0x2C65, "a"},
-      {0xA741, "k"},  {0xA745, "k"},  {0xA751, "p"},  {0xA757, "q"},  {0xA793, "c"},
-      {0xA799, "f"},  {0xA7B9, "u"},  {0x1DF1A, "i"}, {0x0131, "i"},  {0x0237, "j"},
+      {0x00F8, "o"},
+      {0x0111, "d"},
+      {0x0127, "h"},
+      {0x0140, "l"},
+      {0x0142, "l"},
+      {0x0167, "t"},
+      {0x0180, "b"},
+      {0x019A, "l"},
+      {0x01B6, "z"},
+      {0x01E5, "g"},
+      {0x023C, "c"},
+      {0x0247, "e"},
+      {0x0249, "j"},
+      {0x024D, "r"},
+      {0x024F, "y"},
+      {0x025F, "j"},
+      {0x0268, "i"},
+      {0x0284, "j"},
+      {0x1D7D, "p"},
+      {0x2C65, "a"},
+      {0xA741, "k"},
+      {0xA745, "k"},
+      {0xA751, "p"},
+      {0xA757, "q"},
+      {0xA793, "c"},
+      {0xA799, "f"},
+      {0xA7B9, "u"},
+      {0x1DF1A, "i"},
+      {0x0131, "i"},
+      {0x0237, "j"},
       {0x1D13, "\xE1\xB4\x91"},  // sideways o
       {0x1D7C, "\xC9\xA9"},      // iota
       {0x1D7F, "\xCA\x8A"},      // upsilon
-      {0xA765, "th"},             // thorn
-      {0xA767, "th"},             // thorn
+      {0xA765, "th"},            // thorn
+      {0xA767, "th"},            // thorn
       {0xAB3E, "\xEA\xAC\xBD"},  // blackletter o
       {0xAB3F, "\xC9\x94"},      // open o
       {0xAB41, "\xE1\xB4\x94"},  // turned oe
       {0xAB44, "\xEA\xAD\x83"},  // turned o open-o
-      {0x00E6, "ae"}, {0x0153, "oe"}, {0x00F0, "d"},  {0x00FE, "th"},
+      {0x00E6, "ae"},
+      {0x0153, "oe"},
+      {0x00F0, "d"},
+      {0x00FE, "th"},
   };
   return letters;
 }
@@ -115,10 +150,9 @@ inline utf8proc_int32_t ordinaryform(utf8proc_int32_t c) {
 inline void foldinto(utf8proc_int32_t c, std::vector<utf8proc_int32_t>& out) {
   utf8proc_int32_t decomposed[32];
   utf8proc_int32_t boundary = 0;
-  const utf8proc_ssize_t count =
-      utf8proc_decompose_char(c, decomposed, 32,
-                              static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_CASEFOLD),
-                              &boundary);
+  const utf8proc_ssize_t count = utf8proc_decompose_char(
+      c, decomposed, 32, static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_CASEFOLD),
+      &boundary);
   for (utf8proc_ssize_t i = 0; i < count; ++i) {
     const utf8proc_int32_t d = decomposed[i];
     const auto& letters = baseletters();
