@@ -83,13 +83,15 @@ const unicodedata::foldentry* foldof(std::uint32_t c) {
 }
 
 // The folded bytes of the character at p: where they are and how many, how
-// many bytes of p they stand for, and whether they may compose with the
-// fold of the character before.
+// many bytes of p they stand for, whether they may compose with the fold of
+// the character before, and whether p is a stray byte that begins no valid
+// character (kept as it is, it composes with nothing).
 struct foldedchar {
   const unsigned char* bytes;
   std::size_t length;
   std::size_t consumed;
   bool joins;
+  bool stray;
 };
 
 // The fold of the character that begins at the non-ASCII byte *p of a
@@ -101,13 +103,13 @@ foldedchar foldat(const unsigned char* p) {
   }
   const utf8char c = decodeutf8(p, end);
   if (c.length == 0) {
-    return {p, 1, 1, false};
+    return {p, 1, 1, false, true};
   }
   const unicodedata::foldentry* entry = foldof(c.codepoint);
   if (entry == nullptr) {
-    return {p, c.length, c.length, false};
+    return {p, c.length, c.length, false, false};
   }
-  return {unicodedata::foldbytes + entry->offset, entry->length, c.length, entry->joins};
+  return {unicodedata::foldbytes + entry->offset, entry->length, c.length, entry->joins, false};
 }
 
 template <typename visitor>
@@ -181,6 +183,9 @@ class composingrun {
 
   // Room for the fold of a typed line's run, and more.
   static constexpr std::size_t room = std::size_t{3} * 96;
+  // Only the first count_ are ever read; clearing the rest would cost every
+  // run that composes.
+  // cppcheck-suppress uninitMemberVarPrivate
   std::uint32_t codes_[room];
   std::size_t count_ = 0;
 };
@@ -307,8 +312,8 @@ const unsigned char* walkbeyondascii(const unsigned char* p, visitor& visit) {
   for (;;) {
     const unsigned char* const next = p + current.consumed;
     const bool more = *next >= 0x80;
-    const foldedchar following = more ? foldat(next) : foldedchar{next, 0, 0, false};
-    if (following.joins) {
+    const foldedchar following = more ? foldat(next) : foldedchar{next, 0, 0, false, false};
+    if (following.joins && !current.stray) {
       return walkcomposing(p, current, visit);
     }
     if (!visitbytes(current.bytes, current.length, visit)) {
