@@ -4,7 +4,8 @@
 // written out here, the base letters by a table written out here and by
 // utf8proc's fullwidth and halfwidth forms), composed by utf8proc's NFC
 // between bytes that begin no valid character (kept as they are), compared
-// as strings, and each result line padded by utf8proc's character widths.
+// as strings, and each result line padded by utf8proc's character widths
+// (columnsof).
 // The differential test, the table test and the fuzz target fuzz_unicode
 // hold the program's search of a UTF-8 list to it.
 #pragma once
@@ -212,6 +213,16 @@ inline std::string folded(const std::string& text) {
   return result + composed(run);
 }
 
+// The columns of c as terminals give them: utf8proc's width, but a mark
+// that spaces (a vowel sign of Devanagari, say) takes one, and the
+// conjoining Hangul vowels and finals none, as they join the syllable.
+inline int columnsof(utf8proc_int32_t c) {
+  if (c >= 0x1160 && c <= 0x11FF) {
+    return 0;
+  }
+  return utf8proc_category(c) == UTF8PROC_CATEGORY_MC ? 1 : utf8proc_charwidth(c);
+}
+
 inline std::size_t columns(const std::string& text) {
   std::size_t width = 0;
   const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
@@ -219,7 +230,7 @@ inline std::size_t columns(const std::string& text) {
   while (left > 0) {
     utf8proc_int32_t c = 0;
     const utf8proc_ssize_t length = utf8proc_iterate(p, left, &c);
-    width += static_cast<std::size_t>(utf8proc_charwidth(c));
+    width += static_cast<std::size_t>(columnsof(c));
     p += length;
     left -= length;
   }
