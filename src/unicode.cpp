@@ -71,15 +71,14 @@ leadrule ruleof(unsigned char c) {
   return {0, 0, 0};
 }
 
-// The fold of the code point c as bytes, or nullptr when c folds to itself.
+// The fold of the code point c as bytes, or nullptr when c folds to itself
+// and composes with nothing before it: two steps through the index rather
+// than a search of the folds, which the lookahead of composition would
+// make twice as many of.
 const unicodedata::foldentry* foldof(std::uint32_t c) {
-  const auto* const begin = std::begin(unicodedata::folds);
-  const auto* const end = std::end(unicodedata::folds);
-  const auto* found =
-      std::lower_bound(begin, end, c, [](const unicodedata::foldentry& entry, std::uint32_t code) {
-        return entry.codepoint < code;
-      });
-  return found != end && found->codepoint == c ? found : nullptr;
+  const std::size_t block = unicodedata::foldblocks[c >> 7];
+  const std::uint16_t entry = unicodedata::foldindex[block * 128 + (c & 127)];
+  return entry == 0 ? nullptr : &unicodedata::folds[entry - 1];
 }
 
 // The folded bytes of the character at p: where they are and how many, how

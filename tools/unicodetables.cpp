@@ -438,10 +438,36 @@ void writebytes(const char* name, const std::string& pool, std::ostream& out) {
   out << "\n};\n\n";
 }
 
-// Fails when the bytes of the folds pass what an entry's offset can hold.
+// The index of the folds, so that a code point's entry is found in two
+// steps rather than by a search: for each block of 128 code points its
+// number in foldindex (0, a block of zeros, for one without a fold), and
+// there for each code point its entry in folds plus one (0 for none).
+void writefoldindex(const std::vector<std::uint32_t>& entered, std::ostream& out) {
+  std::vector<std::uint16_t> blocks(0x110000 >> 7, 0);
+  std::vector<std::uint16_t> index(128, 0);
+  for (std::size_t i = 0; i < entered.size(); ++i) {
+    const std::uint32_t c = entered[i];
+    if (blocks[c >> 7] == 0) {
+      blocks[c >> 7] = static_cast<std::uint16_t>(index.size() / 128);
+      index.resize(index.size() + 128, 0);
+    }
+    index[std::size_t{blocks[c >> 7]} * 128 + (c & 127)] = static_cast<std::uint16_t>(i + 1);
+  }
+  for (const auto& [name, values] : {std::pair{"foldblocks", &blocks}, {"foldindex", &index}}) {
+    out << "inline constexpr std::uint16_t " << name << "[" << values->size() << "] = {";
+    for (std::size_t i = 0; i < values->size(); ++i) {
+      out << (i % 16 == 0 ? "\n" : " ") << (*values)[i] << ",";
+    }
+    out << "\n};\n\n";
+  }
+}
+
+// Fails when the bytes of the folds pass what an entry's offset can hold,
+// or the folds what the index can number.
 bool writefolds(const database& data, std::ostream& out) {
   std::string pool;
   std::ostringstream entries;
+  std::vector<std::uint32_t> entered;
   std::size_t count = 0;
   std::size_t growth = 1;
   for (std::uint32_t c = 0x80; c <= 0x10FFFF; ++c) {
@@ -463,6 +489,7 @@ bool writefolds(const database& data, std::ostream& out) {
     entries << "{0x" << std::hex << c << std::dec << ", " << pool.size() << ", " << bytes.size()
             << ", " << (joining ? "true" : "false") << "},\n";
     pool += bytes;
+    entered.push_back(c);
     ++count;
   }
   out << "// A code point's fold, as bytes of foldbytes, and whether it may change\n"
@@ -474,8 +501,9 @@ bool writefolds(const database& data, std::ostream& out) {
       << "inline constexpr foldentry folds[" << count << "] = {\n"
       << entries.str() << "};\n\n";
   writebytes("foldbytes", pool, out);
-  if (pool.size() > 0xFFFF) {
-    std::cerr << "telquin_unicodetables: " << pool.size() << " bytes of folds\n";
+  writefoldindex(entered, out);
+  if (pool.size() > 0xFFFF || count >= 0xFFFF) {
+    std::cerr << "telquin_unicodetables: " << count << " folds in " << pool.size() << " bytes\n";
     return false;
   }
   return true;
