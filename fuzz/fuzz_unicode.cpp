@@ -17,7 +17,10 @@ namespace telquin::fuzz {
 namespace {
 
 // Zoë precomposed and decomposed, a final sigma, Cyrillic, a wide Chinese
-// name, an emoji, ß, the fi ligature, the Turkish İ and ı, and an ASCII name.
+// name, an emoji, ß, the fi ligature, the Turkish İ and ı, and an ASCII name;
+// names whose vowel signs and voicing marks stay (one written apart) and
+// whose harakat go, stroke letters, þ and æ, Hangul in jamo, fullwidth
+// letters and ᾞ.
 const std::vector<plainunicode::person>& fixture() {
   static const std::vector<plainunicode::person> people = {
       {"Zo\xC3\xAB", "Lindqvist", "555 0101"},
@@ -35,6 +38,20 @@ const std::vector<plainunicode::person>& fixture() {
       {"\xEF\xAC\x81na", "Roy", "555 0108"},
       {"\xC4\xB0pek", "Y\xC4\xB1lmaz", "555 0109"},
       {"Anne", "Small", "555 0110"},
+      {"\xE0\xA4\xB0\xE0\xA4\xBE\xE0\xA4\xAE", "\xE0\xA4\xB8\xE0\xA4\xBF\xE0\xA4\x82\xE0\xA4\xB9",
+       "555 0111"},  // राम सिंह
+      {"\xE0\xB8\xAA\xE0\xB8\xB8\xE0\xB8\x94\xE0\xB8\xB2",
+       "\xE0\xB9\x83\xE0\xB8\x88\xE0\xB8\x94\xE0\xB8\xB5", "555 0112"},  // สุดา ใจดี
+      {"\xE3\x82\xB1\xE3\x83\xB3", "\xE3\x82\xAB\xE3\x82\x99\xE3\x83\x88\xE3\x82\xA6",
+       "555 0113"},  // ケン ガトウ, the voicing mark apart
+      {"\xD9\x85\xD9\x8F\xD8\xAD\xD9\x8E\xD9\x85\xD9\x8E\xD9\x91\xD8\xAF",
+       "\xD8\xB9\xD9\x84\xD9\x8A", "555 0114"},                 // مُحَمَّد علي
+      {"\xC5\x81ukasz", "\xC3\x9E\xC3\xB3r", "555 0115"},       // Łukasz Þór
+      {"I\xC5\x9F\xC4\xB1k", "\xC3\x86r\xC3\xB8", "555 0116"},  // Işık Ærø
+      {"\xE1\x84\x89\xE1\x85\xA5\xE1\x84\x8C\xE1\x85\xAE\xE1\x86\xAB",
+       "\xE1\x84\x80\xE1\x85\xB5\xE1\x86\xB7", "555 0117"},  // 서준 김 in jamo
+      {"\xEF\xBC\xAD\xEF\xBC\xA9\xEF\xBC\xAB\xEF\xBC\xA1", "\xE1\xBE\x9E\xCE\xB4\xCE\xB7",
+       "555 0118"},  // ＭＩＫＡ ᾞδη
   };
   return people;
 }

@@ -16,8 +16,9 @@ inline constexpr int wordlimit = slotsize - 1;
 inline constexpr int searchlimit = 2 * wordlimit + 1;
 
 // The bytes a search text can take once folded: a fold never has more than
-// twice the bytes of the character it folds.
-inline constexpr std::size_t foldedlimit = std::size_t{2} * searchlimit;
+// three times the bytes of the character it folds (the musical notes that
+// spell their stems and flags with marks do).
+inline constexpr std::size_t foldedlimit = std::size_t{3} * searchlimit;
 
 // The bytes of a typed line that are kept: enough to see that it is too long.
 inline constexpr std::size_t typedlimit = 255;

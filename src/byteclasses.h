@@ -12,8 +12,8 @@
 
 #include "bounds.h"
 #include "phonetables.h"
-#include "unicode.h"
 #include "usuallines.h"
+#include "utf8.h"
 
 namespace telquin {
 

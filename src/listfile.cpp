@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "filestamp.h"
-
 #include "listbytes.h"
 
 namespace telquin {

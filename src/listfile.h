@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "unicode.h"
+#include "utf8.h"
 
 namespace telquin {
 
@@ -74,8 +74,8 @@ class listfile {
   unsigned char* takepiece(std::size_t* length);
 
   std::FILE* stream_ = nullptr;
-  std::uint64_t left_ = 0;   // bytes of a regular file not read yet
-  bool held_ = false;        // the whole list is in heldpieces_
+  std::uint64_t left_ = 0;  // bytes of a regular file not read yet
+  bool held_ = false;       // the whole list is in heldpieces_
   std::vector<std::unique_ptr<unsigned char[]>> heldpieces_;
   std::size_t heldlast_ = 0;  // bytes of the last held piece
   std::size_t nextheld_ = 0;  // the held piece that next returns next

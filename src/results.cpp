@@ -44,7 +44,8 @@ void resultlines::printshown(const char* first, const char* second, const char* 
   char shown[3][slotsize] = {};
   const char* const fields[3] = {first, second, third};
   for (int field = 0; field < 3; ++field) {
-    const std::size_t length = hideutf8controls(fields[field], std::strlen(fields[field]), shown[field]);
+    const std::size_t length =
+        hideutf8controls(fields[field], std::strlen(fields[field]), shown[field]);
     shown[field][length] = '\0';
   }
   printline(shown[0], shown[1], shown[2], true);

@@ -10,7 +10,7 @@
 
 #include "bounds.h"
 #include "shown.h"
-#include "unicode.h"
+#include "width.h"
 
 namespace telquin {
 

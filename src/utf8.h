@@ -1,7 +1,11 @@
-// The one rule of UTF-8's lead bytes: how long a character is from its first
-// byte. The key reader uses it to read a typed character whole, the checks
-// and the fold of a UTF-8 list to decode one.
+// UTF-8 itself: the one rule of its lead bytes (how long a character is from
+// its first byte, which the key reader uses to read a typed character whole),
+// decoding and encoding one character, checking bytes as they come, and the
+// cut of a long word at a whole character.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 namespace telquin {
 
@@ -23,5 +27,45 @@ constexpr int utf8length(unsigned char lead) {
 
 // Whether c continues a character begun before it.
 constexpr bool iscontinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The bytes of one UTF-8 character at p, before end: its length (1 to 4) and
+// code point, or length 0 when no valid character begins there (a stray
+// continuation byte, an overlong form, a surrogate, past U+10FFFF, or cut
+// short by end).
+struct utf8char {
+  std::size_t length;
+  std::uint32_t codepoint;
+};
+utf8char decodeutf8(const unsigned char* p, const unsigned char* end);
+
+// Checks bytes for valid UTF-8 as they come, in pieces that may split a
+// character.
+class utf8check {
+ public:
+  void feed(const unsigned char* p, const unsigned char* end);
+  // The bytes fed so far end with a whole character (none is left open).
+  bool atboundary() const { return pending_ == 0; }
+  // Ends the bytes fed: a character left open makes them invalid.
+  void finish();
+  bool valid() const { return valid_; }
+  // Whether any byte fed was from 0x80 up.
+  bool beyondascii() const { return beyondascii_; }
+  void reset() { *this = utf8check(); }
+
+ private:
+  bool valid_ = true;
+  bool beyondascii_ = false;
+  int pending_ = 0;  // continuation bytes still to come
+  unsigned char low_ = 0x80;
+  unsigned char high_ = 0xBF;  // the range of the next continuation byte
+};
+
+// Writes the code point c as UTF-8 into bytes; returns how many it took.
+std::size_t encodeutf8(std::uint32_t c, unsigned char (&bytes)[4]);
+
+// Where a word of more than limit bytes, whose first limit bytes are at
+// word and whose next byte is *next, is cut so that it ends with a whole
+// character: limit, or less when *next continues a character begun before.
+std::size_t wholecut(const unsigned char* word, std::size_t limit, const unsigned char* next);
 
 }  // namespace telquin

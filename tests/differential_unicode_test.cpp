@@ -26,7 +26,12 @@ namespace {
 // bytes that stand for a space; é precomposed and decomposed, a lone
 // combining diaeresis, ß and its capital, the three sigmas, Cyrillic, a wide
 // Chinese letter, an emoji, the fi ligature, the Turkish İ and ı, fullwidth
-// a, and the Kelvin and Angstrom signs, which fold to k and å.
+// a, and the Kelvin and Angstrom signs, which fold to k and å; Devanagari
+// and Thai letters with vowel signs, a virama, a nukta and a tone mark,
+// which stay and are put in canonical order; kana with their voicing mark
+// precomposed, apart and halfwidth; stroke letters, Turkish ş, æ, þ and ð;
+// Hangul in jamo and in syllables; fullwidth j; the Greek ypogegrammeni
+// alone and in ᾞ; Arabic harakat and a Hebrew point, which are dropped.
 const char* const pieces[] = {
     "a",
     "A",
@@ -57,6 +62,42 @@ const char* const pieces[] = {
     "\xEF\xBD\x81",      // fullwidth a
     "\xE2\x84\xAA",      // Kelvin sign
     "\xE2\x84\xAB",      // Angstrom sign
+    "\xE0\xA4\xB0",      // Devanagari ra
+    "\xE0\xA4\xBE",      // vowel sign aa
+    "\xE0\xA5\x80",      // vowel sign ii
+    "\xE0\xA5\x8D",      // virama
+    "\xE0\xA4\xBC",      // nukta
+    "\xE0\xA5\x98",      // qa, which stays apart as ka and nukta
+    "\xE0\xB8\xAA",      // Thai so suea
+    "\xE0\xB8\xB8",      // sara u
+    "\xE0\xB9\x89",      // mai tho, a tone mark ordered after sara u
+    "\xE3\x82\xAB",      // ka
+    "\xE3\x82\xAC",      // ga
+    "\xE3\x82\x99",      // a voicing mark apart
+    "\xEF\xBD\xB6",      // halfwidth ka
+    "\xEF\xBE\x9E",      // halfwidth voicing mark
+    "\xC5\x81",          // Ł
+    "\xC5\x82",          // ł
+    "\xC3\xB8",          // ø
+    "\xC3\x98",          // Ø
+    "\xC4\x91",          // đ
+    "\xC4\xA7",          // ħ
+    "\xC5\x9F",          // ş
+    "\xC3\xA6",          // æ
+    "\xC3\x9E",          // Þ
+    "\xC3\xB0",          // ð
+    "\xE1\x84\x80",      // a leading consonant jamo
+    "\xE1\x85\xB5",      // a vowel jamo
+    "\xE1\x86\xB7",      // a final jamo
+    "\xEA\xB8\xB0",      // gi
+    "\xEA\xB9\x80",      // gim
+    "\xEF\xBD\x8A",      // fullwidth j
+    "\xCD\x85",          // ypogegrammeni
+    "\xE1\xBE\x9E",      // ᾞ
+    "\xD9\x85",          // Arabic meem
+    "\xD9\x8F",          // damma
+    "\xD7\xA9",          // Hebrew shin
+    "\xD7\x81",          // shin dot
 };
 
 std::string piece(randomstream& random) { return pieces[random.below(std::size(pieces))]; }

@@ -1,8 +1,10 @@
 // UTF-8 lists on small fixtures: which lists are UTF-8, names across scripts
-// and forms found and shown in exactly padded rows, long words cut at whole
-// characters, the display width of fields, and the byte rules that lists in
-// a legacy code page keep.
+// and forms found and shown in exactly padded rows, names found as their
+// people write and type them, long words cut at whole characters, the fold
+// of forms the searches do not show, the display width of fields, and the
+// byte rules that lists in a legacy code page keep.
 #include "unicode.h"
+#include "width.h"
 
 #include <gtest/gtest.h>
 
@@ -209,11 +211,126 @@ INSTANTIATE_TEST_SUITE_P(
         scriptcase{"sharpstyped", "stra\xC3\x9F", row(strasse, ascii("Lena"), ascii("555 0107"))},
         scriptcase{"ligatureasletters", "fina", row(fina, ascii("Roy"), ascii("555 0108"))},
         scriptcase{"dottedcapitali", "ipek", row(ipek, yilmaz, ascii("555 0109"))},
-        scriptcase{"dotlessiisaletter", "yilmaz", "** No matches **"},
+        scriptcase{"dotlessiasi", "yilmaz", row(yilmaz, ipek, ascii("555 0109"))},
         scriptcase{"dotlessityped", "y\xC4\xB1l", row(yilmaz, ipek, ascii("555 0109"))},
         scriptcase{"accentedtextfindsplain", "h\xC3\xA1ns",
                    row(ascii("Hans"), mueller, ascii("555 0106"))},
         scriptcase{"nobody", "zz", "** No matches **"}));
+
+/* ---------------- Names as their people write them ---------------- */
+
+// Names whose marks are letters (Indic and Thai vowel signs, kana voicing),
+// whose accents are not (harakat), with letters typed by their base letter
+// (stroke letters, æ, þ, the Turkish dotless i), and in decomposed,
+// fullwidth and jamo forms.
+const std::string written =
+    "\xE0\xA4\xB0\xE0\xA4\xBE\xE0\xA4\xAE \xE0\xA4\xB8\xE0\xA4\xBF\xE0\xA4\x82\xE0\xA4\xB9 "
+    "555-0201\n"  // Ram Singh
+    "\xE0\xA4\xB0\xE0\xA5\x80\xE0\xA4\xAE\xE0\xA4\xBE "
+    "\xE0\xA4\xB6\xE0\xA4\xB0\xE0\xA5\x8D\xE0\xA4\xAE\xE0\xA4\xBE 555-0202\n"  // Reema Sharma
+    "\xE0\xA4\xB0\xE0\xA4\xAE\xE0\xA5\x87\xE0\xA4\xB6 "
+    "\xE0\xA4\x95\xE0\xA5\x81\xE0\xA4\xAE\xE0\xA4\xBE\xE0\xA4\xB0 555-0203\n"  // Ramesh Kumar
+    "\xE0\xB8\xAA\xE0\xB8\xB8\xE0\xB8\x94\xE0\xB8\xB2 "
+    "\xE0\xB9\x83\xE0\xB8\x88\xE0\xB8\x94\xE0\xB8\xB5 555-0204\n"  // Suda Jaidee
+    "\xE0\xB8\xAA\xE0\xB8\xB4\xE0\xB8\x97\xE0\xB8\x98\xE0\xB8\xB4 "
+    "\xE0\xB8\x97\xE0\xB8\xAD\xE0\xB8\x87\xE0\xB8\x94\xE0\xB8\xB5 555-0205\n"  // Sitthi Thongdee
+    "\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB9\x83\xE0\xB8\xAA "
+    "\xE0\xB8\xA1\xE0\xB8\xB5\xE0\xB8\xAA\xE0\xB8\xB8\xE0\xB8\x82 555-0206\n"   // Sodsai Meesuk
+    "\xE3\x83\xA6\xE3\x83\x9F \xE3\x82\xAB\xE3\x83\x88\xE3\x82\xA6 555-0207\n"  // Yumi Kato
+    "\xE3\x82\xB1\xE3\x83\xB3 \xE3\x82\xAC\xE3\x83\x88\xE3\x82\xA6 555-0208\n"  // Ken Gato
+    "\xE3\x83\x9E\xE3\x83\xAA \xE3\x82\xAB\xE3\x82\x99\xE3\x83\x88\xE3\x82\xA6 555-0209\n"  // Mari
+                                                                                            // Gato,
+                                                                                            // the
+                                                                                            // voicing
+                                                                                            // mark
+                                                                                            // apart
+    "\xD9\x85\xD9\x8F\xD8\xAD\xD9\x8E\xD9\x85\xD9\x8E\xD9\x91\xD8\xAF \xD8\xB9\xD9\x84\xD9\x8A "
+    "555-0210\n"                              // Muhammad Ali, with harakat
+    "\xC5\x81ukasz Nowak 555-0211\n"          // Łukasz Nowak
+    "S\xC3\xB8ren Dahl 555-0212\n"            // Søren Dahl
+    "Minh \xC4\x90\xE1\xBA\xB7ng 555-0213\n"  // Minh Đặng
+    "Marija \xC4\xA6"
+    "amrun 555-0214\n"                        // Marija Ħamrun
+    "\xC3\x9E\xC3\xB3r Einarsson 555-0215\n"  // Þór Einarsson
+    "Anne \xC3\x86r\xC3\xB8 555-0216\n"       // Anne Ærø
+    "I\xC5\x9F\xC4\xB1k Demir 555-0217\n"     // Işık Demir
+    "Ay\xC5\x9F"
+    "e Y\xC4\xB1ld\xC4\xB1z 555-0218\n"  // Ayşe Yıldız
+    "\xE1\x84\x89\xE1\x85\xA5\xE1\x84\x8C\xE1\x85\xAE\xE1\x86\xAB "
+    "\xE1\x84\x80\xE1\x85\xB5\xE1\x86\xB7 555-0219\n"                     // Seojun Kim, in jamo
+    "\xEA\xB8\xB0\xEC\x98\x81 \xEB\xB0\x95 555-0220\n"                    // Giyeong Park
+    "John Park 555-0221\n"                                                // John Park
+    "\xEF\xBC\xAD\xEF\xBC\xA9\xEF\xBC\xAB\xEF\xBC\xA1 Tanaka 555-0222\n"  // fullwidth
+    "\xE1\xBE\x9E\xCE\xB4\xCE\xB7 Pappa 555-0223\n"                       // ᾞ precomposed
+    "\xCE\x97\xCC\x93\xCD\x82\xCD\x85\xCE\xBB\xCE\xB9\xCE\xBF\xCF\x82 Nikou 555-0224\n";  // decomposed
+
+struct typedcase {
+  const char* name;
+  std::string typed;
+  std::string found;  // the last digits of the phones found, in order
+};
+
+void PrintTo(const typedcase& c, std::ostream* os) { *os << c.name; }
+
+class writtentest : public unicodelist, public ::testing::WithParamInterface<typedcase> {
+ protected:
+  // The last four digits of each row's phone ("555 0201"), in the order of
+  // the rows; "** No matches **" as it is.
+  std::string found(const std::string& output) {
+    std::string phones;
+    for (std::size_t at = output.find("555 0"); at != std::string::npos;
+         at = output.find("555 0", at + 1)) {
+      phones += (phones.empty() ? "" : " ") + output.substr(at + 4, 4);
+    }
+    return phones.empty() ? output : phones;
+  }
+};
+
+TEST_P(writtentest, findswhomittyped) {
+  load(written);
+  ASSERT_EQ(report, "");
+  EXPECT_EQ(found(search(GetParam().typed)), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    unicode, writtentest,
+    ::testing::Values(
+        typedcase{"vowelsignsmakeanothername", "\xE0\xA4\xB0\xE0\xA4\xBE\xE0\xA4\xAE",
+                  "0201"},                                                     // राम
+        typedcase{"shortvowelisnotlong", "\xE0\xA4\xB0\xE0\xA4\xAE", "0203"},  // रम
+        typedcase{"thaivowelstays", "\xE0\xB8\xAA\xE0\xB8\xB8", "0204"},       // สุ
+        typedcase{"thaiconsonantfindsall", "\xE0\xB8\xAA", "0204 0205 0206"},  // ส
+        typedcase{"kananotvoiced", "\xE3\x82\xAB\xE3\x83\x88", "0207"},        // カト
+        typedcase{"kanavoiced", "\xE3\x82\xAC\xE3\x83\x88", "0208 0209"},      // ガト
+        typedcase{"halfwidthkana", "\xEF\xBD\xB6\xEF\xBE\x84", "0207"},        // ｶﾄ
+        typedcase{"halfwidthkanavoiced", "\xEF\xBD\xB6\xEF\xBE\x9E\xEF\xBE\x84",
+                  "0208 0209"},                                                   // ｶﾞﾄ
+        typedcase{"harakatdropped", "\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF", "0210"},  // محمد
+        typedcase{"harakattyped",
+                  "\xD9\x85\xD9\x8F\xD8\xAD\xD9\x8E\xD9\x85\xD9\x8E\xD9\x91\xD8\xAF",
+                  "0210"},                                               // مُحَمَّد
+        typedcase{"lstroke", "lukasz", "0211"},                          // lukasz
+        typedcase{"ostroke", "soren", "0212"},                           // soren
+        typedcase{"dstroke", "dang", "0213"},                            // dang
+        typedcase{"hstroke", "hamrun", "0214"},                          // hamrun
+        typedcase{"thorn", "thor", "0215"},                              // thor
+        typedcase{"ash", "aero", "0216"},                                // aero
+        typedcase{"turkishinascii", "isik", "0217"},                     // isik
+        typedcase{"turkishlower", "\xC4\xB1\xC5\x9F\xC4\xB1k", "0217"},  // ışık
+        typedcase{"turkishcapitals", "I\xC5\x9EIK", "0217"},             // IŞIK
+        typedcase{"dottedcapitalisi", "\xC4\xB0\xC5\x9F", "0217"},       // İş
+        typedcase{"dotlessinsurname", "yildiz", "0218"},                 // yildiz
+        typedcase{"jamolistsyllablestyped", "\xEC\x84\x9C\xEC\xA4\x80", "0219"},  // 서준
+        typedcase{"jamosurname", "\xEA\xB9\x80", "0219"},                         // 김
+        typedcase{"finalmakesanothersyllable", "\xEA\xB8\xB0", "0220"},           // 기
+        typedcase{"jamotypedtoo", "\xE1\x84\x80\xE1\x85\xB5", "0220"},            // 기 in jamo
+        typedcase{"fullwidthtyped", "\xEF\xBD\x8A\xEF\xBD\x8F\xEF\xBD\x88\xEF\xBD\x8E",
+                  "0221"},                                                   // ｊｏｈｎ
+        typedcase{"fullwidthlisted", "mika", "0222"},                        // mika
+        typedcase{"ypogegrammeniprecomposed", "\xE1\xBE\x9E", "0223 0224"},  // ᾞ
+        typedcase{"ypogegrammenidecomposed", "\xCE\x97\xCC\x93\xCD\x82\xCD\x85",
+                  "0223 0224"},                                               // ᾞ decomposed
+        typedcase{"ypogegrammeniasiota", "\xCE\xB7\xCE\xB9", "0223 0224"}));  // ηι
 
 /* ---------------- Lists in a legacy code page ---------------- */
 
@@ -283,6 +400,57 @@ INSTANTIATE_TEST_SUITE_P(
         cutcase{"emojiacross", std::string(37, 'a') + "\xF0\x9F\x90\x99", std::string(37, 'a'),
                 "word 1 is longer than 39 bytes, cut to its first 37"},
         cutcase{"legacybytes", a38 + "\xE9\xE9x", a38 + "\xE9", cut39}));
+
+/* ---------------- The fold ---------------- */
+
+// What the fold makes of forms that the searches above do not show, each
+// beside its fold.
+TEST(foldutf8, foldsandcomposes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xE1\xBE\x9E", "\xCE\xB7\xCE\xB9"},  // ᾞ: U+0345 is folded to ι before it could be dropped
+      {"\xCE\x97\xCC\x93\xCD\x82\xCD\x85", "\xCE\xB7\xCE\xB9"},  // ᾞ decomposed
+      {"\xE3\x82\xAB\xE3\x82\x99", "\xE3\x82\xAC"},  // a voicing mark written apart composes
+      {"\xE3\x82\xAB\xCC\x81\xE3\x82\x99", "\xE3\x82\xAC"},  // an accent between is dropped first
+      {"\xEF\xBD\xB6\xEF\xBE\x9E", "\xE3\x82\xAC"},          // halfwidth kana and voicing mark
+      {"\xE1\x84\x80\xE1\x85\xB5\xE1\x86\xB7", "\xEA\xB9\x80"},  // jamo make a syllable
+      {"\xEA\xB8\xB0\xE1\x86\xB7", "\xEA\xB9\x80"},              // a final joins a syllable
+      {"\xE1\x84\x80\xFF\xE1\x85\xB5",
+       "\xE1\x84\x80\xFF\xE1\x85\xB5"},  // a byte that begins no character parts them
+      {"\xE0\xB8\x81\xE0\xB9\x89\xE0\xB8\xB8",
+       "\xE0\xB8\x81\xE0\xB8\xB8\xE0\xB9\x89"},      // marks in canonical order
+      {"a\xE0\xA4\xBC", "a\xE0\xA4\xBC"},            // a kept mark after ASCII
+      {"\xE0\xA5\x98", "\xE0\xA4\x95\xE0\xA4\xBC"},  // a composition exclusion stays apart
+      {"\xC5\x80", "l"},                             // middle dot
+      {"\xC7\xBE", "o"},                             // a stroke under an accent
+      {"\xEA\x9D\xA5", "th"},                        // a thorn with a stroke
+      {"\xC6\x97", "i"},                             // a capital with a stroke
+      {"\xC3\x90", "d"},                             // eth
+      {"\xC5\x92", "oe"},                            // oe
+      {"\xE3\x80\x80", " "},                         // the ideographic space is a space
+      {"\xEF\xBE\xA1", "\xE3\x84\xB1"},              // halfwidth Hangul
+      {"\xD7\x9E\xD6\xB9\xD7\xA9\xD6\xB6\xD7\x81\xD7\x94",
+       "\xD7\x9E\xD7\xA9\xD7\x94"},  // Hebrew points
+  };
+  for (const auto& [text, expected] : cases) {
+    char folded[telquin::foldedlimit + 1];
+    const std::size_t length = telquin::foldutf8(text.c_str(), folded);
+    EXPECT_EQ(std::string(folded, length), expected) << text;
+  }
+}
+
+// The longest fold of a typed line fits: musical notes spell their stems
+// with marks that stay, twelve bytes for four.
+TEST(foldutf8, longestfoldfits) {
+  std::string notes;
+  std::string expected;
+  for (int i = 0; i < 19; ++i) {
+    notes += "\xF0\x9D\x85\xA0";  // U+1D160, an eighth note
+    expected += "\xF0\x9D\x85\x98\xF0\x9D\x85\xA5\xF0\x9D\x85\xAE";
+  }
+  char folded[telquin::foldedlimit + 1];
+  const std::size_t length = telquin::foldutf8(notes.c_str(), folded);
+  EXPECT_EQ(std::string(folded, length), expected);
+}
 
 /* ---------------- Display width ---------------- */
 

@@ -1,15 +1,16 @@
-// The generated fold against utf8proc, a well-kept library built from the
-// same Unicode version, over every code point: canonical decomposition, full
-// case folding and marks dropped must give the same bytes. Built where
+// The generated fold against the plain method on utf8proc (plainunicode.h),
+// a well-kept library built from the same Unicode version, over every code
+// point alone: case folding, canonical decomposition, the accents dropped,
+// the base letters and composition must give the same bytes. Built where
 // utf8proc is installed (not in the Windows cross-build).
 #include "unicodetables.h"
 
 #include <gtest/gtest.h>
 #include <utf8proc.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "plainunicode.h"
 #include "unicode.h"
 
 namespace {
@@ -24,27 +25,29 @@ TEST(unicodetables, sameversionasutf8proc) {
   EXPECT_EQ(std::string(telquin::unicodedata::version), utf8proc_unicode_version());
 }
 
-// Hangul syllables are left whole on purpose: their decomposition is a
-// spelling in jamo, and a typed syllable would begin a longer one.
-TEST(unicodetables, foldisutf8procs) {
+// utf8proc composes the musical notes that the composition exclusions keep
+// apart (U+1D15E to U+1D164, U+1D1BB to U+1D1C0); their fold is checked
+// as a literal instead.
+bool utf8proccomposesexcluded(std::uint32_t c) {
+  return (c >= 0x1D15E && c <= 0x1D164) || (c >= 0x1D1BB && c <= 0x1D1C0);
+}
+
+TEST(unicodetables, excludedcompositionsstayapart) {
+  char folded[telquin::foldedlimit + 1];
+  const std::size_t length = telquin::foldutf8("\xF0\x9D\x85\x9E", folded);  // U+1D15E
+  EXPECT_EQ(std::string(folded, length), "\xF0\x9D\x85\x97\xF0\x9D\x85\xA5");
+}
+
+TEST(unicodetables, foldistheplainmethods) {
   int differences = 0;
   for (std::uint32_t c = 1; c <= 0x10FFFF && differences < 20; ++c) {
-    if ((c >= 0xD800 && c <= 0xDFFF) || (c >= 0xAC00 && c <= 0xD7A3)) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || utf8proccomposesexcluded(c)) {
       continue;
     }
     const std::string text = utf8of(c);
-    utf8proc_uint8_t* mapped = nullptr;
-    const auto length =
-        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.c_str()), 0, &mapped,
-                     static_cast<utf8proc_option_t>(UTF8PROC_NULLTERM | UTF8PROC_DECOMPOSE |
-                                                    UTF8PROC_CASEFOLD | UTF8PROC_STRIPMARK));
-    ASSERT_GE(length, 0) << std::hex << c;
-    const std::string expected(reinterpret_cast<const char*>(mapped),
-                               static_cast<std::size_t>(length));
-    std::free(mapped);
     char folded[telquin::foldedlimit + 1];
     const std::size_t foldedlength = telquin::foldutf8(text.c_str(), folded);
-    if (std::string(folded, foldedlength) != expected) {
+    if (std::string(folded, foldedlength) != telquin::plainunicode::folded(text)) {
       ADD_FAILURE() << "U+" << std::hex << c;
       ++differences;
     }

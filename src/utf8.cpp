@@ -1,0 +1,131 @@
+// UTF-8: decoding, encoding, checking and whole-character cuts.
+#include "utf8.h"
+
+#include "listbytes.h"
+
+namespace telquin {
+namespace {
+
+// The range of the first continuation byte after the lead byte c, and how
+// many continuation bytes follow it; none for a byte that leads nothing.
+struct leadrule {
+  int continuations;
+  unsigned char low;
+  unsigned char high;
+};
+leadrule ruleof(unsigned char c) {
+  switch (utf8length(c)) {
+    case 2:
+      return {1, 0x80, 0xBF};
+    case 3:
+      // E0 would be overlong below A0; ED would be a surrogate from A0.
+      return {2, static_cast<unsigned char>(c == 0xE0 ? 0xA0 : 0x80),
+              static_cast<unsigned char>(c == 0xED ? 0x9F : 0xBF)};
+    case 4:
+      // F0 would be overlong below 90; F4 would pass U+10FFFF from 90.
+      return {3, static_cast<unsigned char>(c == 0xF0 ? 0x90 : 0x80),
+              static_cast<unsigned char>(c == 0xF4 ? 0x8F : 0xBF)};
+    default:
+      return {0, 0, 0};
+  }
+}
+
+}  // namespace
+
+std::size_t encodeutf8(std::uint32_t c, unsigned char (&bytes)[4]) {
+  if (c < 0x80) {
+    bytes[0] = static_cast<unsigned char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    bytes[0] = static_cast<unsigned char>(0xC0 | c >> 6);
+    bytes[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    bytes[0] = static_cast<unsigned char>(0xE0 | c >> 12);
+    bytes[1] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+    bytes[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  bytes[0] = static_cast<unsigned char>(0xF0 | c >> 18);
+  bytes[1] = static_cast<unsigned char>(0x80 | (c >> 12 & 0x3F));
+  bytes[2] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
+  bytes[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+utf8char decodeutf8(const unsigned char* p, const unsigned char* end) {
+  if (p >= end) {
+    return {0, 0};
+  }
+  if (*p < 0x80) {
+    return {1, *p};
+  }
+  const leadrule rule = ruleof(*p);
+  if (rule.continuations == 0 || end - p <= rule.continuations || p[1] < rule.low ||
+      p[1] > rule.high) {
+    return {0, 0};
+  }
+  std::uint32_t code = *p & (0x3Fu >> rule.continuations);
+  for (int i = 1; i <= rule.continuations; ++i) {
+    if (!iscontinuation(p[i])) {
+      return {0, 0};
+    }
+    code = code << 6 | (p[i] & 0x3Fu);
+  }
+  return {static_cast<std::size_t>(rule.continuations) + 1, code};
+}
+
+void utf8check::feed(const unsigned char* p, const unsigned char* end) {
+  while (p < end && valid_) {
+    if (pending_ == 0) {
+      // Runs of ASCII, eight bytes at a time.
+      while (end - p >= 8 && (loadword(p) & highbits) == 0) {
+        p += 8;
+      }
+      while (p < end && *p < 0x80) {
+        ++p;
+      }
+      if (p == end) {
+        return;
+      }
+      beyondascii_ = true;
+      const leadrule rule = ruleof(*p++);
+      valid_ = rule.continuations > 0;
+      pending_ = rule.continuations;
+      low_ = rule.low;
+      high_ = rule.high;
+      continue;
+    }
+    valid_ = *p >= low_ && *p <= high_;
+    ++p;
+    --pending_;
+    low_ = 0x80;
+    high_ = 0xBF;
+  }
+}
+
+void utf8check::finish() {
+  if (pending_ != 0) {
+    valid_ = false;
+    pending_ = 0;
+  }
+}
+
+std::size_t wholecut(const unsigned char* word, std::size_t limit, const unsigned char* next) {
+  if (!iscontinuation(*next)) {
+    return limit;
+  }
+  // The character that next continues begins at the last lead byte, at most
+  // three bytes back.
+  for (std::size_t back = 1; back <= 3 && back <= limit; ++back) {
+    const unsigned char c = word[limit - back];
+    if (!iscontinuation(c)) {
+      return c >= 0xC0 ? limit - back : limit;
+    }
+  }
+  return limit;
+}
+
+}  // namespace telquin
