@@ -5,11 +5,12 @@
 
 namespace telquin {
 
-// A list that begins with a UTF-8 byte order mark, or in which every byte
-// above 0x7F belongs to a valid UTF-8 character, is a UTF-8 list; any other
-// is in a legacy code page and keeps the byte rules (only A to Z fold, one
-// column a byte). A list with a byte order mark may still hold bytes that are
-// not valid UTF-8: the loading then checks it line by line. In a UTF-8 list
+// A list that begins with a UTF-8 byte order mark, that is ASCII, or that
+// has more lines of valid UTF-8 beyond ASCII than lines that are not valid
+// UTF-8, is a UTF-8 list; any other is in a legacy code page and keeps the
+// byte rules (only A to Z fold, one column a byte). A UTF-8 list may still
+// hold lines that are not valid UTF-8: the loading then checks it line by
+// line, and those lines keep their bytes. In a UTF-8 list
 // of ASCII bytes only, the byte rules give what the Unicode ones would (only
 // the typed text needs its fold), and the search and its result lines take
 // their faster byte paths.

@@ -15,7 +15,7 @@ unsigned char piecebuffer[piecesize + pieceslack];
 
 // How many LFs the bytes from p to end hold; they are fed to check too.
 #if defined(TELQUIN_SSE2)
-std::int64_t countlines(const unsigned char* p, const unsigned char* end, utf8check& check) {
+std::int64_t countlines(const unsigned char* p, const unsigned char* end, utf8lines& check) {
   std::int64_t lines = 0;
   const __m128i lf = _mm_set1_epi8('\n');
   while (end - p >= 16) {
@@ -31,7 +31,7 @@ std::int64_t countlines(const unsigned char* p, const unsigned char* end, utf8ch
     }
     const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
     lines += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
-    if (_mm_movemask_epi8(any) != 0 || !check.atboundary()) {
+    if (_mm_movemask_epi8(any) != 0 || check.inline8bit()) {
       check.feed(block, p);
     }
   }
@@ -39,7 +39,7 @@ std::int64_t countlines(const unsigned char* p, const unsigned char* end, utf8ch
   return lines + std::count(p, end, '\n');
 }
 #else
-std::int64_t countlines(const unsigned char* p, const unsigned char* end, utf8check& check) {
+std::int64_t countlines(const unsigned char* p, const unsigned char* end, utf8lines& check) {
   check.feed(p, end);
   return std::count(p, end, '\n');
 }
@@ -152,7 +152,7 @@ bool listfile::next(const unsigned char** begin, const unsigned char** end) {
   return length > 0;
 }
 
-std::int64_t initialread(listfile& list, utf8check& bytes) {
+std::int64_t initialread(listfile& list, utf8lines& bytes) {
   std::int64_t lines = 0;
   unsigned char last = '\n';
   const unsigned char* begin;

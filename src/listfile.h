@@ -90,8 +90,8 @@ class listfile {
 // The counting step: counts the lines of a list that is open, from its
 // start: the LFs, plus one for a last line without one; blank lines count
 // too. Every byte counted is fed to bytes as well, which tells the list's
-// encoding afterwards. The count is wide so that the caller can see one too
-// large for the tables.
-std::int64_t initialread(listfile& list, utf8check& bytes);
+// encoding afterwards, from how many of its lines are valid UTF-8. The count is wide so that the
+// caller can see one too large for the tables.
+std::int64_t initialread(listfile& list, utf8lines& bytes);
 
 }  // namespace telquin

@@ -11,12 +11,18 @@
 namespace telquin {
 namespace {
 
-// How the list is to be read, from what its count saw.
-listencoding encodingof(const utf8check& bytes, bool bom) {
+// How the list is to be read, from what its count saw. A list is UTF-8 when
+// it says so (a byte order mark), when it is ASCII, or when more of its
+// lines hold valid UTF-8 beyond ASCII than lines are not valid UTF-8: one
+// line that an old editor saved in Latin-1 does not make a list of names in
+// many scripts a byte list. A list of a legacy code page, where no byte from
+// 0x80 up forms UTF-8, keeps the byte rules. The invalid lines of a UTF-8
+// list are checked line by line as they load, and reported.
+listencoding encodingof(const utf8lines& lines, bool bom) {
   listencoding encoding;
-  encoding.utf8 = bom || bytes.valid();
-  encoding.invalidbytes = !bytes.valid();
-  encoding.ascii = !bytes.beyondascii();
+  encoding.utf8 = bom || !lines.beyondascii() || lines.validlines() > lines.invalidlines();
+  encoding.invalidbytes = lines.invalidlines() > 0;
+  encoding.ascii = !lines.beyondascii();
   return encoding;
 }
 
@@ -38,7 +44,7 @@ loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname)
     }
     return result;
   }
-  utf8check bytes;
+  utf8lines bytes;
   const std::int64_t lines = initialread(counted, bytes);
   const listencoding encoding = encodingof(bytes, counted.hasbom());
   loadedlist result;

@@ -113,6 +113,64 @@ void utf8check::finish() {
   }
 }
 
+void utf8lines::feed(const unsigned char* p, const unsigned char* end) {
+  constexpr std::uint64_t lfs = '\n' * ones;
+  while (p < end) {
+    if (pending_ > 0) {
+      if (*p >= low_ && *p <= high_byte_) {
+        ++p;
+        --pending_;
+        low_ = 0x80;
+        high_byte_ = 0xBF;
+      } else {
+        // Not the continuation: the line is invalid, and the byte is read
+        // again as a character of its own (an LF ends the line).
+        valid_ = false;
+        pending_ = 0;
+      }
+      continue;
+    }
+    // Runs of ASCII without an LF, eight bytes at a time.
+    while (end - p >= 8 && ((loadword(p) & highbits) | zeromarks(loadword(p) ^ lfs)) == 0) {
+      p += 8;
+    }
+    while (p < end && *p < 0x80 && *p != '\n') {
+      ++p;
+    }
+    if (p == end) {
+      return;
+    }
+    if (*p == '\n') {
+      endline();
+      ++p;
+      continue;
+    }
+    high_ = true;
+    const leadrule rule = ruleof(*p++);
+    valid_ = valid_ && rule.continuations > 0;
+    pending_ = rule.continuations;
+    low_ = rule.low;
+    high_byte_ = rule.high;
+  }
+}
+
+void utf8lines::endline() {
+  if (pending_ > 0) {
+    valid_ = false;
+    pending_ = 0;
+  }
+  if (!valid_) {
+    ++invalidlines_;
+  } else if (high_) {
+    ++validlines_;
+  }
+  beyondascii_ = beyondascii_ || high_;
+  high_ = false;
+  valid_ = true;
+}
+
+void utf8lines::finish() { endline(); }
+
 std::size_t wholecut(const unsigned char* word, std::size_t limit, const unsigned char* next) {
   if (!iscontinuation(*next)) {
     return limit;

@@ -60,6 +60,35 @@ class utf8check {
   unsigned char high_ = 0xBF;  // the range of the next continuation byte
 };
 
+// Tells, line by line, how many lines of a list hold valid UTF-8 beyond
+// ASCII and how many are not valid UTF-8, from bytes that come in pieces
+// that may split a line or a character. A line ends at its LF; a character
+// that an LF cuts short makes its line invalid.
+class utf8lines {
+ public:
+  void feed(const unsigned char* p, const unsigned char* end);
+  // Ends the bytes fed: a last line without an LF counts too.
+  void finish();
+  // Whether the line being fed has had a byte from 0x80 up, or a character
+  // open: then its LF must be fed, however ASCII its piece is.
+  bool inline8bit() const { return high_; }
+  std::int64_t validlines() const { return validlines_; }      // valid, with bytes beyond ASCII
+  std::int64_t invalidlines() const { return invalidlines_; }  // not valid UTF-8
+  bool beyondascii() const { return beyondascii_; }            // any byte from 0x80 up
+
+ private:
+  void endline();
+
+  std::int64_t validlines_ = 0;
+  std::int64_t invalidlines_ = 0;
+  bool beyondascii_ = false;
+  bool high_ = false;  // the current line has a byte from 0x80 up
+  bool valid_ = true;  // the current line is valid so far
+  int pending_ = 0;    // continuation bytes still to come
+  unsigned char low_ = 0x80;
+  unsigned char high_byte_ = 0xBF;  // the range of the next continuation byte
+};
+
 // Writes the code point c as UTF-8 into bytes; returns how many it took.
 std::size_t encodeutf8(std::uint32_t c, unsigned char (&bytes)[4]);
 

@@ -222,7 +222,7 @@ TEST_P(DifferentialTest, LoadAndSearchPrintWhatThePlainMethodPrints) {
   {
     listfile counted;
     ASSERT_TRUE(counted.open(path.c_str()));
-    utf8check bytes;
+    utf8lines bytes;
     lines = initialread(counted, bytes);
   }
   ASSERT_EQ(lines, plain::initialread(path.c_str()));

@@ -66,7 +66,7 @@ loaded load(const std::string& path, int numpeople = -1,
             const std::function<void()>& between = {}) {
   loaded result;
   capture out;
-  telquin::utf8check bytes;
+  telquin::utf8lines bytes;
   {
     telquin::listfile counted;
     EXPECT_TRUE(counted.open(path.c_str()));

@@ -4,7 +4,6 @@
 // of forms the searches do not show, the display width of fields, and the
 // byte rules that lists in a legacy code page keep.
 #include "unicode.h"
-#include "width.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +19,7 @@
 #include "loadlist.h"
 #include "phonetables.h"
 #include "search.h"
+#include "width.h"
 
 namespace {
 
@@ -103,21 +103,26 @@ std::string splitacrosspieces() {
 
 INSTANTIATE_TEST_SUITE_P(
     unicode, encodingtest,
-    ::testing::Values(encodingcase{"ascii", "Anne Small 555\n", true, false},
-                      encodingcase{"letters", "Zo\xC3\xAB Lindqvist 555\n\xE7\x8E\x8B x 1\n", true,
-                                   false},
-                      encodingcase{"emoji", "Sam \xF0\x9F\x90\x99 1\n", true, false},
-                      encodingcase{"latin1", "Zo\xEB Lindqvist 555\n", false, false},
-                      encodingcase{"oneinvalidline", "Zo\xC3\xAB a 1\nRen\xE9 b 2\n", false, false},
-                      encodingcase{"overlong", "\xC0\xAF a 1\n", false, false},
-                      encodingcase{"surrogate", "\xED\xA0\x80 a 1\n", false, false},
-                      encodingcase{"beyond10ffff", "\xF4\x90\x80\x80 a 1\n", false, false},
-                      encodingcase{"cutatend", "a b \xC3", false, false},
-                      encodingcase{"cutbylf", "a b \xC3\n", false, false},
-                      encodingcase{"bom", bom + "Zo\xC3\xAB a 1\n", true, false},
-                      encodingcase{"bomwithinvalid", bom + "Zo\xEB a 1\n", true, true},
-                      encodingcase{"invalidafterctrlz", "a b c\n\x1A\xFF", true, false},
-                      encodingcase{"splitacrosspieces", splitacrosspieces(), true, false}));
+    ::testing::Values(
+        encodingcase{"ascii", "Anne Small 555\n", true, false},
+        encodingcase{"letters", "Zo\xC3\xAB Lindqvist 555\n\xE7\x8E\x8B x 1\n", true, false},
+        encodingcase{"emoji", "Sam \xF0\x9F\x90\x99 1\n", true, false},
+        encodingcase{"latin1", "Zo\xEB Lindqvist 555\n", false, false},
+        encodingcase{"oneinvalidline", "Zo\xC3\xAB a 1\nRen\xE9 b 2\n", false, false},
+        // More lines of UTF-8 beyond ASCII than invalid lines.
+        encodingcase{"mostlyutf8", "Zo\xC3\xAB a 1\n\xD0\x94 b 2\nRen\xE9 c 3\nAnn d 4\n", true,
+                     true},
+        encodingcase{"latin1withapairlikeutf8",
+                     "Ren\xE9 a 1\nJos\xE9 b 2\n\xC3\xA9lodie c 3\nM\xFCller d 4\n", false, false},
+        encodingcase{"overlong", "\xC0\xAF a 1\n", false, false},
+        encodingcase{"surrogate", "\xED\xA0\x80 a 1\n", false, false},
+        encodingcase{"beyond10ffff", "\xF4\x90\x80\x80 a 1\n", false, false},
+        encodingcase{"cutatend", "a b \xC3", false, false},
+        encodingcase{"cutbylf", "a b \xC3\n", false, false},
+        encodingcase{"bom", bom + "Zo\xC3\xAB a 1\n", true, false},
+        encodingcase{"bomwithinvalid", bom + "Zo\xEB a 1\n", true, true},
+        encodingcase{"invalidafterctrlz", "a b c\n\x1A\xFF", true, false},
+        encodingcase{"splitacrosspieces", splitacrosspieces(), true, false}));
 
 /* ---------------- Names across scripts ---------------- */
 
@@ -334,8 +339,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 /* ---------------- Lists in a legacy code page ---------------- */
 
-// One byte of Latin-1 makes the list legacy: the valid UTF-8 of its other
-// line follows the byte rules too, in matching and in padding.
+// As many lines not valid UTF-8 as lines of UTF-8 make the list legacy: the
+// valid UTF-8 of its other line follows the byte rules too, in matching and
+// in padding.
 TEST_F(unicodelist, legacylistkeepsthebyterules) {
   load("Zo\xC3\xAB Lindqvist 555\nRen\xE9 Roy 556\n");
   EXPECT_FALSE(tables->encoding().utf8);
@@ -343,6 +349,25 @@ TEST_F(unicodelist, legacylistkeepsthebyterules) {
   EXPECT_EQ(search("ZO\xC3\xAB"), row({"Zo\xC3\xAB", 4}, ascii("Lindqvist"), ascii("555")));
   EXPECT_EQ(search("ren\xE9"), row({"Ren\xE9", 4}, ascii("Roy"), ascii("556")));
   EXPECT_EQ(search("ren\xC9"), "** No matches **");
+}
+
+// A list of names in several scripts with one line that an old editor saved
+// in Latin-1 is UTF-8 still: that line is reported and keeps its bytes,
+// and every other name matches by the Unicode rules.
+TEST_F(unicodelist, onelatin1lineamongutf8) {
+  load(
+      "Zo\xC3\xAB Lindqvist 555\n"
+      "\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD Ivanova 556\n"        // Данн
+      "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1 Pappa 557\n"  // Σοφία
+      "Ren\xE9 Roy 558\n");
+  EXPECT_TRUE(tables->encoding().utf8);
+  EXPECT_EQ(report, path + " line 4: not valid UTF-8\n\n");
+  EXPECT_EQ(search("zoe"), row(zoe, ascii("Lindqvist"), ascii("555")));
+  EXPECT_EQ(search("\xD0\x94\xD0\x90\xD0\x9D\xD0\x9D"),  // ДАНН
+            row({"\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD", 4}, ascii("Ivanova"), ascii("556")));
+  EXPECT_EQ(search("\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x8A\xCE\x91"),  // ΣΟΦΊΑ
+            row({"\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", 5}, ascii("Pappa"), ascii("557")));
+  EXPECT_EQ(search("ren"), row({"Ren\xE9", 4}, ascii("Roy"), ascii("558")));
 }
 
 // With a byte order mark the list is UTF-8 whatever it holds; a line that

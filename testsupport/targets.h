@@ -381,7 +381,7 @@ inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char
     return result;
   }
   listfile counted;
-  utf8check bytes;
+  utf8lines bytes;
   const std::int64_t lines = counted.open(path) ? initialread(counted, bytes) : -1;
   const std::int64_t plainlines = plain::initialread(path);
   if (lines != plainlines) {
