@@ -1,11 +1,16 @@
-// The platform-neutral half of the console: the failure exit, and a typed
-// line read from a stream as it comes.
+// The platform-neutral half of the console: the failure exit, a typed line
+// read from a stream as it comes, and the completion that the search
+// prompt's Tab asks for.
 #include "console.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace telquin {
 namespace {
+
+completer registeredcompleter;  // the dialogue's, while it reads a line
+const char* waitprompt = keyprompt;
 
 // Reads one line from in into buffer (size - 1 bytes and a NUL at most) and
 // returns how many bytes it holds. The LF is consumed and not stored, nor is
@@ -51,8 +56,15 @@ typed readstreamline(const char* prompt, char* buffer, std::size_t size, std::si
   return readline(in, buffer, size, length) ? typed::line : typed::endofinput;
 }
 
+void setcompleter(completer completes) { registeredcompleter = std::move(completes); }
+
+const completer& namecompleter() { return registeredcompleter; }
+
+const char* keywaitprompt() { return waitprompt; }
+
 void failexit(std::FILE* out) {
   if (flushed(out)) {
+    waitprompt = nullptr;  // the failure message is not the console's to show again
     getkey();
   }
   std::exit(1);

@@ -9,6 +9,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace telquin {
 
@@ -20,12 +23,25 @@ inline constexpr int nokey = -1;
 // during the wait: nobody will see what a key would bring.
 inline constexpr int readergone = -2;
 
+// What the key wait shows again on the terminal after a stop and continue:
+// the dialogue's repeat prompt without its line ends.
+inline constexpr char keyprompt[] = "Press any key to try again, or 'Q' to quit";
+
 // Waits for one key press at the console and returns its first code (0 to
 // 255), without echo and without waiting for Enter. A key that sends several
 // codes (an arrow, a function key, Alt with a key, a UTF-8 character) is
 // read whole and counts once; its first code is never Q or q. Keys typed
 // after it stay queued for whatever reads the terminal next.
+// After a stop and continue during the wait, the terminal shows the repeat
+// prompt again (never standard output, which may be a file), except at the
+// failure exit's wait. A bracketed paste, where the line editor has paste
+// on, is a key that is not Q: its text is typed at the next search prompt,
+// line ends included.
 int getkey();
+
+// What the key wait shows again after a continue: keyprompt, or nullptr
+// once the failure exit waits.
+const char* keywaitprompt();
 
 // How reading a typed line ended.
 enum class typed {
@@ -41,6 +57,24 @@ enum class typed {
 // stays unread.
 typed readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
                 std::FILE* in = stdin, std::FILE* out = stdout);
+
+// What Tab at the search prompt completes a typed text to: the longest
+// start that every name found for it shares, some of those names (in the
+// order the search shows them) and how many there are in all.
+struct completion {
+  std::string common;
+  std::vector<std::string> names;
+  std::size_t count = 0;
+};
+
+// Gives the completion of typed, with at most most names; the console knows
+// no tables, so whoever does registers this before a line is read.
+using completer = std::function<completion(const char* typed, std::size_t most)>;
+
+// Registers how Tab completes at the search prompt; an empty one (the
+// default) completes nothing and rings the bell.
+void setcompleter(completer completes);
+const completer& namecompleter();
 
 // Whether out is a terminal, which would obey control bytes in what it shows.
 bool isterminal(std::FILE* out);

@@ -96,7 +96,8 @@ std::string onscreen(const std::string& text) {
 }
 
 // The screen without the switches of bracketed paste, which the line editor
-// writes around each line it reads and which show nothing.
+// writes around each line it reads, and the key wait around each key, and
+// which show nothing.
 inline std::string withoutpastemode(std::string screen) {
   for (const char* mode : {"\x1b[?2004h", "\x1b[?2004l"}) {
     for (std::size_t at = screen.find(mode); at != std::string::npos; at = screen.find(mode, at)) {
@@ -192,10 +193,11 @@ struct options {
 };
 
 struct outcome {
-  std::string output;  // standard output
-  std::string screen;  // what the terminal showed
-  std::string errors;  // standard error (sanitizer reports)
-  int status = -1;     // the program's wait status, -1 while it runs
+  std::string output;     // standard output
+  std::string screen;     // what the terminal showed, without the paste switches
+  std::string rawscreen;  // every byte the terminal was sent
+  std::string errors;     // standard error (sanitizer reports)
+  int status = -1;        // the program's wait status, -1 while it runs
   bool terminalkept = false;
 };
 
@@ -676,7 +678,8 @@ class session {
       } else if (fd == statusread_) {
         moved |= readstatus();
       } else {
-        moved |= drain(fd == master_ ? result_.screen : result_.output, fd);
+        moved |= drain(fd == master_ ? result_.rawscreen : result_.output, fd);
+        result_.screen = withoutpastemode(result_.rawscreen);
       }
     }
     return moved;

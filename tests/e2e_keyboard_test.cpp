@@ -344,8 +344,8 @@ TEST_P(signalatprompt, diesbyitandrestoresterminal) {
   const outcome result = run.finish();
   EXPECT_EQ(describe(result.status), killedby(GetParam().death)) << result;
   // The terminal may still echo the control key after the program has gone.
-  const std::size_t lastoff = result.screen.rfind("\x1b[?2004l");
-  EXPECT_TRUE(lastoff != std::string::npos && lastoff > result.screen.rfind("\x1b[?2004h"))
+  const std::size_t lastoff = result.rawscreen.rfind("\x1b[?2004l");
+  EXPECT_TRUE(lastoff != std::string::npos && lastoff > result.rawscreen.rfind("\x1b[?2004h"))
       << "bracketed paste left on\n"
       << result;
   EXPECT_TRUE(result.terminalkept) << result;
