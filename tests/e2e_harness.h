@@ -23,6 +23,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -291,6 +292,17 @@ class session {
     return until([&] { return occurrences(shown(), text) >= count; });
   }
 
+  // Waits until text has been shown, CRs left out of both: what a line end
+  // written as CR LF becomes depends on the terminal's own output settings.
+  bool waitforlines(const std::string& text) {
+    const auto withoutcr = [](std::string shown) {
+      shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());
+      return shown;
+    };
+    const std::string wanted = withoutcr(text);
+    return until([&] { return withoutcr(shown()).find(wanted) != std::string::npos; });
+  }
+
   bool waitforbytes(std::size_t count) {
     return until([&] { return shown().size() >= count; });
   }
@@ -309,6 +321,26 @@ class session {
   void type(const std::string& key, const std::string& ahead = "") {
     ++typed_;
     writeall(master_, key + ahead);
+  }
+
+  // Types one key press whose codes arrive in pieces, gap apart, as over a
+  // slow link or ssh: the pieces are written one at a time.
+  void typeapart(const std::vector<std::string>& pieces, std::chrono::milliseconds gap) {
+    ++typed_;
+    typepieces(pieces, gap);
+  }
+
+  // The same at the search prompt, where the key presses are not counted.
+  void typepieces(const std::vector<std::string>& pieces, std::chrono::milliseconds gap) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (i > 0) {
+        const auto due = steady::now() + gap;
+        while (steady::now() < due) {
+          pump(1);
+        }
+      }
+      writeall(master_, pieces[i]);
+    }
   }
 
   // Types a line on the terminal (the console session's standard input).
@@ -814,8 +846,8 @@ class session {
 
 // Runs telquin on list with the given standard input and types each of keys
 // at its own key wait (a key of several codes is typed at once).
-outcome run_tool(const std::string& list, const std::string& input,
-                 const std::vector<std::string>& keys, options how = {}) {
+inline outcome run_tool(const std::string& list, const std::string& input,
+                        const std::vector<std::string>& keys, options how = {}) {
   how.list = list;
   how.input = input;
   session run(how);

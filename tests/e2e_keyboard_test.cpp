@@ -101,6 +101,11 @@ const keypresscase keypresses[] = {
     {"eacute", "\xc3\xa9"},
     {"euro", "\xe2\x82\xac"},
     {"altumlaut", "\x1b\xc3\xbc"},
+    // A lead byte whose character never comes: what follows is typed text.
+    {"loneleadbyte", "\xc3"},
+    {"f5rxvtshift", "\x1b[15$"},
+    {"ctrlleftrxvt", "\x1bOd"},
+    {"mousereport", "\x1b[M !!"},
 };
 
 class keypress : public testing::TestWithParam<keypresscase> {};
@@ -172,6 +177,11 @@ const editcase edits[] = {
     {"utf8", "zo\xc3\xab", zoeline},
     {"utf8backspace", "zo\xc3\xab\x7f\xc3\xab", zoeline},
     {"bracketedpaste", "\x1b[200~rao\x1b[201~", raoresult},
+    // A DEL in a paste is no Backspace: the r stays.
+    {"pastedel",
+     "\x1b[200~r\x7f"
+     "ao\x1b[201~",
+     raoresult},
     {"pasteddropscontrols",
      "\x1b[200~r\x01"
      "a\x1b"
