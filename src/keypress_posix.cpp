@@ -61,6 +61,15 @@ void readcsi(std::string& press) {
   }
 }
 
+// SS3 letter, or with parameters before it as some terminals send modified
+// function keys (ESC O 1;2 P).
+void readss3(std::string& press) {
+  int code = nextof(press, incsi);
+  for (int count = 0; code >= 0x30 && code <= 0x3F && count < 32; ++count) {
+    code = nextof(press, incsi);
+  }
+}
+
 // After an Escape: nothing (Escape alone), a CSI sequence, an SS3 one (ESC
 // O letter: F1 to F4, the cursor keys and the keypad in application mode),
 // or Alt with one key, which may be a UTF-8 character or an escape sequence
@@ -73,7 +82,7 @@ void readescape(std::string& press) {
   if (code == '[') {
     readcsi(press);
   } else if (code == 'O') {
-    nextof(press, incsi);
+    readss3(press);
   } else if (code >= 0) {
     readcontinuations(press, code);
   }

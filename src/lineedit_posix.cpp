@@ -46,6 +46,7 @@ bool modeadopted = false;      // libedit's settings are known for this line
 std::wstring waiting;          // typed for libedit, not yet read: keys, pasted text
 std::size_t waitingread = 0;   // how much of it has been
 wchar_t lastread[2] = {0, 0};  // the last character libedit read, and the one before
+int historysteps = 0;          // Up less Down in this line: how far back it has gone
 
 const char* promptof(EditLine* /*editor*/) { return shownprompt; }
 
@@ -158,6 +159,13 @@ bool readkey(EditLine* edited) {
     return false;
   }
   const keys::meaning said = keys::meaningof(press);
+  if (said.what == keys::action::previous) {
+    ++historysteps;
+  } else if (said.what == keys::action::next && historysteps == 0) {
+    return true;  // libedit would put an empty line in place of the one typed
+  } else if (said.what == keys::action::next) {
+    --historysteps;
+  }
   if (said.what == keys::action::paste) {
     const LineInfoW* line = el_wline(edited);
     typepasted(keys::readpaste(), line->lastchar == line->buffer);
@@ -329,6 +337,7 @@ bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* l
   }
   int count = 0;
   modeadopted = false;
+  historysteps = 0;
   const char* line = el_gets(editor, &count);
   terminal::restorefound();
   if (line == nullptr || count <= 0) {

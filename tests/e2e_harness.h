@@ -51,7 +51,7 @@ const std::string toolongmessage =
 const std::string memorymessage =
     "\n\n***Not enough memory to load the TelquinList phone number list***";
 
-std::string banner(int people) {
+inline std::string banner(int people) {
   return "Telquin phone number search: " + std::to_string(people) +
          (people == 1 ? " person on the list\n\n" : " people on the list\n\n");
 }
@@ -67,7 +67,7 @@ std::string resultline(const std::string& first, const std::string& second,
 // One whole search as the output shows it: the prompt, the line end written
 // after the typed line, the result lines (or the no-match text) and the
 // repeat prompt.
-std::string search(const std::string& results) {
+inline std::string search(const std::string& results) {
   return searchprompt + "\n" + (results.empty() ? "** No matches **" : results) + repeatprompt;
 }
 
