@@ -7,8 +7,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -47,10 +49,16 @@ struct entry {
   bool paste = false;                  // it has the bracketed-paste switches
 };
 
-// A capability's string, or nullptr when the entry has none.
+// A capability's string, or nullptr when the entry has none (tigetstr says
+// (char*) -1 for a name that is no string capability).
 const char* stringof(const char* name) {
   char* value = tigetstr(name);
-  return value == nullptr || value == reinterpret_cast<char*>(-1) ? nullptr : value;
+  const char* const nostring = reinterpret_cast<char*>(-1);  // NOLINT(performance-no-int-to-ptr)
+  return value == nullptr || value == nostring ? nullptr : value;
+}
+
+int numberat(const std::string& text, std::size_t at) {
+  return static_cast<int>(std::strtol(text.c_str() + at, nullptr, 10));
 }
 
 // Reads the entry of TERM once, and puts back the terminal that was set up
@@ -116,10 +124,10 @@ action csiform(const std::string& body) {
   if (parameters.find_first_not_of("0123456789;") != std::string::npos) {
     return action::ignored;
   }
-  const int n = parameters.empty() ? 1 : std::atoi(parameters.c_str());
+  const int n = parameters.empty() ? 1 : numberat(parameters, 0);
   const std::size_t semicolon = parameters.find(';');
-  const modifiers with = modifiersof(
-      semicolon == std::string::npos ? 1 : std::atoi(parameters.c_str() + semicolon + 1));
+  const modifiers with =
+      modifiersof(semicolon == std::string::npos ? 1 : numberat(parameters, semicolon + 1));
   switch (body.back()) {
     case 'A':
       return with.plain ? action::previous : action::ignored;
@@ -220,13 +228,11 @@ bool takespaste() {
   if (type == nullptr) {
     return false;
   }
-  for (const char* known : {"xterm", "rxvt", "tmux", "gnome", "konsole", "alacritty", "kitty",
-                            "foot", "st", "vte", "putty", "mintty"}) {
-    if (std::strncmp(type, known, std::strlen(known)) == 0) {
-      return true;
-    }
-  }
-  return false;
+  const char* const known[] = {"xterm", "rxvt", "tmux", "gnome", "konsole", "alacritty",
+                               "kitty", "foot", "st-",  "vte",   "putty",   "mintty"};
+  return std::any_of(std::begin(known), std::end(known), [type](const char* name) {
+    return std::strncmp(type, name, std::strlen(name)) == 0;
+  });
 }
 
 bool editable() {
