@@ -7,6 +7,8 @@
 namespace telquin {
 namespace {
 
+const char* waitprompt = keyprompt;
+
 // Reads one line from in into buffer (size - 1 bytes and a NUL at most) and
 // sets *length to how many bytes it holds. The LF is consumed and not stored, nor is
 // a CR just before it: it belongs to the line end. Past the room the rest
@@ -51,8 +53,11 @@ typed readstreamline(std::FILE* in, char* buffer, std::size_t size, std::size_t*
   return readline(in, buffer, size, length) ? typed::line : typed::endofinput;
 }
 
+const char* keywaitprompt() { return waitprompt; }
+
 void failexit(std::FILE* out) {
   if (flushed(out)) {
+    waitprompt = nullptr;  // the failure message is not the console's to show again
     getkey();
   } else {
     reportwritefailure();

@@ -10,17 +10,31 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "completion.h"
 #include "consolecodes.h"
 #include "flushed.h"
 
 namespace telquin {
+
+// What the key wait shows again on the terminal after a stop and continue:
+// the dialogue's repeat prompt without its line ends.
+inline constexpr char keyprompt[] = "Press any key to try again, or 'Q' to quit";
 
 // Waits for one key press at the console and returns its first code (0 to
 // 255), without echo and without waiting for Enter. A key that sends several
 // codes (an arrow, a function key, Alt with a key, a UTF-8 character) is
 // read whole and counts once; its first code is never Q or q. Keys typed
 // after it stay queued for whatever reads the terminal next.
+// After a stop and continue during the wait, the terminal shows the repeat
+// prompt again (never standard output, which may be a file), except at the
+// failure exit's wait. A bracketed paste, where the line editor has paste
+// on, is a key that is not Q: its text is typed at the next search prompt,
+// line ends included.
 int getkey();
+
+// What the key wait shows again after a continue: keyprompt, or nullptr
+// once the failure exit waits.
+const char* keywaitprompt();
 
 // Shows prompt on out and reads one line: with the line editor when in and
 // out are both the controlling terminal, else from in as it comes (its LF

@@ -1,71 +1,47 @@
 // The console on POSIX: the key reader, which takes the bytes of one key
 // press from the controlling terminal with echo and canonical mode off only
-// for the length of that read, and the typed line, which the line editor
-// reads where there is a terminal to edit on. The terminal discipline both
-// share is terminal_posix.cpp's.
+// for the length of that read (keypress_posix.cpp reads them), and the typed
+// line, which the line editor reads where there is a terminal to edit on.
+// The terminal discipline both share is terminal_posix.cpp's.
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "console.h"
+#include "keypress_posix.h"
+#include "keytable_posix.h"
 #include "lineedit_posix.h"
 #include "terminal_posix.h"
-#include "utf8.h"
 
 namespace telquin {
 namespace {
 
-/* ---------------- One key press ---------------- */
-
-// How long the later codes of one key press may take to follow its first:
-// a terminal sends them together, but a slow link may split them.
-constexpr int keytail = 100;
-
-bool continues(int code) { return iscontinuation(static_cast<unsigned char>(code)); }
-
-// The next code of the key press, or a negative value when none follows in
-// time. A code that cannot belong to it is kept for the next reader.
-int nextof(bool (*belongs)(int)) {
-  const int code = terminal::waitcode(keytail, false);
-  if (code >= 0 && !belongs(code)) {
-    terminal::putpending(code);
-    return -1;
+// Shows the key prompt again after a continue, below the lines the shell
+// has written: only where standard output is the terminal, so that a file
+// or a pipe gets the dialogue's bytes as they are.
+void reshowprompt() {
+  const char* prompt = keywaitprompt();
+  if (prompt == nullptr || isatty(STDOUT_FILENO) == 0 ||
+      tcgetsid(STDOUT_FILENO) != tcgetsid(terminal::descriptor())) {
+    return;
   }
-  return code;
+  const std::string shown = "\r\n" + std::string(prompt) + "\r\n\r\n";
+  const ssize_t wrote = ::write(terminal::descriptor(), shown.data(), shown.size());
+  (void)wrote;  // a terminal that takes no output shows no prompt either
 }
 
-void readcontinuations(int first) {
-  for (int left = utf8length(static_cast<unsigned char>(first)) - 1;
-       left > 0 && nextof(continues) >= 0; --left) {
-  }
-}
-
-bool anycode(int /*code*/) { return true; }
-bool incsi(int code) { return code >= 0x20 && code <= 0x7E; }
-bool csifinal(int code) { return code >= 0x40 && code <= 0x7E; }
-
-// After an Escape: nothing (Escape alone), a CSI sequence (ESC [ parameters
-// final, as arrows and most function keys send), an SS3 one (ESC O letter,
-// F1 to F4 and arrows in application mode), or Alt with one key, which may
-// be a UTF-8 character or an escape sequence itself.
-void readescape() {
-  int code = nextof(anycode);
-  if (code == 0x1B) {
-    code = nextof(anycode);
-  }
-  if (code == '[') {
-    code = nextof(incsi);
-    if (code == '[') {
-      nextof(incsi);  // the Linux console's F1 to F5: ESC [ [ letter
-      return;
+// Waits for one whole key press; its first code, or nokey or readergone.
+int waitpress(std::string& press) {
+  for (;;) {
+    const int first = keys::readpress(press, true);
+    if (first != terminal::interrupted && first != terminal::timedout) {
+      return first;
     }
-    for (int count = 0; code >= 0 && !csifinal(code) && count < 32; ++count) {
-      code = nextof(incsi);
+    terminal::takeresized();
+    if (terminal::takecontinued()) {
+      reshowprompt();
     }
-  } else if (code == 'O') {
-    nextof(incsi);
-  } else if (code >= 0) {
-    readcontinuations(code);
   }
 }
 
@@ -75,14 +51,17 @@ int getkey() {
   if (terminal::descriptor() < 0 || !terminal::savefound() || !terminal::setkeymode()) {
     return nokey;
   }
-  int first = terminal::interrupted;
-  while (first == terminal::interrupted || first == terminal::timedout) {
-    first = terminal::waitcode(-1, true);
+  // A paste is told from typed keys only where the editor will take it.
+  const bool pasteon = editorinuse() && keys::takespaste();
+  if (pasteon) {
+    terminal::startpaste();
   }
-  if (first == 0x1B) {
-    readescape();
-  } else if (first >= 0) {
-    readcontinuations(first);
+  // A continue during the line before is no continue at this wait.
+  terminal::takecontinued();
+  std::string press;
+  const int first = waitpress(press);
+  if (pasteon && first >= 0 && keys::meaningof(press).what == keys::action::paste) {
+    typepasted(keys::readpaste(), true);
   }
   terminal::restorefound();
   return first;

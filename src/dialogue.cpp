@@ -2,6 +2,8 @@
 // the key that follows it.
 #include "dialogue.h"
 
+#include <utility>
+
 #include "bounds.h"
 #include "console.h"
 
@@ -11,7 +13,13 @@ roundend mysearch(const phonetables& tables, listedflags& flags, std::FILE* in, 
   flags.unlistall(tables.filled());
   char line[typedlimit + 1];
   std::size_t length = 0;
+  // Tab completes from these tables, and only while they are the ones read.
+  setcompleter([&tables](const char* typed, std::size_t most) {
+    namecandidates found = findcandidates(tables, typed, most);
+    return completion{std::move(found.common), std::move(found.names), found.count};
+  });
   const typed got = readtyped("Enter a part of the name: ", line, sizeof line, &length, in, out);
+  setcompleter({});
   if (got == typed::outputgone) {
     return roundend::outputgone;
   }

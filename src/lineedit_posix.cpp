@@ -4,20 +4,25 @@
 // file or a pipe gets the lines as they are, free of editing codes).
 //
 // libedit reads its characters through readcharacter below, so that the
-// bytes come one at a time from the terminal (keys typed after Enter stay
-// queued for the key wait), a continue after Ctrl-Z or a resize redraws the
-// prompt and the line, and the terminal discipline (the settings found put
-// back on every stop, fatal signal and exit) is the key reader's own: libedit
-// installs no signal handlers of its own here. Bracketed paste is on while a
-// line is edited, so that a pasted line end ends the line and what follows
-// it waits for the next search instead of reaching the key wait.
+// bytes come one key press at a time from the terminal (keys typed after
+// Enter stay queued for the key wait), a continue after Ctrl-Z or a resize
+// redraws the prompt and the line, and the terminal discipline (the settings
+// found put back on every stop, fatal signal and exit) is the key reader's
+// own: libedit installs no signal handlers of its own here. Each key press
+// reaches libedit as one of the few sequences bound below, or not at all,
+// whatever the terminal sent for it (keytable_posix.cpp). Bracketed paste is
+// on while a line is edited where the terminal takes it, so that a pasted
+// line end ends the line and what follows it waits for the next search
+// instead of reaching the key wait.
 #include "lineedit_posix.h"
 
 #include <histedit.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
@@ -25,6 +30,9 @@
 
 #include "consolecodes.h"
 #include "flushed.h"
+#include "keypress_posix.h"
+#include "keytable_posix.h"
+#include "namecompletion_posix.h"
 #include "terminal_posix.h"
 
 namespace telquin {
@@ -33,122 +41,199 @@ namespace {
 EditLine* editor = nullptr;
 History* earlier = nullptr;  // this session's searches
 bool editortried = false;
+bool editorused = false;       // the last line was read with the editor
 const char* shownprompt = "";  // the prompt of the line being edited
 bool modeadopted = false;      // libedit's settings are known for this line
-std::wstring pasted;           // pasted text not yet read, as if typed
-std::size_t pastedread = 0;    // how much of it has been
+std::wstring waiting;          // typed for libedit, not yet read: keys, pasted text
+std::size_t waitingread = 0;   // how much of it has been
+wchar_t lastread[2] = {0, 0};  // the last character libedit read, and the one before
+int historysteps = 0;          // Up less Down in this line: how far back it has gone
 
 const char* promptof(EditLine* /*editor*/) { return shownprompt; }
 
-// Redraws the prompt and the line from the start of the cursor's row: after
-// a continue (the shell has written its own lines) or a resize (the old line
-// may be laid out anew).
+// The terminal's window size; 80 by 24 where it says none.
+winsize windowsize() {
+  winsize size{};
+  if (ioctl(terminal::descriptor(), TIOCGWINSZ, &size) != 0 || size.ws_col == 0 ||
+      size.ws_row == 0) {
+    size.ws_col = 80;
+    size.ws_row = 24;
+  }
+  return size;
+}
+
+void writeterminal(const std::string& text) {
+  const ssize_t wrote = ::write(terminal::descriptor(), text.data(), text.size());
+  (void)wrote;  // a terminal that takes no output shows nothing either
+}
+
+// Redraws the prompt and the line from the start of the line's first row:
+// after a continue (the shell has written its own lines) or a resize. A
+// terminal that reflows its lines on a resize has put the cursor as many
+// rows below that start as the prompt and the text before it now fill.
 void redraw(EditLine* edited, bool resized) {
+  std::string move = "\r";
   if (resized) {
     el_resize(edited);
+    const LineInfoW* line = el_wline(edited);
+    const int before =
+        wcswidth(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer));
+    const auto shown = static_cast<int>(std::strlen(shownprompt)) + std::max(before, 0);
+    const int rows = shown / windowsize().ws_col;
+    if (rows > 0) {
+      move += "\x1b[" + std::to_string(rows) + "A";
+    }
   }
-  const ssize_t wrote = ::write(terminal::descriptor(), "\r\x1b[J", 4);
-  (void)wrote;
+  writeterminal(move + "\x1b[J");
   el_set(edited, EL_REFRESH);
 }
 
-// libedit's character reader: the rest of a paste first, then one byte at
-// a time from the terminal (the code kept back by the key reader first),
-// decoded in the locale's charset; an invalid byte is dropped. Returns 1,
-// or 0 when input has ended.
+// Appends bytes, decoded in the locale's charset, to what libedit reads
+// next; an invalid byte is dropped.
+void typebytes(const std::string& bytes) {
+  if (waitingread == waiting.size()) {
+    waiting.clear();
+    waitingread = 0;
+  }
+  std::mbstate_t state{};
+  for (const char byte : bytes) {
+    wchar_t character = 0;
+    const std::size_t used = std::mbrtowc(&character, &byte, 1, &state);
+    if (used == static_cast<std::size_t>(-1)) {
+      state = std::mbstate_t{};
+    } else if (used != static_cast<std::size_t>(-2)) {
+      waiting += character;
+    }
+  }
+}
+
+// The sequence bound below to each editing job: whatever a terminal sends
+// for a key, libedit sees only these.
+const char* boundsequence(keys::action what) {
+  switch (what) {
+    case keys::action::left:
+      return "\x1b[D";
+    case keys::action::right:
+      return "\x1b[C";
+    case keys::action::wordleft:
+      return "\x1b"
+             "b";
+    case keys::action::wordright:
+      return "\x1b"
+             "f";
+    case keys::action::home:
+      return "\x1b[H";
+    case keys::action::end:
+      return "\x1b[F";
+    case keys::action::deletenext:
+      return "\x1b[3~";
+    case keys::action::wordbackspace:
+      return "\x1b\x7f";
+    case keys::action::worddelete:
+      return "\x1b"
+             "d";
+    case keys::action::previous:
+      return "\x1b[A";
+    case keys::action::next:
+      return "\x1b[B";
+    case keys::action::enter:
+      return "\r";
+    default:
+      return "";
+  }
+}
+
+// Reads one key press and has libedit read what it asks for; a continue
+// after Ctrl-Z or a resize redraws the prompt and the line. False when
+// input has ended.
+bool readkey(EditLine* edited) {
+  std::string press;
+  const int first = keys::readpress(press, false);
+  if (first == terminal::interrupted || first == terminal::timedout) {
+    const bool resized = terminal::takeresized();
+    if (terminal::takecontinued() || resized) {
+      redraw(edited, resized);
+    }
+    return true;
+  }
+  if (first < 0) {
+    return false;
+  }
+  const keys::meaning said = keys::meaningof(press);
+  if (said.what == keys::action::previous) {
+    ++historysteps;
+  } else if (said.what == keys::action::next && historysteps == 0) {
+    return true;  // libedit would put an empty line in place of the one typed
+  } else if (said.what == keys::action::next) {
+    --historysteps;
+  }
+  if (said.what == keys::action::paste) {
+    const LineInfoW* line = el_wline(edited);
+    typepasted(keys::readpaste(), line->lastchar == line->buffer);
+  } else {
+    typebytes(said.what == keys::action::text ? said.text : boundsequence(said.what));
+  }
+  return true;
+}
+
+// libedit's character reader: what is waiting first (the rest of a paste,
+// the bound sequence of a key), then the next key press from the terminal
+// (the code kept back by the key reader first). Returns 1, or 0 when input
+// has ended.
 int readcharacter(EditLine* edited, wchar_t* character) {
   if (!modeadopted) {
     // libedit has put its settings in force before its first read.
     terminal::adoptmode();
     modeadopted = true;
   }
-  if (pastedread < pasted.size()) {
-    *character = pasted[pastedread++];
-    return 1;
-  }
-  std::mbstate_t state{};
-  for (;;) {
-    int code = terminal::takepending();
-    if (code < 0) {
-      code = terminal::waitcode(-1, false);
-    }
-    if (code == terminal::interrupted || code == terminal::timedout) {
-      const bool resized = terminal::takeresized();
-      if (terminal::takecontinued() || resized) {
-        redraw(edited, resized);
-      }
-      continue;
-    }
-    if (code < 0) {
+  while (waitingread >= waiting.size()) {
+    if (!readkey(edited)) {
       return 0;
     }
-    const char byte = static_cast<char>(code);
-    const std::size_t used = std::mbrtowc(character, &byte, 1, &state);
-    if (used == static_cast<std::size_t>(-2)) {
-      continue;
-    }
-    if (used == static_cast<std::size_t>(-1)) {
-      state = std::mbstate_t{};
-      continue;
-    }
-    return 1;
   }
+  *character = waiting[waitingread++];
+  lastread[1] = lastread[0];
+  lastread[0] = *character;
+  return 1;
 }
 
-// Bound to the start of a bracketed paste (ESC [ 200 ~): reads the pasted
-// text up to its end (ESC [ 201 ~) and has it read as if typed, so that it
-// shows as it goes in. Control characters in it are dropped, so a paste
-// cannot run editing commands, and each line end ends a line: what follows
-// it is typed at the prompts after the next key, never taken as that key.
-unsigned char insertpaste(EditLine* edited, int /*key*/) {
-  static const std::wstring endmark = L"\x1b[201~";
-  std::wstring text;
-  wchar_t character = 0;
-  while (el_wgetc(edited, &character) == 1) {
-    text += character;
-    if (text.size() >= endmark.size() &&
-        text.compare(text.size() - endmark.size(), endmark.size(), endmark) == 0) {
-      text.resize(text.size() - endmark.size());
-      break;
-    }
-  }
-  pasted.erase(0, pastedread);
-  pastedread = 0;
-  const LineInfoW* edited_line = el_wline(edited);
-  bool lineempty = edited_line->lastchar == edited_line->buffer;
-  for (const wchar_t pastedcharacter : text) {
-    if (pastedcharacter == L'\r' || pastedcharacter == L'\n') {
-      // The terminal makes each CR an LF, so a CR LF arrives as two line
-      // ends: an empty pasted line is dropped instead of listing everybody.
-      if (!lineempty) {
-        pasted += L'\n';
-        lineempty = true;
-      }
-    } else if (pastedcharacter >= 0x20 && pastedcharacter != 0x7F) {
-      pasted += pastedcharacter;
-      lineempty = false;
-    }
-  }
-  return CC_NORM;
+// Bound to Tab: completes the name, listing the candidates at a second Tab
+// in a row.
+unsigned char tabkey(EditLine* edited, int /*key*/) {
+  return completename(edited, lastread[1] == L'\t', windowsize().ws_row);
 }
 
-// The keys of the editor on every terminal, whatever terminfo says.
+// The keys of the editor, bound to the sequences that readkey makes of every
+// terminal's keys, and the control keys as every shell has them.
 void bindkeys() {
   const char* const bindings[][2] = {
-      {"\x1b[A", "ed-prev-history"},      {"\x1bOA", "ed-prev-history"},
-      {"\x1b[B", "ed-next-history"},      {"\x1bOB", "ed-next-history"},
-      {"\x1b[C", "ed-next-char"},         {"\x1bOC", "ed-next-char"},
-      {"\x1b[D", "ed-prev-char"},         {"\x1bOD", "ed-prev-char"},
-      {"\x1b[H", "ed-move-to-beg"},       {"\x1bOH", "ed-move-to-beg"},
-      {"\x1b[1~", "ed-move-to-beg"},      {"\x1b[F", "ed-move-to-end"},
-      {"\x1bOF", "ed-move-to-end"},       {"\x1b[4~", "ed-move-to-end"},
-      {"\x1b[3~", "ed-delete-next-char"}, {"\x01", "ed-move-to-beg"},
-      {"\x05", "ed-move-to-end"},         {"\x08", "ed-delete-prev-char"},
-      {"\x7f", "ed-delete-prev-char"},    {"\x0b", "ed-kill-line"},
-      {"\x15", "vi-kill-line-prev"},      {"\x17", "ed-delete-prev-word"},
-      {"\x1b[200~", "telquin-paste"},
+      {"\x1b[A", "ed-prev-history"},
+      {"\x1b[B", "ed-next-history"},
+      {"\x1b[C", "ed-next-char"},
+      {"\x1b[D", "ed-prev-char"},
+      {"\x1b[H", "ed-move-to-beg"},
+      {"\x1b[F", "ed-move-to-end"},
+      {"\x1b[3~", "ed-delete-next-char"},
+      {"\x1b"
+       "b",
+       "ed-prev-word"},
+      {"\x1b"
+       "f",
+       "em-next-word"},
+      {"\x1b"
+       "d",
+       "em-delete-next-word"},
+      {"\x1b\x7f", "ed-delete-prev-word"},
+      {"\x01", "ed-move-to-beg"},
+      {"\x05", "ed-move-to-end"},
+      {"\x08", "ed-delete-prev-char"},
+      {"\x7f", "ed-delete-prev-char"},
+      {"\x0b", "ed-kill-line"},
+      {"\x15", "vi-kill-line-prev"},
+      {"\x17", "ed-delete-prev-word"},
+      {"\t", "telquin-complete"},
   };
-  el_set(editor, EL_ADDFN, "telquin-paste", "insert a bracketed paste", insertpaste);
+  el_set(editor, EL_ADDFN, "telquin-complete", "complete a name", tabkey);
   for (const auto& binding : bindings) {
     el_set(editor, EL_BIND, binding[0], binding[1], nullptr);
   }
@@ -167,6 +252,9 @@ bool iscontrolling(int fd) {
 bool openeditor(std::FILE* in, std::FILE* out) {
   if (!editortried) {
     editortried = true;
+    if (!keys::editable()) {
+      return false;  // TERM=dumb: lines as they come, with the terminal's own editing
+    }
     std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0) {
       std::setlocale(LC_CTYPE, "C");
@@ -200,9 +288,36 @@ bool openeditor(std::FILE* in, std::FILE* out) {
 
 }  // namespace
 
+bool editorinuse() { return editorused; }
+
+void typepasted(const std::string& pasted, bool lineempty) {
+  if (waitingread < waiting.size()) {
+    lineempty = waiting.back() == L'\n';
+  }
+  std::string typed;
+  for (const char byte : pasted) {
+    if (byte == '\r' || byte == '\n') {
+      // The terminal makes each CR an LF, so a CR LF arrives as two line
+      // ends: an empty pasted line is dropped instead of listing everybody.
+      if (!lineempty) {
+        typed += '\n';
+        lineempty = true;
+      }
+    } else if (byte == '\t') {
+      typed += ' ';
+      lineempty = false;
+    } else if (static_cast<unsigned char>(byte) >= 0x20 && byte != '\x7f') {
+      typed += byte;
+      lineempty = false;
+    }
+  }
+  typebytes(typed);
+}
+
 bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
               typed* result, std::FILE* in, std::FILE* out) {
-  if (!iscontrolling(fileno(in)) || !iscontrolling(fileno(out)) || !openeditor(in, out)) {
+  editorused = iscontrolling(fileno(in)) && iscontrolling(fileno(out)) && openeditor(in, out);
+  if (!editorused) {
     return false;
   }
   *length = 0;
@@ -218,9 +333,12 @@ bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* l
   if (!terminal::savefound() || !terminal::setkeymode()) {
     return false;
   }
-  terminal::startpaste();
+  if (keys::takespaste()) {
+    terminal::startpaste();
+  }
   int count = 0;
   modeadopted = false;
+  historysteps = 0;
   const char* line = el_gets(editor, &count);
   terminal::restorefound();
   if (line == nullptr || count <= 0) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "consolecodes.h"
 #include "flushed.h"
@@ -19,5 +20,15 @@ namespace telquin {
 // false, having read and written nothing, when there is nothing to edit on.
 bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
               typed* result, std::FILE* in, std::FILE* out);
+
+// Whether the last line was read with the line editor: then a paste at the
+// key wait is its next line.
+bool editorinuse();
+
+// Has the bytes of a bracketed paste typed at the prompt, after what is
+// waiting to be typed already: a Tab is a space, as in the list, other
+// control codes are dropped (so a paste runs no editing command), and each
+// line end ends a line; an empty line is dropped while lineempty.
+void typepasted(const std::string& pasted, bool lineempty);
 
 }  // namespace telquin

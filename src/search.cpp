@@ -6,8 +6,12 @@
 // slot, which no initials can shorten.
 #include "search.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bounds.h"
 #include "initials.h"
@@ -16,6 +20,7 @@
 #include "results.h"
 #include "text.h"
 #include "unicode.h"
+#include "utf8.h"
 
 namespace telquin {
 namespace {
@@ -227,6 +232,102 @@ bool findpeople(const phonetables& tables, listedflags& flags, const char* typed
   const bool number =
       numberpass(tables, listed, text, unicodenames ? foldedbegins : joinedbegins, results);
   return forward || reverse || number;
+}
+
+/* ---------------- The names that Tab completes ---------------- */
+
+namespace {
+
+// A joined name folded and cleaned as a search text is, so that two names
+// compare as a search would compare them.
+std::string foldedform(const std::string& name, bool utf8) {
+  searchtext text{};
+  preparetext(name.c_str(), utf8, text);
+  return std::string(text.searching, text.namelength);
+}
+
+// The longest start of the first name that every name seen begins with,
+// folded: the first name's folded starts at each whole character, of which
+// the longest that still agrees with all is kept.
+class sharedstart {
+ public:
+  sharedstart(const std::string& first, bool utf8) : first_(first), utf8_(utf8) {
+    std::size_t at = 0;
+    while (at < first.size()) {
+      const int length = utf8 ? utf8length(static_cast<unsigned char>(first[at])) : 1;
+      at = std::min(first.size(), at + static_cast<std::size_t>(length > 0 ? length : 1));
+      starts_.push_back({at, foldedform(first.substr(0, at), utf8)});
+    }
+    kept_ = starts_.size();
+  }
+  void narrow(const std::string& name) {
+    const std::string folded = foldedform(name, utf8_);
+    while (kept_ > 0 &&
+           folded.compare(0, starts_[kept_ - 1].second.size(), starts_[kept_ - 1].second) != 0) {
+      --kept_;
+    }
+  }
+  std::string common() const {
+    return kept_ == 0 ? "" : first_.substr(0, starts_[kept_ - 1].first);
+  }
+
+ private:
+  std::string first_;
+  bool utf8_;
+  std::vector<std::pair<std::size_t, std::string>> starts_;  // bytes of first_, their fold
+  std::size_t kept_ = 0;
+};
+
+std::string joined(const char* first, const char* second) {
+  return *second == '\0' ? std::string(first) : std::string(first) + " " + second;
+}
+
+// The candidates as the two passes collect them: those kept, the shared
+// start, and which records the forward pass found.
+struct collecting {
+  namecandidates found;
+  std::unique_ptr<sharedstart> start;
+  std::vector<bool> forward;
+};
+
+// One pass over the records, as the search's pass of that side goes: the
+// forward pass marks what it finds, the reverse one leaves that out.
+void candidatepass(const phonetables& tables, const searchtext& text, bool forwardpass,
+                   std::size_t most, collecting& into) {
+  const beginstest begins = tables.encoding().unicodenames() ? foldedbegins : joinedbegins;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
+  const bool utf8 = tables.encoding().utf8;
+  for (int record = 0; record < tables.filled(); ++record) {
+    const std::size_t at = phonetables::slotat(record);
+    const auto index = static_cast<std::size_t>(record);
+    const char* first = (forwardpass ? tables.firstname() : tables.surname()) + at;
+    const char* second = (forwardpass ? tables.surname() : tables.firstname()) + at;
+    if ((forwardpass || !into.forward[index]) && begins(bytes, text.namelength, first, second)) {
+      into.forward[index] = forwardpass;
+      std::string name = joined(first, second);
+      if (!into.start) {
+        into.start = std::make_unique<sharedstart>(name, utf8);
+      } else {
+        into.start->narrow(name);
+      }
+      if (++into.found.count <= most) {
+        into.found.names.push_back(std::move(name));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namecandidates findcandidates(const phonetables& tables, const char* typed, std::size_t most) {
+  searchtext text{};
+  preparetext(typed, tables.encoding().utf8, text);
+  collecting into;
+  into.forward.resize(static_cast<std::size_t>(std::max(tables.filled(), 0)));
+  candidatepass(tables, text, true, most, into);
+  candidatepass(tables, text, false, most, into);
+  into.found.common = into.start ? into.start->common() : "";
+  return std::move(into.found);
 }
 
 }  // namespace telquin

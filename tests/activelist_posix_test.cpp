@@ -162,8 +162,7 @@ std::string asnobody(const std::filesystem::path& dir, const std::string& path) 
 
 TEST_F(changedlist, UnreadableThenReadableAgain) {
   const std::string path = writelist(threepeople);
-  const std::string said =
-      geteuid() == 0 ? asnobody(dir, path) : unreadablethenreadable(path);
+  const std::string said = geteuid() == 0 ? asnobody(dir, path) : unreadablethenreadable(path);
   EXPECT_EQ(said, path +
                       " cannot be read now: Permission denied; searching the list as loaded "
                       "before\n\n" +

@@ -116,7 +116,8 @@ TEST_F(activelisttest, MissingListMessages) {
             "***Phone number list " + path + " cannot be read: No such file or directory***");
   activelist fallback(path, false);
   EXPECT_EQ(fallback.load(reports.stream), loadstatus::unreadable);
-  EXPECT_EQ(fallback.unreadabletext(reports.stream), "***TelquinList phone number list is missing***");
+  EXPECT_EQ(fallback.unreadabletext(reports.stream),
+            "***TelquinList phone number list is missing***");
   EXPECT_EQ(reports.text(), "");
 }
 

@@ -23,6 +23,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -50,7 +51,7 @@ const std::string toolongmessage =
 const std::string memorymessage =
     "\n\n***Not enough memory to load the TelquinList phone number list***";
 
-std::string banner(int people) {
+inline std::string banner(int people) {
   return "Telquin phone number search: " + std::to_string(people) +
          (people == 1 ? " person on the list\n\n" : " people on the list\n\n");
 }
@@ -66,7 +67,7 @@ std::string resultline(const std::string& first, const std::string& second,
 // One whole search as the output shows it: the prompt, the line end written
 // after the typed line, the result lines (or the no-match text) and the
 // repeat prompt.
-std::string search(const std::string& results) {
+inline std::string search(const std::string& results) {
   return searchprompt + "\n" + (results.empty() ? "** No matches **" : results) + repeatprompt;
 }
 
@@ -96,7 +97,8 @@ std::string onscreen(const std::string& text) {
 }
 
 // The screen without the switches of bracketed paste, which the line editor
-// writes around each line it reads and which show nothing.
+// writes around each line it reads, and the key wait around each key, and
+// which show nothing.
 inline std::string withoutpastemode(std::string screen) {
   for (const char* mode : {"\x1b[?2004h", "\x1b[?2004l"}) {
     for (std::size_t at = screen.find(mode); at != std::string::npos; at = screen.find(mode, at)) {
@@ -192,10 +194,11 @@ struct options {
 };
 
 struct outcome {
-  std::string output;  // standard output
-  std::string screen;  // what the terminal showed
-  std::string errors;  // standard error (sanitizer reports)
-  int status = -1;     // the program's wait status, -1 while it runs
+  std::string output;     // standard output
+  std::string screen;     // what the terminal showed, without the paste switches
+  std::string rawscreen;  // every byte the terminal was sent
+  std::string errors;     // standard error (sanitizer reports)
+  int status = -1;        // the program's wait status, -1 while it runs
   bool terminalkept = false;
 };
 
@@ -289,6 +292,17 @@ class session {
     return until([&] { return occurrences(shown(), text) >= count; });
   }
 
+  // Waits until text has been shown, CRs left out of both: what a line end
+  // written as CR LF becomes depends on the terminal's own output settings.
+  bool waitforlines(const std::string& text) {
+    const auto withoutcr = [](std::string shown) {
+      shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());
+      return shown;
+    };
+    const std::string wanted = withoutcr(text);
+    return until([&] { return withoutcr(shown()).find(wanted) != std::string::npos; });
+  }
+
   bool waitforbytes(std::size_t count) {
     return until([&] { return shown().size() >= count; });
   }
@@ -307,6 +321,26 @@ class session {
   void type(const std::string& key, const std::string& ahead = "") {
     ++typed_;
     writeall(master_, key + ahead);
+  }
+
+  // Types one key press whose codes arrive in pieces, gap apart, as over a
+  // slow link or ssh: the pieces are written one at a time.
+  void typeapart(const std::vector<std::string>& pieces, std::chrono::milliseconds gap) {
+    ++typed_;
+    typepieces(pieces, gap);
+  }
+
+  // The same at the search prompt, where the key presses are not counted.
+  void typepieces(const std::vector<std::string>& pieces, std::chrono::milliseconds gap) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (i > 0) {
+        const auto due = steady::now() + gap;
+        while (steady::now() < due) {
+          pump(1);
+        }
+      }
+      writeall(master_, pieces[i]);
+    }
   }
 
   // Types a line on the terminal (the console session's standard input).
@@ -676,7 +710,8 @@ class session {
       } else if (fd == statusread_) {
         moved |= readstatus();
       } else {
-        moved |= drain(fd == master_ ? result_.screen : result_.output, fd);
+        moved |= drain(fd == master_ ? result_.rawscreen : result_.output, fd);
+        result_.screen = withoutpastemode(result_.rawscreen);
       }
     }
     return moved;
@@ -811,8 +846,8 @@ class session {
 
 // Runs telquin on list with the given standard input and types each of keys
 // at its own key wait (a key of several codes is typed at once).
-outcome run_tool(const std::string& list, const std::string& input,
-                 const std::vector<std::string>& keys, options how = {}) {
+inline outcome run_tool(const std::string& list, const std::string& input,
+                        const std::vector<std::string>& keys, options how = {}) {
   how.list = list;
   how.input = input;
   session run(how);

@@ -101,6 +101,11 @@ const keypresscase keypresses[] = {
     {"eacute", "\xc3\xa9"},
     {"euro", "\xe2\x82\xac"},
     {"altumlaut", "\x1b\xc3\xbc"},
+    // A lead byte whose character never comes: what follows is typed text.
+    {"loneleadbyte", "\xc3"},
+    {"f5rxvtshift", "\x1b[15$"},
+    {"ctrlleftrxvt", "\x1bOd"},
+    {"mousereport", "\x1b[M !!"},
 };
 
 class keypress : public testing::TestWithParam<keypresscase> {};
@@ -172,6 +177,11 @@ const editcase edits[] = {
     {"utf8", "zo\xc3\xab", zoeline},
     {"utf8backspace", "zo\xc3\xab\x7f\xc3\xab", zoeline},
     {"bracketedpaste", "\x1b[200~rao\x1b[201~", raoresult},
+    // A DEL in a paste is no Backspace: the r stays.
+    {"pastedel",
+     "\x1b[200~r\x7f"
+     "ao\x1b[201~",
+     raoresult},
     {"pasteddropscontrols",
      "\x1b[200~r\x01"
      "a\x1b"
@@ -344,8 +354,8 @@ TEST_P(signalatprompt, diesbyitandrestoresterminal) {
   const outcome result = run.finish();
   EXPECT_EQ(describe(result.status), killedby(GetParam().death)) << result;
   // The terminal may still echo the control key after the program has gone.
-  const std::size_t lastoff = result.screen.rfind("\x1b[?2004l");
-  EXPECT_TRUE(lastoff != std::string::npos && lastoff > result.screen.rfind("\x1b[?2004h"))
+  const std::size_t lastoff = result.rawscreen.rfind("\x1b[?2004l");
+  EXPECT_TRUE(lastoff != std::string::npos && lastoff > result.rawscreen.rfind("\x1b[?2004h"))
       << "bracketed paste left on\n"
       << result;
   EXPECT_TRUE(result.terminalkept) << result;

@@ -6,7 +6,7 @@
 # .clang-format.
 set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
-apt_install libedit-dev unicode-data libutf8proc-dev clang clang-tidy cppcheck clang-format libclang-rt-14-dev cmake make g++ libgtest-dev \
+apt_install libedit-dev libncurses-dev ncurses-term unicode-data libutf8proc-dev clang clang-tidy cppcheck clang-format libclang-rt-14-dev cmake make g++ libgtest-dev \
   libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64-posix
 
 echo "-- clang build with warnings as errors"

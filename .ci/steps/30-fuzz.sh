@@ -11,7 +11,7 @@
 # this run).
 set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
-apt_install libedit-dev clang libclang-rt-14-dev cmake make g++ libgtest-dev libgmock-dev \
+apt_install libedit-dev libncurses-dev clang libclang-rt-14-dev cmake make g++ libgtest-dev libgmock-dev \
   libutf8proc-dev unicode-data
 
 seconds="${TELQUIN_FUZZ_SECONDS:-60}"

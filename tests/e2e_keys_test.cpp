@@ -1,0 +1,327 @@
+// End-to-end tests of the keys people press at the two prompts: word moves
+// and word deletes, keys that must type nothing, keys whose codes arrive
+// apart, Tab completion, a paste at the key prompt, the history, a stop at
+// the key prompt, and the terminal types that get no editor or no paste.
+#include "e2e_harness.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+const std::string rao = resultline("Rao", "Smita", "555.0102");
+const std::string anne = resultline("Anne", "Small", "555.0103");
+
+options atterminal(const std::string& list = workedlist,
+                   std::vector<std::string> environment = editorenvironment) {
+  options how;
+  how.list = list;
+  how.in = inputkind::terminal;
+  how.out = outputkind::terminal;
+  how.environment = std::move(environment);
+  return how;
+}
+
+std::string searched(const std::string& results) {
+  return onscreen("\n" + (results.empty() ? "** No matches **" : results) + repeatprompt);
+}
+
+// Ends a run that waits at the key prompt with q, and checks a clean end.
+outcome quit(session& run) {
+  run.type("q");
+  const outcome result = run.finish();
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  EXPECT_EQ(result.errors, "");
+  return result;
+}
+
+// One search typed at the prompt, in pieces gap apart, and the results.
+void searchfor(session& run, const std::vector<std::string>& pieces, const std::string& results,
+               milliseconds gap = milliseconds(0)) {
+  ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
+  run.typepieces(pieces, gap);
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  EXPECT_TRUE(endswith(run.shown(), searched(results))) << run.shown();
+}
+
+}  // namespace
+
+/* ---------------- Editing keys ---------------- */
+
+// Keys typed at the search prompt, then Enter: each edits as its name says,
+// or types nothing, under the terminal type given.
+struct editcase {
+  const char* name;
+  std::string keys;
+  std::string results;
+  std::string term = "TERM=xterm";
+};
+
+void PrintTo(const editcase& c, std::ostream* os) { *os << c.name; }
+
+const editcase edits[] = {
+    {"ctrlleft", "anne mall\x1b[1;5Ds", anne},
+    {"altleft", "anne mall\x1b[1;3Ds", anne},
+    {"altb",
+     "anne mall\x1b"
+     "bs",
+     anne},
+    {"ctrlrightthenword", "an small\x1b[H\x1b[1;5Cne", anne},
+    {"altf",
+     "an small\x1b[H\x1b"
+     "fne",
+     anne},
+    {"ctrlleftrxvt", "anne mall\x1bOds", anne, "TERM=rxvt-unicode-256color"},
+    {"shiftleft", "ro\x1b[1;2Da", rao},
+    {"shifthome", "ao\x1b[1;2Hr", rao},
+    {"shiftdelete", "xrao\x1b[H\x1b[3;2~", rao},
+    {"ctrldelete", "rao junk\x1b[1;5D\x1b[3;5~", rao},
+    {"altd",
+     "rao junk\x1b[1;5D\x1b"
+     "d",
+     rao},
+    {"altbackspace", "rao junk\x1b\x7f", rao},
+    {"controlhisbackspacevt220", "raox\x08", rao, "TERM=vt220"},
+    // The phone number 555.0102, the digits typed on the keypad.
+    {"keypaddigits", "555\x1bOp\x1bOq\x1bOp\x1bOr", resultline("Smita", "Rao", "555.0102")},
+    {"f5", "ra\x1b[15~o", rao},
+    {"pgdn", "ra\x1b[6~o", rao},
+    {"insert", "ra\x1b[2~o", rao},
+    {"f12shift", "ra\x1b[24;2~o", rao},
+    {"unknowncsi", "ra\x1b[99;9Zo", rao},
+    {"altx", "ra\x1bxo", rao},
+    {"altcolon", "ra\x1b:o", rao},
+    {"altutf8", "ra\x1b\xc3\xa9o", rao},
+    {"alttabbacktab", "ra\x1b\to", rao},
+    {"pastedtab", "\x1b[200~anne\tsmall\x1b[201~", anne},
+};
+
+class editingkey : public testing::TestWithParam<editcase> {};
+
+TEST_P(editingkey, editsasitsnamesays) {
+  session run(atterminal(workedlist, {"LC_ALL=C.UTF-8", GetParam().term}));
+  searchfor(run, {GetParam().keys + "\r"}, GetParam().results);
+  quit(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, editingkey, testing::ValuesIn(edits),
+                         [](const testing::TestParamInfo<editcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// Keypad Enter ends the line as Enter does.
+TEST(e2e, keypadenterendstheline) {
+  session run(atterminal());
+  searchfor(run, {"rao\x1bOM"}, rao);
+  quit(run);
+}
+
+/* ---------------- Keys whose codes arrive apart ---------------- */
+
+// A slow link splits a key press: its later codes may come up to 100 ms
+// after the first, and the key is still one key that types nothing. A lone
+// Escape, then Enter a while later, searches what is typed.
+struct apartcase {
+  const char* name;
+  std::vector<std::string> pieces;  // typed after "ra" at the search prompt, then "o"
+};
+
+void PrintTo(const apartcase& c, std::ostream* os) { *os << c.name; }
+
+class keyapart : public testing::TestWithParam<apartcase> {};
+
+TEST_P(keyapart, atthesearchpromptisonekey) {
+  session run(atterminal());
+  std::vector<std::string> pieces{"ra"};
+  pieces.insert(pieces.end(), GetParam().pieces.begin(), GetParam().pieces.end());
+  pieces.emplace_back("o\r");
+  searchfor(run, pieces, rao, milliseconds(30));
+  quit(run);
+}
+
+TEST_P(keyapart, atthekeypromptisonekey) {
+  options how;
+  how.input = "SM\nrao\nanne\n";
+  session run(how);
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.typeapart(GetParam().pieces, milliseconds(30));
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.type("q");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, banner(3) + search(smresults) + search(rao)) << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, keyapart,
+                         testing::Values(apartcase{"ctrlright", {"\x1b", "[1;5", "C"}},
+                                         apartcase{"f5", {"\x1b[1", "5~"}},
+                                         apartcase{"altx", {"\x1b", "x"}},
+                                         apartcase{"altup", {"\x1b", "\x1b", "[A"}}),
+                         [](const testing::TestParamInfo<apartcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST(e2e, escapethenenterlatersearches) {
+  session run(atterminal());
+  searchfor(run, {"rao", "\x1b", "\r"}, rao, milliseconds(400));
+  quit(run);
+}
+
+/* ---------------- The history ---------------- */
+
+// An empty search lists everybody but is no earlier search: Up after it
+// brings back the search before.
+TEST(e2e, emptysearchstaysoutofthehistory) {
+  session run(atterminal());
+  searchfor(run, {"rao\r"}, rao);
+  run.type("x");
+  searchfor(run, {"\r"}, everyone);
+  run.type("x");
+  searchfor(run, {"\x1b[A\r"}, rao);
+  quit(run);
+}
+
+/* ---------------- Tab completion ---------------- */
+
+const std::string namelist =
+    "Olga Petrova 555.0201\n"
+    "Anna Smith 555.0202\n"
+    "Annette Smithers 555.0203\n"
+    "Zo\xc3\xab Lindqvist 555.0204\n"
+    "Mary-Jane Watkins 555.0205\n";
+
+// Keys typed with Tab, then Enter: the line as completed is searched.
+struct tabcase {
+  const char* name;
+  std::string keys;
+  std::string results;
+  std::string shown;  // on the screen after the keys, before Enter
+};
+
+void PrintTo(const tabcase& c, std::ostream* os) { *os << c.name; }
+
+const std::string annas =
+    resultline("Anna", "Smith", "555.0202") + resultline("Annette", "Smithers", "555.0203");
+
+const tabcase tabs[] = {
+    {"onematchreverse", "petrov\t", resultline("Petrova", "Olga", "555.0201"), "Petrova Olga"},
+    {"sharedstart", "smi\t",
+     resultline("Smith", "Anna", "555.0202") + resultline("Smithers", "Annette", "555.0203"),
+     "Smith"},
+    {"foldedspelling", "zoe\t",
+     "Zo\xc3\xab                Lindqvist          555.0204"
+     "                \n",
+     "Zo\xc3\xab Lindqvist"},
+    {"hyphenasspace", "mary\t", resultline("Mary Jane", "Watkins", "555.0205"),
+     "Mary Jane Watkins"},
+    {"nothingtoaddbell", "ann\t", annas, "\a"},
+    {"secondtablists", "ann\t\t", annas, "\nAnna Smith\nAnnette Smithers\n"},
+    {"nomatchbell", "zz\t", "", "\a"},
+    {"numberplaysnopart", "0201\t", resultline("Olga", "Petrova", "555.0201"), "\a"},
+};
+
+class tabkey : public testing::TestWithParam<tabcase> {};
+
+TEST_P(tabkey, completesthename) {
+  session run(atterminal(namelist));
+  ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
+  run.typeline(GetParam().keys);
+  EXPECT_TRUE(run.waitforlines(GetParam().shown)) << run.shown();
+  run.typeline("\r");
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  EXPECT_TRUE(endswith(run.shown(), searched(GetParam().results))) << run.shown();
+  quit(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, tabkey, testing::ValuesIn(tabs),
+                         [](const testing::TestParamInfo<tabcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// The list below the line holds a screenful at most, then how many more,
+// and the prompt comes back with the text.
+TEST(e2e, tablistsascreenfulatmost) {
+  session run(atterminal(namelist));
+  run.resize(5, 80);
+  ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
+  run.typeline("\t\t");
+  EXPECT_TRUE(run.waitforlines("\nOlga Petrova\nAnna Smith\nAnnette Smithers\nand 2 more\n"))
+      << run.shown();
+  EXPECT_TRUE(run.waitfortext(searchprompt)) << run.shown();
+  run.typeline("\x15zz\r");
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  quit(run);
+}
+
+/* ---------------- A paste at the key prompt ---------------- */
+
+// Where the editor has paste on, a paste at the key prompt is "try again",
+// never Q, and its text is typed at the next prompt, line ends included.
+TEST(e2e, pasteatthekeypromptisthenextsearch) {
+  session run(atterminal());
+  searchfor(run, {"zz\r"}, "");
+  run.type("\x1b[200~smith\rrao\r\x1b[201~");
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  EXPECT_TRUE(endswith(run.shown(), searched(resultline("Smith", "John", "555.0101"))))
+      << run.shown();
+  run.type("x");
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  EXPECT_TRUE(endswith(run.shown(), searched(rao))) << run.shown();
+  quit(run);
+}
+
+TEST(e2e, pastedqdoesnotquit) {
+  session run(atterminal());
+  searchfor(run, {"zz\r"}, "");
+  run.type("\x1b[200~q\x1b[201~");
+  ASSERT_TRUE(run.waitfortext(searchprompt + "q")) << run.finish();
+  run.typeline("\x7frao\r");
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  EXPECT_TRUE(endswith(run.shown(), searched(rao))) << run.shown();
+  quit(run);
+}
+
+/* ---------------- A stop at the key prompt ---------------- */
+
+// After Ctrl-Z and a continue at the key prompt, the prompt shows again.
+TEST(e2e, keypromptshownagainaftercontinue) {
+  session run(atterminal());
+  searchfor(run, {"rao\r"}, rao);
+  run.typesignal("\x1a");
+  ASSERT_TRUE(run.waitforstop()) << run.finish();
+  run.sendsignal(SIGCONT);
+  ASSERT_TRUE(run.waitforcontinue()) << run.finish();
+  ASSERT_TRUE(run.waitforcount("Press any key to try again, or 'Q' to quit", 2)) << run.finish();
+  quit(run);
+}
+
+/* ---------------- Terminal types ---------------- */
+
+// The paste switches go only to a terminal whose entry (or kind) has them,
+// and TERM=dumb gets the terminal's own line input.
+struct termcase {
+  const char* name;
+  std::string term;
+  bool paste;
+  bool editor;
+};
+
+void PrintTo(const termcase& c, std::ostream* os) { *os << c.name; }
+
+class terminaltype : public testing::TestWithParam<termcase> {};
+
+TEST_P(terminaltype, getswhatittakes) {
+  session run(atterminal(workedlist, {"LC_ALL=C.UTF-8", "TERM=" + GetParam().term}));
+  searchfor(run, {"rao\x1b[D\r"}, GetParam().editor ? rao : "");
+  const outcome result = quit(run);
+  EXPECT_EQ(result.rawscreen.find("\x1b[?2004h") != std::string::npos, GetParam().paste) << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, terminaltype,
+                         testing::Values(termcase{"xterm256color", "xterm-256color", true, true},
+                                         termcase{"linux", "linux", false, true},
+                                         termcase{"vt220", "vt220", false, true},
+                                         termcase{"dumb", "dumb", false, false}),
+                         [](const testing::TestParamInfo<termcase>& param) {
+                           return std::string(param.param.name);
+                         });
