@@ -86,23 +86,54 @@ void byteclasses::endword() {
   if (checklines_) {
     check_.finish();
   }
-  // A UTF-8 word is cut at its last whole character; one that is not
-  // valid UTF-8 keeps the byte rule.
+  slot_[wordlimit] = '\0';
+  bool cut = wordlength_ > wordlimit;
+  // A UTF-8 word keeps 39 characters, cut at a whole character; one that is
+  // not valid UTF-8 keeps the byte rule.
   if (wordlength_ > wordlimit && utf8_ && check_.valid()) {
-    kept = wholecut(reinterpret_cast<const unsigned char*>(slot_), wordlimit, &nextbyte_);
+    cut = keepcharacters();
+    const auto* word = reinterpret_cast<const unsigned char*>(slot_);
+    // A slot whose word is kept apart holds its start in 38 bytes at most:
+    // its last byte is the mark.
+    kept = slot_[wordlimit] == phonetables::longmark
+               ? wholecut(word, wordlimit - 1, word + wordlimit - 1)
+               : wholecut(word, wordlimit, &nextbyte_);
   }
   slot_[kept] = '\0';
-  if (wordlength_ > wordlimit && words_ <= 3 && longword_ == 0) {
+  if (cut && words_ <= 3 && longword_ == 0) {
     longword_ = static_cast<int>(words_);
     longkept_ = kept;
+    longbycharacters_ = unicodenames_ && check_.valid();
   }
+  tail_.clear();
+}
+
+bool byteclasses::keepcharacters() {
+  // The word's bytes as far as they were kept: the slot, then the tail.
+  std::string whole(slot_, wordlimit);
+  whole += tail_;
+  std::size_t characters = 0;
+  std::size_t end = 0;
+  for (; end < whole.size(); ++end) {
+    if (!iscontinuation(static_cast<unsigned char>(whole[end])) && ++characters > wordlimit) {
+      break;
+    }
+  }
+  const bool cut = end < wordlength_;
+  if (end > wordlimit && slot_ != surplus_) {
+    tables_.keeplongword(filled_, static_cast<int>(words_ - 1), whole.data(), end);
+    slot_[wordlimit] = phonetables::longmark;
+  }
+  return cut;
 }
 
 void byteclasses::endline() {
   if (words_ > 0) {
     if (filled_ < tables_.numpeople()) {
       for (std::int64_t field = words_; field < 3; ++field) {
-        table(field)[phonetables::slotat(filled_)] = '\0';
+        char* const slot = table(field) + phonetables::slotat(filled_);
+        slot[0] = '\0';
+        slot[wordlimit] = '\0';
       }
       setinitials(fields(), filled_);
       ++filled_;
@@ -133,8 +164,13 @@ void byteclasses::report() {
     separator = "; ";
   }
   if (longword_ != 0) {
-    std::fprintf(out_, "%sword %d is longer than %d bytes, cut to its first %zu", separator,
-                 longword_, wordlimit, longkept_);
+    if (longbycharacters_) {
+      std::fprintf(out_, "%sword %d is longer than %d characters, cut to its first %d", separator,
+                   longword_, wordlimit, wordlimit);
+    } else {
+      std::fprintf(out_, "%sword %d is longer than %d bytes, cut to its first %zu", separator,
+                   longword_, wordlimit, longkept_);
+    }
   }
   std::fputc('\n', out_);
 }
@@ -155,6 +191,14 @@ void byteclasses::store(const unsigned char* from, const unsigned char* to) {
   } else {
     for (std::size_t at = 0; at < length && wordlength_ + at < wordlimit; ++at) {
       slot_[wordlength_ + at] = static_cast<char>(storedas(from[at]));
+    }
+  }
+  // In a UTF-8 list the bytes past the slot are kept too, as far as 39
+  // characters can reach, for a word that fits them.
+  if (utf8_ && wordlength_ + length > wordlimit) {
+    const std::size_t from_at = wordlength_ < wordlimit ? wordlimit - wordlength_ : 0;
+    for (std::size_t at = from_at; at < length && tail_.size() < taillimit; ++at) {
+      tail_ += static_cast<char>(storedas(from[at]));
     }
   }
   wordlength_ += length;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "bounds.h"
 #include "phonetables.h"
@@ -37,6 +38,10 @@ class byteclasses {
   void startword();
 
   void endword();
+  // For a UTF-8 word longer than its slot: keeps its first 39 characters
+  // apart from the slot when they take more bytes than it holds, and marks
+  // the slot; whether the word had more than 39 characters.
+  bool keepcharacters();
 
   void endline();
 
@@ -61,21 +66,26 @@ class byteclasses {
   const char* path_;
   std::FILE* out_;
 
-  int filled_ = 0;               // records filled
-  std::int64_t line_ = 1;        // number of the line being read
-  std::int64_t words_ = 0;       // words seen on it
-  int longword_ = 0;             // the first of its fields that was cut, or 0
-  bool inword_ = false;          // the last byte fed was a word's
-  std::size_t wordlength_ = 0;   // bytes of the current word, stored or not
-  char* slot_ = nullptr;         // where the current word is stored
-  char surplus_[slotsize] = {};  // where words beyond the third go
-  std::int64_t problems_ = 0;    // lines with problems so far
-  bool utf8_;                    // a UTF-8 list: long words cut at whole characters
-  bool unicodenames_;            // with names beyond ASCII, whose initials are folded
-  bool checklines_;              // a UTF-8 list with invalid bytes: check every line
-  utf8check check_;              // the bytes of the current line's words so far
-  unsigned char nextbyte_ = 0;   // the first byte of the current word past its slot
-  std::size_t longkept_ = 0;     // the bytes kept of the first word cut
+  int filled_ = 0;                 // records filled
+  std::int64_t line_ = 1;          // number of the line being read
+  std::int64_t words_ = 0;         // words seen on it
+  int longword_ = 0;               // the first of its fields that was cut, or 0
+  bool inword_ = false;            // the last byte fed was a word's
+  std::size_t wordlength_ = 0;     // bytes of the current word, stored or not
+  char* slot_ = nullptr;           // where the current word is stored
+  char surplus_[slotsize] = {};    // where words beyond the third go
+  std::int64_t problems_ = 0;      // lines with problems so far
+  bool utf8_;                      // a UTF-8 list: long words cut at whole characters
+  bool unicodenames_;              // with names beyond ASCII, whose initials are folded
+  bool checklines_;                // a UTF-8 list with invalid bytes: check every line
+  utf8check check_;                // the bytes of the current line's words so far
+  unsigned char nextbyte_ = 0;     // the first byte of the current word past its slot
+  std::size_t longkept_ = 0;       // the bytes kept of the first word cut
+  bool longbycharacters_ = false;  // it was cut at 39 characters, not bytes
+  // The bytes of a UTF-8 word past its slot, as far as 39 characters of four
+  // bytes each and one byte more can reach.
+  static constexpr std::size_t taillimit = 4 * wordlimit + 1 - wordlimit;
+  std::string tail_;
 };
 
 }  // namespace telquin

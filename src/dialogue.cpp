@@ -6,6 +6,7 @@
 
 #include "bounds.h"
 #include "console.h"
+#include "utf8.h"
 
 namespace telquin {
 
@@ -27,7 +28,10 @@ roundend mysearch(const phonetables& tables, listedflags& flags, std::FILE* in, 
   if (got == typed::endofinput) {
     return roundend::endofinput;
   }
-  if (length > searchlimit) {
+  // At a list of names beyond ASCII the limit counts characters, else bytes.
+  const std::size_t typedlength =
+      tables.encoding().unicodenames() ? countcharacters(line, length) : length;
+  if (typedlength > searchlimit) {
     std::fputs("Search string too long!  Re-start the program and stop messing around!\n\n", out);
     return roundend::toolong;
   }

@@ -2,6 +2,7 @@
 // for where the system offers them.
 #include "phonetables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -52,6 +53,31 @@ phonetables::phonetables(int people, listencoding encoding)
   phone_ = createtable(records * slotsize);
   initials_ = createtable(records * 2);
   created_ = firstname_ && surname_ && phone_ && initials_;
+}
+
+const char* phonetables::longword(const char* slot) const {
+  const char* const tables[3] = {firstname_.get(), surname_.get(), phone_.get()};
+  const std::size_t size = static_cast<std::size_t>(numpeople_) * slotsize;
+  for (std::uint64_t field = 0; field < 3; ++field) {
+    if (slot >= tables[field] && slot < tables[field] + size) {
+      const auto record = static_cast<std::uint64_t>(slot - tables[field]) / slotsize;
+      const std::uint64_t key = record * 3 + field;
+      const auto found = std::lower_bound(longkeys_.begin(), longkeys_.end(), key);
+      if (found != longkeys_.end() && *found == key) {
+        return longbytes_.data() +
+               longoffsets_[static_cast<std::size_t>(found - longkeys_.begin())];
+      }
+    }
+  }
+  return slot;
+}
+
+void tablewriter::keeplongword(int record, int field, const char* bytes, std::size_t length) const {
+  tables_.longkeys_.push_back(static_cast<std::uint64_t>(record) * 3 +
+                              static_cast<std::uint64_t>(field));
+  tables_.longoffsets_.push_back(static_cast<std::uint32_t>(tables_.longbytes_.size()));
+  tables_.longbytes_.insert(tables_.longbytes_.end(), bytes, bytes + length);
+  tables_.longbytes_.push_back('\0');
 }
 
 }  // namespace telquin

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "bounds.h"
 #include "listencoding.h"
@@ -40,14 +42,31 @@ class phonetables {
   // Two a record: of "first surname", then of "surname first".
   const char* initials() const { return initials_.get(); }
 
+  // The whole word of a field slot: the slot itself, or for a word of a
+  // UTF-8 list that has more bytes than a slot holds (up to 39 characters
+  // of up to four bytes each), the word kept apart; its slot holds the
+  // word's start, cut at a whole character, and longmark in its last byte.
+  const char* word(const char* slot) const {
+    return longkeys_.empty() || slot[wordlimit] != longmark ? slot : longword(slot);
+  }
+  static constexpr char longmark = '\x01';
+  // The bytes the long words take apart from the slots.
+  std::size_t longbytes() const { return longbytes_.size() + longkeys_.size() * 12; }
+
  private:
   friend class tablewriter;
+  const char* longword(const char* slot) const;
 
   int numpeople_;
   int filled_ = 0;
   listencoding encoding_;
   std::unique_ptr<char[]> firstname_, surname_, phone_, initials_;
   bool created_ = false;
+  // The long words in list order: the key (record * 3 + field) of each, where
+  // its NUL-terminated bytes begin in longbytes_.
+  std::vector<std::uint64_t> longkeys_;
+  std::vector<std::uint32_t> longoffsets_;
+  std::vector<char> longbytes_;
 };
 
 // What the loading writes through: the slots and initials of the tables,
@@ -62,6 +81,9 @@ class tablewriter {
   int numpeople() const { return tables_.numpeople_; }
   const listencoding& encoding() const { return tables_.encoding_; }
   void setfilled(int records) const { tables_.filled_ = records; }
+  // Keeps the length bytes at bytes as the whole word of a field (0 to 2) of
+  // record, which comes after every record kept so far.
+  void keeplongword(int record, int field, const char* bytes, std::size_t length) const;
 
  private:
   phonetables& tables_;

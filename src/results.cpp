@@ -41,7 +41,7 @@ bool resultlines::beyondascii(const char* first, const char* second, const char*
 }
 
 void resultlines::printshown(const char* first, const char* second, const char* third) {
-  char shown[3][slotsize] = {};
+  char shown[3][longestword + 1] = {};
   const char* const fields[3] = {first, second, third};
   for (int field = 0; field < 3; ++field) {
     const std::size_t length =

@@ -62,9 +62,10 @@ class resultlines {
 
   // The widest column.
   static constexpr std::size_t padding = 24;
-  // How far past its start a line may write: two fields of 39 bytes with
-  // their spaces, then the third field's whole slot or its padding.
-  static constexpr std::size_t longestwrite = 2 * (wordlimit + 1) + wordlimit + padding;
+  // How far past its start a line may write: two fields of the longest
+  // word with their spaces, then the third field's whole word or its
+  // padding.
+  static constexpr std::size_t longestwrite = 2 * (longestword + 1) + longestword + padding;
 
   // Writes the field at to, left-aligned in width columns, and returns where
   // the next byte goes. Copies of fixed size (the whole slot, then a run of
@@ -74,6 +75,9 @@ class resultlines {
   static char* column(char* to, const char* field, std::size_t width, bool bywidth) {
     std::memcpy(to, field, slotsize);
     const std::size_t length = std::strlen(field);
+    if (length > wordlimit) {
+      std::memcpy(to, field, length);  // a word of a UTF-8 list kept apart from its slot
+    }
     std::memset(to + length, ' ', padding);
     const std::size_t used = bywidth ? displaywidth(field, length) : length;
     return to + length + (used < width ? width - used : 0);

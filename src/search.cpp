@@ -36,12 +36,18 @@ struct searchtext {
   unsigned char decided;
 };
 
-// Makes the search text of typed (a NUL ends it, and so does the limit),
-// folded as the names of the list are: by Unicode for a UTF-8 list.
+// Makes the search text of typed (a NUL ends it, and so does the limit: 79
+// bytes, or in a UTF-8 list 79 characters), folded as the names of the list
+// are: by Unicode for a UTF-8 list.
 void preparetext(const char* typed, bool utf8, searchtext& text) {
-  char line[searchlimit + 1];
+  char line[longestsearch + 1];
   std::size_t length = 0;
-  while (length < searchlimit && typed[length] != '\0') {
+  std::size_t characters = 0;
+  while (length < longestsearch && typed[length] != '\0') {
+    const bool starts = !utf8 || !iscontinuation(static_cast<unsigned char>(typed[length]));
+    if (starts && ++characters > searchlimit) {
+      break;
+    }
     ++length;
   }
   std::memcpy(line, typed, length);
@@ -150,9 +156,11 @@ bool searchpass(const phonetables& tables, char* listed, const searchtext& text,
     const int collected = collect(tables, text, way, &record, batch);
     for (int i = 0; i < collected; ++i) {
       const std::size_t at = phonetables::slotat(batch[i]);
+      const char* const first = tables.word(way.first + at);
+      const char* const second = tables.word(way.second + at);
       if ((way.forward || listed[batch[i]] != 'y') &&
-          begins(bytes, text.namelength, way.first + at, way.second + at)) {
-        results.print(way.first + at, way.second + at, tables.phone() + at);
+          begins(bytes, text.namelength, first, second)) {
+        results.print(first, second, tables.word(tables.phone() + at));
         printed = true;
         if (way.forward) {
           listed[batch[i]] = 'y';
@@ -174,7 +182,7 @@ bool printall(const phonetables& tables, char* listed, resultlines& results) {
   const int filled = tables.filled();
   for (int record = 0; record < filled; ++record) {
     const std::size_t at = phonetables::slotat(record);
-    results.print(firstname + at, surname + at, phone + at);
+    results.print(tables.word(firstname + at), tables.word(surname + at), tables.word(phone + at));
     listed[record] = 'y';
   }
   return filled > 0;
@@ -194,9 +202,12 @@ bool numberpass(const phonetables& tables, const char* listed, const searchtext&
   bool printed = false;
   for (int record = 0; record < tables.filled(); ++record) {
     const std::size_t at = phonetables::slotat(record);
-    if (listed[record] != 'y' && phoneholds(tables.phone() + at, wanted) &&
-        !begins(bytes, text.namelength, tables.surname() + at, tables.firstname() + at)) {
-      results.print(tables.firstname() + at, tables.surname() + at, tables.phone() + at);
+    const char* const first = tables.word(tables.firstname() + at);
+    const char* const second = tables.word(tables.surname() + at);
+    const char* const phone = tables.word(tables.phone() + at);
+    if (listed[record] != 'y' && phoneholds(phone, wanted) &&
+        !begins(bytes, text.namelength, second, first)) {
+      results.print(first, second, phone);
       printed = true;
     }
   }
@@ -300,8 +311,8 @@ void candidatepass(const phonetables& tables, const searchtext& text, bool forwa
   for (int record = 0; record < tables.filled(); ++record) {
     const std::size_t at = phonetables::slotat(record);
     const auto index = static_cast<std::size_t>(record);
-    const char* first = (forwardpass ? tables.firstname() : tables.surname()) + at;
-    const char* second = (forwardpass ? tables.surname() : tables.firstname()) + at;
+    const char* first = tables.word((forwardpass ? tables.firstname() : tables.surname()) + at);
+    const char* second = tables.word((forwardpass ? tables.surname() : tables.firstname()) + at);
     if ((forwardpass || !into.forward[index]) && begins(bytes, text.namelength, first, second)) {
       into.forward[index] = forwardpass;
       std::string name = joined(first, second);

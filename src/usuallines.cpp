@@ -66,6 +66,7 @@ std::size_t storeword(const unsigned char* q, const unsigned char* end, char* in
         return 0;
       }
       into[length] = '\0';
+      into[wordlimit] = '\0';  // no long word kept apart
       return length;
     }
   }
@@ -155,6 +156,7 @@ __m128i putword(const unsigned char* from, unsigned size, char* slot) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(slot + at), cleaned16(load16(from + at)));
   }
   slot[size] = '\0';
+  slot[wordlimit] = '\0';  // no long word kept apart
   return head;
 }
 

@@ -113,6 +113,14 @@ void utf8check::finish() {
   }
 }
 
+std::size_t countcharacters(const char* text, std::size_t length) {
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < length; ++at) {
+    characters += iscontinuation(static_cast<unsigned char>(text[at])) ? 0 : 1;
+  }
+  return characters;
+}
+
 void utf8lines::feed(const unsigned char* p, const unsigned char* end) {
   constexpr std::uint64_t lfs = '\n' * ones;
   while (p < end) {

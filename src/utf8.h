@@ -89,6 +89,10 @@ class utf8lines {
   unsigned char high_byte_ = 0xBF;  // the range of the next continuation byte
 };
 
+// How many characters the length bytes at text hold: the bytes that are not
+// continuation bytes.
+std::size_t countcharacters(const char* text, std::size_t length);
+
 // Writes the code point c as UTF-8 into bytes; returns how many it took.
 std::size_t encodeutf8(std::uint32_t c, unsigned char (&bytes)[4]);
 

@@ -112,12 +112,13 @@ std::string randomword(randomstream& random) {
   return word;
 }
 
-// A word as its slot holds it: cleaned, and cut at the last whole character
-// within 39 bytes.
+// A word as the list keeps it: cleaned, and cut after its 39th character.
 std::string stored(const std::string& word) {
-  std::size_t cut = word.size() > 39 ? 39 : word.size();
-  while (cut < word.size() && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
-    --cut;
+  std::size_t cut = 0;
+  for (int characters = 0; cut < word.size(); ++cut) {
+    if ((static_cast<unsigned char>(word[cut]) & 0xC0) != 0x80 && ++characters > 39) {
+      break;
+    }
   }
   return plainunicode::cleaned(word.substr(0, cut));
 }
@@ -149,8 +150,8 @@ TEST_P(unicodedifferential, searchesprintwhattheplainmethodprints) {
   for (int record = 0; record < tables.filled(); ++record) {
     const std::size_t at = phonetables::slotat(record);
     const plainunicode::person& expected = people[static_cast<std::size_t>(record)];
-    ASSERT_EQ(tables.firstname() + at, expected.first) << "record " << record;
-    ASSERT_EQ(tables.surname() + at, expected.second) << "record " << record;
+    ASSERT_EQ(tables.word(tables.firstname() + at), expected.first) << "record " << record;
+    ASSERT_EQ(tables.word(tables.surname() + at), expected.second) << "record " << record;
   }
 
   for (int search = 0; search < 40; ++search) {

@@ -417,8 +417,9 @@ TEST(e2e, controlbytesgorawtoapipe) {
 
 /* ---------------- The length rule at the editor ---------------- */
 
-// The edited line keeps the rule of 80 bytes or more: bytes, not characters,
-// so 40 two-byte letters are too long and 39 of them and one more byte not.
+// The edited line is too long at 80 characters: at this list of names beyond
+// ASCII they are characters, not bytes, so 79 two-byte letters are not too
+// long and 80 of them are.
 struct lengthcase {
   const char* name;
   std::string line;
@@ -458,8 +459,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(lengthcase{"bytes79", std::string(79, 'z'), false},
                     lengthcase{"bytes80", std::string(80, 'z'), true},
                     lengthcase{"bytes300", std::string(300, 'z'), true},
-                    lengthcase{"utf8bytes79", times(39, "\xc3\xa9") + "z", false},
-                    lengthcase{"utf8bytes80", times(40, "\xc3\xa9"), true}),
+                    lengthcase{"utf8characters79", times(79, "\xc3\xa9"), false},
+                    lengthcase{"utf8characters80", times(80, "\xc3\xa9"), true}),
     [](const testing::TestParamInfo<lengthcase>& param) { return std::string(param.param.name); });
 
 // Lines typed at the terminal with standard output to a file: no editor, so

@@ -105,16 +105,15 @@ TEST(e2e, legacylistkeepsbytes) {
 }
 
 // With a byte order mark the list is UTF-8; its line that is not valid UTF-8
-// is reported before the banner, and a long word is cut before its last
-// character, which did not fit.
+// is reported before the banner, and a word of 40 characters is cut to 39.
 TEST(e2e, bomlistreportsinvalidlines) {
-  const std::string longname = std::string(38, 'a') + "é";
+  const std::string longname = std::string(39, 'a') + "é";
   const outcome result =
       run_tool("\xEF\xBB\xBFZoë Lindqvist 555\nRen\xE9 Roy 556\n" + longname + " Long 557\n",
                "zoe\n", {"q"});
   EXPECT_EQ(result.output,
             "TelquinList.txt line 2: not valid UTF-8\n"
-            "TelquinList.txt line 3: word 1 is longer than 39 bytes, cut to its first 38\n\n" +
+            "TelquinList.txt line 3: word 1 is longer than 39 characters, cut to its first 39\n\n" +
                 banner(3) +
                 search("Zoë                Lindqvist          555                     \n"))
       << result;

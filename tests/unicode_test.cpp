@@ -384,6 +384,10 @@ TEST_F(unicodelist, invalidlinewithbom) {
 
 /* ---------------- Long words ---------------- */
 
+// In a UTF-8 list a word keeps 39 characters, however many bytes they take:
+// those past its slot are kept apart, and the whole word is found and shown.
+// A longer one is cut at its 39th character. A word that is not valid UTF-8
+// keeps the byte rule.
 struct cutcase {
   const char* name;
   std::string list;
@@ -395,36 +399,68 @@ void PrintTo(const cutcase& c, std::ostream* os) { *os << c.name; }
 
 class cuttest : public unicodelist, public ::testing::WithParamInterface<cutcase> {};
 
-TEST_P(cuttest, keepswholecharacters) {
+TEST_P(cuttest, keepsthirtyninecharacters) {
   const cutcase& c = GetParam();
   load(c.list + " Roy 555\n");
-  EXPECT_EQ(std::string(tables->firstname()), c.kept);
+  EXPECT_EQ(std::string(tables->word(tables->firstname())), c.kept);
   EXPECT_EQ(report, c.report.empty() ? "" : path + " line 1: " + c.report + "\n\n");
+  if (tables->encoding().unicodenames()) {
+    // The whole word is found, and shown whole in its column.
+    const std::string found = search(c.kept);
+    EXPECT_EQ(found.substr(0, c.kept.size()), c.kept);
+    EXPECT_NE(found.find(" Roy "), std::string::npos) << found;
+  }
 }
 
 const std::string a38(38, 'a');
-const std::string cut38 = "word 1 is longer than 39 bytes, cut to its first 38";
+const std::string cutcharacters = "word 1 is longer than 39 characters, cut to its first 39";
 const std::string cut39 = "word 1 is longer than 39 bytes, cut to its first 39";
-const std::string wang13 = [] {
-  std::string thirteen;
-  for (int i = 0; i < 13; ++i) {
-    thirteen += "\xE7\x8E\x8B";
+std::string times(int count, const std::string& piece) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    text += piece;
   }
-  return thirteen;
-}();
+  return text;
+}
+const std::string wang13 = times(13, "\xE7\x8E\x8B");  // 王, three bytes each
 
 INSTANTIATE_TEST_SUITE_P(
     unicode, cuttest,
     ::testing::Values(
-        cutcase{"halfacharacter", a38 + "\xC3\xA9x", a38, cut38},
-        cutcase{"characterattheedge", a38 + "a\xC3\xA9", a38 + "a", cut39},
-        cutcase{"wholeinthirtynine", a38.substr(1) + "\xC3\xA9", a38.substr(1) + "\xC3\xA9", ""},
-        cutcase{"wideletters", wang13 + "\xE7\x8E\x8B", wang13, cut39},
-        cutcase{"widelettersoff", "a" + wang13, "a" + wang13.substr(0, 36),
-                "word 1 is longer than 39 bytes, cut to its first 37"},
-        cutcase{"emojiacross", std::string(37, 'a') + "\xF0\x9F\x90\x99", std::string(37, 'a'),
-                "word 1 is longer than 39 bytes, cut to its first 37"},
+        cutcase{"fortycharacters", a38 + "\xC3\xA9x", a38 + "\xC3\xA9", cutcharacters},
+        cutcase{"fortyasciiafterone", a38 + "a\xC3\xA9", a38 + "a", cutcharacters},
+        cutcase{"wholeinthirtyninebytes", a38.substr(1) + "\xC3\xA9", a38.substr(1) + "\xC3\xA9",
+                ""},
+        cutcase{"fourteenwideletters", wang13 + "\xE7\x8E\x8B", wang13 + "\xE7\x8E\x8B", ""},
+        cutcase{"emojiacrosstheslot", std::string(37, 'a') + "\xF0\x9F\x90\x99",
+                std::string(37, 'a') + "\xF0\x9F\x90\x99", ""},
+        cutcase{"thirtyninewideletters", times(39, "\xE7\x8E\x8B"), times(39, "\xE7\x8E\x8B"), ""},
+        cutcase{"fortywideletters", times(40, "\xE7\x8E\x8B"), times(39, "\xE7\x8E\x8B"),
+                cutcharacters},
+        cutcase{"thirtynineemoji", times(39, "\xF0\x9F\x90\x99"), times(39, "\xF0\x9F\x90\x99"),
+                ""},
+        cutcase{"hundredletters", times(100, "\xC3\xA9"), times(39, "\xC3\xA9"), cutcharacters},
         cutcase{"legacybytes", a38 + "\xE9\xE9x", a38 + "\xE9", cut39}));
+
+// Long words in every field, and among usual lines, so that the fast path
+// hands them on; each person is found by the whole of each word.
+TEST_F(unicodelist, longwordsineveryfield) {
+  const std::string first = times(20, "\xE0\xA4\xAC");  // 20 Devanagari letters, 60 bytes
+  const std::string second = times(30, "\xD0\x96");     // 30 Cyrillic letters, 60 bytes
+  const std::string phone = times(14, "\xEF\xBC\x91");  // 14 fullwidth digits, 42 bytes
+  const std::string usual = "Pad Ding 555\n";
+  load(times(8, usual) + first + " " + second + " " + phone + "\n" + times(8, usual));
+  EXPECT_EQ(report, "");
+  const std::size_t at = telquin::phonetables::slotat(8);
+  EXPECT_EQ(std::string(tables->word(tables->firstname() + at)), first);
+  EXPECT_EQ(std::string(tables->word(tables->surname() + at)), second);
+  EXPECT_EQ(std::string(tables->word(tables->phone() + at)), phone);
+  const std::string shown = row({first, 20}, {second, 30}, {phone, 28});
+  EXPECT_EQ(search(first + " " + second), shown);
+  EXPECT_EQ(search(second), row({second, 30}, {first, 20}, {phone, 28}));
+  EXPECT_EQ(search("pad").size(), 16 * row(ascii("Pad"), ascii("Ding"), ascii("555")).size());
+  EXPECT_GT(tables->longbytes(), std::size_t{0});
+}
 
 /* ---------------- The fold ---------------- */
 
