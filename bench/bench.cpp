@@ -7,7 +7,7 @@
 //
 //   telquin_bench [--people=1000000,10000000] [--scratch=DIR] [--world] [benchmark flags]
 //
-// With --world a third of the names in the lists have letters beyond ASCII.
+// With --world two names in three in the lists have letters beyond ASCII.
 //
 // The lists are generated into the scratch directory (default /tmp) and
 // stay in the page cache, so reading them costs what a second start costs.

@@ -3,7 +3,7 @@
 //
 //   telquin_generate LINES [SEED [world]] > TelquinList.txt
 //
-// With world a third of the names have letters beyond ASCII.
+// With world two names in three have letters beyond ASCII.
 //
 // Names come from small syllable and name tables in every mix of case, some
 // double names are joined with '_' or '-', phone numbers come in several

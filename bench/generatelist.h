@@ -45,20 +45,25 @@ inline const char* const syllables[] = {
     "er", "is", "ul", "ye", "zan", "pho", "gri", "mel", "tor", "vik",  "nes", "hal",
 };
 
-// Names with letters beyond ASCII, for the list in which a third of the
-// names have them: Latin with accents, Cyrillic, Greek, Chinese, Japanese
-// and Korean, some in capitals.
+// Names with letters beyond ASCII, for the list in which two names in three
+// have them: Latin with accents and strokes, Turkish, Cyrillic, Greek,
+// Chinese, Japanese, Korean, Devanagari, Thai, Arabic, Hebrew, Armenian and
+// Georgian, some in capitals, some written with combining marks.
 inline const char* const worldfirstnames[] = {
     "Zoë",      "José",      "Björn",  "Łukasz",  "Søren",   "Ana-María", "Chloé",   "Jürgen",
     "François", "Ümit",      "Çağla",  "Đorđe",   "Дмитрий", "Ольга",     "Наталья", "ИВАН",
     "Сергей",   "Анастасия", "Σοφία",  "Γιώργος", "ΕΛΕΝΗ",   "Νίκος",     "Δήμητρα", "秀英",
-    "明",       "浩然",      "さくら", "花子",    "민준",    "Émile",
+    "明",       "浩然",      "さくら", "花子",    "민준",    "Émile",     "राम",     "रीमा",
+    "प्रिया",     "สมชาย",     "สุดา",    "محمد",    "فاطمة",   "דוד",       "שרה",     "Արամ",
+    "Անի",      "გიორგი",    "ნინო",   "Işık",    "Yıldız",  "Zoe\xCC\x88",
 };
 
 inline const char* const worldsurnames[] = {
     "Müller", "García",   "Dvořák", "Øvergård", "Nowakowska",   "Çelik",     "Núñez",
     "Иванов", "Соколова", "ПЕТРОВ", "Кузнецов", "Παπαδόπουλος", "Οικονόμου", "ΝΙΚΟΛΑΟΥ",
-    "王",     "李",       "张",     "田中",     "김",           "Ødegård",
+    "王",     "李",       "张",     "田中",     "김",           "Ødegård",   "शर्मा",
+    "वर्मा",    "ศรีสุข",     "ใจดี",    "حداد",     "الخطيب",       "כהן",       "לוי",
+    "Սարգսյան", "ბერიძე",   "Yılmaz", "Đặng",
 };
 
 constexpr std::size_t countof(const char* const* begin, const char* const* end) {
@@ -139,13 +144,13 @@ inline void phonenumber(char* line, std::size_t* length, randomstream& random) {
   append(line, length, start, number);
 }
 
-// A name from world, which has non-ASCII letters, one time in three when
+// A name from world, which has non-ASCII letters, two times in three when
 // worldly, otherwise from name. A list that is not worldly draws no number
 // for this, so it stays the same as before there were worldly ones.
 inline void anyname(char* line, std::size_t* length, const char* const* table, std::size_t size,
                     const char* const* world, std::size_t worldsize, bool worldly,
                     randomstream& random) {
-  if (worldly && random.below(3) == 0) {
+  if (worldly && random.below(3) != 0) {
     append(line, length, *length, world[random.below(worldsize)]);
   } else {
     name(line, length, table, size, random);
@@ -155,7 +160,7 @@ inline void anyname(char* line, std::size_t* length, const char* const* table, s
 }  // namespace detail
 
 // Writes lines people to out: first name, surname and phone number on each
-// line; with worldly a third of the names have letters beyond ASCII. Returns
+// line; with worldly two names in three have letters beyond ASCII. Returns
 // false when out cannot be written.
 inline bool generatelist(std::FILE* out, std::uint64_t lines, std::uint64_t seed,
                          bool worldly = false) {

@@ -9,8 +9,6 @@
 namespace telquin {
 namespace {
 
-constexpr int reportlimit = 10;
-
 // Where the run of word bytes from p on ends: at the first white space, or
 // at end.
 const unsigned char* wordend(const unsigned char* p, const unsigned char* end) {
@@ -28,13 +26,26 @@ const unsigned char* wordend(const unsigned char* p, const unsigned char* end) {
 
 }  // namespace
 
-byteclasses::byteclasses(tablewriter tables, const char* path, std::FILE* out)
+void problemlog::append(const problemlog& later) {
+  for (const std::string& line : later.lines) {
+    if (lines.size() < static_cast<std::size_t>(reportlimit)) {
+      lines.push_back(line);
+    }
+  }
+  count += later.count;
+}
+
+byteclasses::byteclasses(tablewriter tables, const char* path, stretchstart start)
     : tables_(tables),
       path_(path),
-      out_(out),
+      first_(start.record),
+      limit_(std::min(start.limit, tables.numpeople())),
       utf8_(tables.encoding().utf8),
       unicodenames_(tables.encoding().unicodenames()),
-      checklines_(tables.encoding().utf8 && tables.encoding().invalidbytes) {}
+      checklines_(tables.encoding().utf8 && tables.encoding().invalidbytes) {
+  filled_ = start.record;
+  line_ = start.line;
+}
 
 void byteclasses::feed(const unsigned char* p, const unsigned char* end) {
   while (p < end) {
@@ -59,21 +70,13 @@ void byteclasses::finish() {
     endword();
   }
   endline();
-  if (problems_ > reportlimit) {
-    std::fprintf(out_, "%s: %lld more line%s with problems\n", path_,
-                 static_cast<long long>(problems_ - reportlimit),
-                 problems_ - reportlimit == 1 ? "" : "s");
-  }
-  if (problems_ > 0) {
-    std::fputc('\n', out_);
-  }
 }
 
 void byteclasses::startword() {
   ++words_;
   inword_ = true;
   wordlength_ = 0;
-  if (words_ <= 3 && filled_ < tables_.numpeople()) {
+  if (words_ <= 3 && filled_ < limit_) {
     slot_ = table(words_ - 1) + phonetables::slotat(filled_);
   } else {
     slot_ = surplus_;
@@ -121,7 +124,7 @@ bool byteclasses::keepcharacters() {
   }
   const bool cut = end < wordlength_;
   if (end > wordlimit && slot_ != surplus_) {
-    tables_.keeplongword(filled_, static_cast<int>(words_ - 1), whole.data(), end);
+    longwords_.keep(filled_, static_cast<int>(words_ - 1), whole.data(), end);
     slot_[wordlimit] = phonetables::longmark;
   }
   return cut;
@@ -129,7 +132,7 @@ bool byteclasses::keepcharacters() {
 
 void byteclasses::endline() {
   if (words_ > 0) {
-    if (filled_ < tables_.numpeople()) {
+    if (filled_ < limit_) {
       for (std::int64_t field = words_; field < 3; ++field) {
         char* const slot = table(field) + phonetables::slotat(filled_);
         slot[0] = '\0';
@@ -149,30 +152,35 @@ void byteclasses::endline() {
 }
 
 void byteclasses::report() {
-  if (++problems_ > reportlimit) {
+  if (++problems_.count > reportlimit) {
     return;
   }
-  std::fprintf(out_, "%s line %lld: ", path_, static_cast<long long>(line_));
+  std::string line = std::string(path_) + " line " + std::to_string(line_) + ": ";
+  char text[160];
+  int length = 0;
   const char* separator = "";
   if (!check_.valid()) {
-    std::fputs("not valid UTF-8", out_);
+    line += "not valid UTF-8";
     separator = "; ";
   }
   if (words_ != 3) {
-    std::fprintf(out_, "%sexpected first name, surname and phone number, found %lld word%s",
-                 separator, static_cast<long long>(words_), words_ == 1 ? "" : "s");
+    length = std::snprintf(text, sizeof text,
+                           "%sexpected first name, surname and phone number, found %lld word%s",
+                           separator, static_cast<long long>(words_), words_ == 1 ? "" : "s");
+    line.append(text, static_cast<std::size_t>(std::clamp(length, 0, 159)));
     separator = "; ";
   }
   if (longword_ != 0) {
-    if (longbycharacters_) {
-      std::fprintf(out_, "%sword %d is longer than %d characters, cut to its first %d", separator,
-                   longword_, wordlimit, wordlimit);
-    } else {
-      std::fprintf(out_, "%sword %d is longer than %d bytes, cut to its first %zu", separator,
-                   longword_, wordlimit, longkept_);
-    }
+    length = longbycharacters_
+                 ? std::snprintf(text, sizeof text,
+                                 "%sword %d is longer than %d characters, cut to its first %d",
+                                 separator, longword_, wordlimit, wordlimit)
+                 : std::snprintf(text, sizeof text,
+                                 "%sword %d is longer than %d bytes, cut to its first %zu",
+                                 separator, longword_, wordlimit, longkept_);
+    line.append(text, static_cast<std::size_t>(std::clamp(length, 0, 159)));
   }
-  std::fputc('\n', out_);
+  problems_.lines.push_back(std::move(line));
 }
 
 void byteclasses::store(const unsigned char* from, const unsigned char* to) {
@@ -211,7 +219,7 @@ const unsigned char* byteclasses::skipwhite(const unsigned char* p, const unsign
       if (checklines_) {
         continue;  // every line is checked here, byte by byte
       }
-      const taken run = usuallines(p, end, fields(), filled_, tables_.numpeople());
+      const taken run = usuallines(p, end, fields(), filled_, limit_);
       p += run.bytes;
       filled_ += run.records;
       line_ += run.records;

@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "bounds.h"
 #include "phonetables.h"
@@ -18,13 +20,34 @@
 
 namespace telquin {
 
+// How many problem lines are reported one by one; the others are counted.
+inline constexpr int reportlimit = 10;
+
+// The problem reports of a stretch of the list: its first reportlimit lines,
+// each without its line end, and how many lines had problems.
+struct problemlog {
+  std::vector<std::string> lines;
+  std::int64_t count = 0;
+
+  // Adds the reports of the stretch that follows.
+  void append(const problemlog& later);
+};
+
+// Where a stretch of the list begins: its first record and line number, and
+// the record it may not reach.
+struct stretchstart {
+  int record = 0;
+  int limit = std::numeric_limits<int>::max();
+  std::int64_t line = 1;
+};
+
 // The loading step's state between pieces: where the current word goes and
 // what the current line has held so far.
 class byteclasses {
  public:
-  // Fills the tables that tables writes to; path names the list in the
-  // reports, which go to out.
-  byteclasses(tablewriter tables, const char* path, std::FILE* out);
+  // Fills the tables that tables writes to from the stretch that begins at
+  // start; path names the list in the reports.
+  byteclasses(tablewriter tables, const char* path, stretchstart start = {});
 
   // Loads the bytes from p to end, which follow those fed before.
   void feed(const unsigned char* p, const unsigned char* end);
@@ -32,7 +55,11 @@ class byteclasses {
   // Ends the last line, and the report.
   void finish();
 
-  int filled() const { return filled_; }
+  // The records filled (from the stretch's first record on, below its
+  // limit), the problem reports and the words kept apart from their slots.
+  int filled() const { return filled_ - first_; }
+  const problemlog& problems() const { return problems_; }
+  const longwords& kept() const { return longwords_; }
 
  private:
   void startword();
@@ -64,7 +91,10 @@ class byteclasses {
 
   tablewriter tables_;
   const char* path_;
-  std::FILE* out_;
+  int first_;  // the stretch's first record
+  int limit_;  // the record it may not reach
+  problemlog problems_;
+  longwords longwords_;
 
   int filled_ = 0;                 // records filled
   std::int64_t line_ = 1;          // number of the line being read
@@ -74,7 +104,6 @@ class byteclasses {
   std::size_t wordlength_ = 0;     // bytes of the current word, stored or not
   char* slot_ = nullptr;           // where the current word is stored
   char surplus_[slotsize] = {};    // where words beyond the third go
-  std::int64_t problems_ = 0;      // lines with problems so far
   bool utf8_;                      // a UTF-8 list: long words cut at whole characters
   bool unicodenames_;              // with names beyond ASCII, whose initials are folded
   bool checklines_;                // a UTF-8 list with invalid bytes: check every line

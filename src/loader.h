@@ -21,4 +21,10 @@ namespace telquin {
 // NUL-terminated string without '_' or '-'.
 int read(tablewriter tables, listfile& list, const char* path, std::FILE* out);
 
+struct problemlog;
+
+// Writes the problem reports of a load on out: the lines reported one by one,
+// how many more had problems, and a blank line after them.
+void writereports(const problemlog& problems, const char* path, std::FILE* out);
+
 }  // namespace telquin

@@ -62,22 +62,30 @@ const char* phonetables::longword(const char* slot) const {
     if (slot >= tables[field] && slot < tables[field] + size) {
       const auto record = static_cast<std::uint64_t>(slot - tables[field]) / slotsize;
       const std::uint64_t key = record * 3 + field;
-      const auto found = std::lower_bound(longkeys_.begin(), longkeys_.end(), key);
-      if (found != longkeys_.end() && *found == key) {
-        return longbytes_.data() +
-               longoffsets_[static_cast<std::size_t>(found - longkeys_.begin())];
+      const auto found = std::lower_bound(long_.keys.begin(), long_.keys.end(), key);
+      if (found != long_.keys.end() && *found == key) {
+        return long_.bytes.data() +
+               long_.offsets[static_cast<std::size_t>(found - long_.keys.begin())];
       }
     }
   }
   return slot;
 }
 
-void tablewriter::keeplongword(int record, int field, const char* bytes, std::size_t length) const {
-  tables_.longkeys_.push_back(static_cast<std::uint64_t>(record) * 3 +
-                              static_cast<std::uint64_t>(field));
-  tables_.longoffsets_.push_back(static_cast<std::uint32_t>(tables_.longbytes_.size()));
-  tables_.longbytes_.insert(tables_.longbytes_.end(), bytes, bytes + length);
-  tables_.longbytes_.push_back('\0');
+void longwords::keep(int record, int field, const char* word, std::size_t length) {
+  keys.push_back(static_cast<std::uint64_t>(record) * 3 + static_cast<std::uint64_t>(field));
+  offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+  bytes.insert(bytes.end(), word, word + length);
+  bytes.push_back('\0');
+}
+
+void longwords::append(const longwords& later) {
+  const auto base = static_cast<std::uint32_t>(bytes.size());
+  keys.insert(keys.end(), later.keys.begin(), later.keys.end());
+  for (const std::uint32_t offset : later.offsets) {
+    offsets.push_back(base + offset);
+  }
+  bytes.insert(bytes.end(), later.bytes.begin(), later.bytes.end());
 }
 
 }  // namespace telquin

@@ -20,6 +20,22 @@ namespace telquin {
 // it cannot be had.
 std::unique_ptr<char[]> createtable(std::size_t bytes);
 
+// The words of a UTF-8 list that take more bytes than a slot holds, in list
+// order: the key (record * 3 + field) of each, and where its NUL-terminated
+// bytes begin. A piece of the list loaded on its own keeps its own, which
+// are added to the tables' after those of the pieces before it.
+struct longwords {
+  std::vector<std::uint64_t> keys;
+  std::vector<std::uint32_t> offsets;
+  std::vector<char> bytes;
+
+  // Keeps the length bytes at word as the whole word of a field (0 to 2) of
+  // record, which comes after every record kept so far.
+  void keep(int record, int field, const char* word, std::size_t length);
+  // Adds the words of a later piece.
+  void append(const longwords& later);
+};
+
 class phonetables {
  public:
   // Creates the tables for people records (none when it is 0 or less) of a
@@ -47,11 +63,11 @@ class phonetables {
   // of up to four bytes each), the word kept apart; its slot holds the
   // word's start, cut at a whole character, and longmark in its last byte.
   const char* word(const char* slot) const {
-    return longkeys_.empty() || slot[wordlimit] != longmark ? slot : longword(slot);
+    return long_.keys.empty() || slot[wordlimit] != longmark ? slot : longword(slot);
   }
   static constexpr char longmark = '\x01';
   // The bytes the long words take apart from the slots.
-  std::size_t longbytes() const { return longbytes_.size() + longkeys_.size() * 12; }
+  std::size_t longbytes() const { return long_.bytes.size() + long_.keys.size() * 12; }
 
  private:
   friend class tablewriter;
@@ -62,11 +78,7 @@ class phonetables {
   listencoding encoding_;
   std::unique_ptr<char[]> firstname_, surname_, phone_, initials_;
   bool created_ = false;
-  // The long words in list order: the key (record * 3 + field) of each, where
-  // its NUL-terminated bytes begin in longbytes_.
-  std::vector<std::uint64_t> longkeys_;
-  std::vector<std::uint32_t> longoffsets_;
-  std::vector<char> longbytes_;
+  longwords long_;
 };
 
 // What the loading writes through: the slots and initials of the tables,
@@ -81,9 +93,8 @@ class tablewriter {
   int numpeople() const { return tables_.numpeople_; }
   const listencoding& encoding() const { return tables_.encoding_; }
   void setfilled(int records) const { tables_.filled_ = records; }
-  // Keeps the length bytes at bytes as the whole word of a field (0 to 2) of
-  // record, which comes after every record kept so far.
-  void keeplongword(int record, int field, const char* bytes, std::size_t length) const;
+  // Adds the long words of the next piece loaded.
+  void addlongwords(const longwords& piece) const { tables_.long_.append(piece); }
 
  private:
   phonetables& tables_;
