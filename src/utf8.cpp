@@ -4,33 +4,6 @@
 #include "listbytes.h"
 
 namespace telquin {
-namespace {
-
-// The range of the first continuation byte after the lead byte c, and how
-// many continuation bytes follow it; none for a byte that leads nothing.
-struct leadrule {
-  int continuations;
-  unsigned char low;
-  unsigned char high;
-};
-leadrule ruleof(unsigned char c) {
-  switch (utf8length(c)) {
-    case 2:
-      return {1, 0x80, 0xBF};
-    case 3:
-      // E0 would be overlong below A0; ED would be a surrogate from A0.
-      return {2, static_cast<unsigned char>(c == 0xE0 ? 0xA0 : 0x80),
-              static_cast<unsigned char>(c == 0xED ? 0x9F : 0xBF)};
-    case 4:
-      // F0 would be overlong below 90; F4 would pass U+10FFFF from 90.
-      return {3, static_cast<unsigned char>(c == 0xF0 ? 0x90 : 0x80),
-              static_cast<unsigned char>(c == 0xF4 ? 0x8F : 0xBF)};
-    default:
-      return {0, 0, 0};
-  }
-}
-
-}  // namespace
 
 std::size_t encodeutf8(std::uint32_t c, unsigned char (&bytes)[4]) {
   if (c < 0x80) {
@@ -53,28 +26,6 @@ std::size_t encodeutf8(std::uint32_t c, unsigned char (&bytes)[4]) {
   bytes[2] = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
   bytes[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
   return 4;
-}
-
-utf8char decodeutf8(const unsigned char* p, const unsigned char* end) {
-  if (p >= end) {
-    return {0, 0};
-  }
-  if (*p < 0x80) {
-    return {1, *p};
-  }
-  const leadrule rule = ruleof(*p);
-  if (rule.continuations == 0 || end - p <= rule.continuations || p[1] < rule.low ||
-      p[1] > rule.high) {
-    return {0, 0};
-  }
-  std::uint32_t code = *p & (0x3Fu >> rule.continuations);
-  for (int i = 1; i <= rule.continuations; ++i) {
-    if (!iscontinuation(p[i])) {
-      return {0, 0};
-    }
-    code = code << 6 | (p[i] & 0x3Fu);
-  }
-  return {static_cast<std::size_t>(rule.continuations) + 1, code};
 }
 
 void utf8check::feed(const unsigned char* p, const unsigned char* end) {
@@ -154,6 +105,13 @@ void utf8lines::feed(const unsigned char* p, const unsigned char* end) {
       continue;
     }
     high_ = true;
+    // A whole character within the piece, as nearly all are, is checked at
+    // once; one that the piece cuts goes through the continuation bytes.
+    const utf8char whole = decodeutf8(p, end);
+    if (whole.length > 0) {
+      p += whole.length;
+      continue;
+    }
     const leadrule rule = ruleof(*p++);
     valid_ = valid_ && rule.continuations > 0;
     pending_ = rule.continuations;

@@ -36,7 +36,53 @@ struct utf8char {
   std::size_t length;
   std::uint32_t codepoint;
 };
-utf8char decodeutf8(const unsigned char* p, const unsigned char* end);
+
+// The range of the first continuation byte after the lead byte c, and how
+// many continuation bytes follow it; none for a byte that leads nothing.
+struct leadrule {
+  int continuations;
+  unsigned char low;
+  unsigned char high;
+};
+constexpr leadrule ruleof(unsigned char c) {
+  switch (utf8length(c)) {
+    case 2:
+      return {1, 0x80, 0xBF};
+    case 3:
+      // E0 would be overlong below A0; ED would be a surrogate from A0.
+      return {2, static_cast<unsigned char>(c == 0xE0 ? 0xA0 : 0x80),
+              static_cast<unsigned char>(c == 0xED ? 0x9F : 0xBF)};
+    case 4:
+      // F0 would be overlong below 90; F4 would pass U+10FFFF from 90.
+      return {3, static_cast<unsigned char>(c == 0xF0 ? 0x90 : 0x80),
+              static_cast<unsigned char>(c == 0xF4 ? 0x8F : 0xBF)};
+    default:
+      return {0, 0, 0};
+  }
+}
+
+// Inline, as the fold and the checks decode every character beyond ASCII.
+inline utf8char decodeutf8(const unsigned char* p, const unsigned char* end) {
+  if (p >= end) {
+    return {0, 0};
+  }
+  if (*p < 0x80) {
+    return {1, *p};
+  }
+  const leadrule rule = ruleof(*p);
+  if (rule.continuations == 0 || end - p <= rule.continuations || p[1] < rule.low ||
+      p[1] > rule.high) {
+    return {0, 0};
+  }
+  std::uint32_t code = *p & (0x3Fu >> rule.continuations);
+  for (int i = 1; i <= rule.continuations; ++i) {
+    if (!iscontinuation(p[i])) {
+      return {0, 0};
+    }
+    code = code << 6 | (p[i] & 0x3Fu);
+  }
+  return {static_cast<std::size_t>(rule.continuations) + 1, code};
+}
 
 // Checks bytes for valid UTF-8 as they come, in pieces that may split a
 // character.
