@@ -34,6 +34,12 @@ struct streamkind {
 };
 streamkind kindof(std::FILE* stream);
 
+// Reads up to size bytes of the regular file open as stream from offset on
+// into into, without moving the stream's own place, so that many threads
+// may read at once; how many it read.
+std::size_t readstream(std::FILE* stream, std::uint64_t offset, unsigned char* into,
+                       std::size_t size);
+
 // A stream of its own on standard input (closing it leaves standard input
 // open), or nullptr.
 std::FILE* openstandardinput();

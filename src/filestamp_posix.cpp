@@ -32,6 +32,20 @@ streamkind kindof(std::FILE* stream) {
   return kind;
 }
 
+std::size_t readstream(std::FILE* stream, std::uint64_t offset, unsigned char* into,
+                       std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t part =
+        pread(fileno(stream), into + got, size - got, static_cast<off_t>(offset + got));
+    if (part <= 0) {
+      break;
+    }
+    got += static_cast<std::size_t>(part);
+  }
+  return got;
+}
+
 std::FILE* openstandardinput() {
   const int copy = dup(STDIN_FILENO);
   std::FILE* stream = copy >= 0 ? fdopen(copy, "rb") : nullptr;

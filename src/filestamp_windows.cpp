@@ -36,6 +36,25 @@ streamkind kindof(std::FILE* stream) {
   return kind;
 }
 
+std::size_t readstream(std::FILE* stream, std::uint64_t offset, unsigned char* into,
+                       std::size_t size) {
+  const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  std::size_t got = 0;
+  while (got < size) {
+    OVERLAPPED at{};
+    const std::uint64_t from = offset + got;
+    at.Offset = static_cast<DWORD>(from & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(from >> 32);
+    DWORD part = 0;
+    const DWORD wanted = static_cast<DWORD>(size - got < 0x40000000u ? size - got : 0x40000000u);
+    if (ReadFile(file, into + got, wanted, &part, &at) == 0 || part == 0) {
+      break;
+    }
+    got += part;
+  }
+  return got;
+}
+
 std::FILE* openstandardinput() {
   const int copy = _dup(0);
   std::FILE* stream = copy >= 0 ? _fdopen(copy, "rb") : nullptr;

@@ -13,7 +13,8 @@ namespace {
 
 unsigned char piecebuffer[piecesize + pieceslack];
 
-// How many LFs the bytes from p to end hold; they are fed to check too.
+}  // namespace
+
 #if defined(TELQUIN_SSE2)
 std::int64_t countlines(const unsigned char* p, const unsigned char* end, utf8lines& check) {
   std::int64_t lines = 0;
@@ -45,8 +46,6 @@ std::int64_t countlines(const unsigned char* p, const unsigned char* end, utf8li
 }
 #endif
 
-}  // namespace
-
 listfile::~listfile() {
   if (stream_ != nullptr) {
     std::fclose(stream_);
@@ -65,6 +64,7 @@ bool listfile::open(const char* path) {
   unsigned char* first = piecebuffer;
   if (kind.regular && std::strcmp(path, "-") != 0) {
     left_ = kind.size;
+    size_ = kind.size;
     pending_ = readpiece(piecebuffer);
   } else if (!holdall()) {
     return false;
@@ -110,6 +110,33 @@ bool listfile::holdall() {
       return true;
     }
   }
+}
+
+std::uint64_t listfile::heldsize() const {
+  return heldpieces_.empty() ? 0 : (heldpieces_.size() - 1) * std::uint64_t{piecesize} + heldlast_;
+}
+
+std::size_t listfile::readheld(std::uint64_t offset, unsigned char* into, std::size_t size) const {
+  std::size_t copied = 0;
+  const std::uint64_t total = heldsize();
+  while (copied < size && offset + copied < total) {
+    const std::uint64_t at = offset + copied;
+    const auto piece = static_cast<std::size_t>(at / piecesize);
+    const auto within = static_cast<std::size_t>(at % piecesize);
+    const std::size_t length = piece + 1 == heldpieces_.size() ? heldlast_ : piecesize;
+    const std::size_t part = std::min(size - copied, length - within);
+    std::memcpy(into + copied, heldpieces_[piece].get() + within, part);
+    copied += part;
+  }
+  return copied;
+}
+
+std::size_t listfile::readat(std::uint64_t offset, unsigned char* into, std::size_t size) const {
+  if (held_) {
+    return readheld(offset, into, size);
+  }
+  const std::uint64_t left = offset < size_ ? size_ - offset : 0;
+  return readstream(stream_, offset, into, size < left ? size : static_cast<std::size_t>(left));
 }
 
 void listfile::rewind() {

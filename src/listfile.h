@@ -60,8 +60,17 @@ class listfile {
   // until the next call; false at the end of the list.
   bool next(const unsigned char** begin, const unsigned char** end);
 
-  // Whether the list began with a UTF-8 byte order mark.
+  // Whether the list began with a UTF-8 byte order mark, and how many bytes
+  // that took.
   bool hasbom() const { return skip_ > 0; }
+  std::size_t bombytes() const { return skip_; }
+
+  // The bytes of the list as they were when it was opened: its size (up to
+  // the first 0x1A or not), and up to size of them from offset on, read
+  // into into; how many there were. Many threads may read at once, each
+  // into a buffer of its own; the pieces of next are not touched.
+  std::uint64_t size() const { return held_ ? heldsize() : size_; }
+  std::size_t readat(std::uint64_t offset, unsigned char* into, std::size_t size) const;
 
  private:
   // Reads the next piece of the stream into into, within the size left of a
@@ -72,9 +81,12 @@ class listfile {
   // The piece read next and its length: the held one, or one read into the
   // shared buffer.
   unsigned char* takepiece(std::size_t* length);
+  std::uint64_t heldsize() const;
+  std::size_t readheld(std::uint64_t offset, unsigned char* into, std::size_t size) const;
 
   std::FILE* stream_ = nullptr;
   std::uint64_t left_ = 0;  // bytes of a regular file not read yet
+  std::uint64_t size_ = 0;  // bytes of a regular file when it was opened
   bool held_ = false;       // the whole list is in heldpieces_
   std::vector<std::unique_ptr<unsigned char[]>> heldpieces_;
   std::size_t heldlast_ = 0;  // bytes of the last held piece
@@ -86,6 +98,9 @@ class listfile {
   bool endless_ = false;      // not a regular file, and longer than heldlimit
   int reason_ = 0;            // errno of a failed open
 };
+
+// How many LFs the bytes from p to end hold; they are fed to check too.
+std::int64_t countlines(const unsigned char* p, const unsigned char* end, utf8lines& check);
 
 // The counting step: counts the lines of a list that is open, from its
 // start: the LFs, plus one for a last line without one; blank lines count

@@ -79,9 +79,11 @@ void longwords::keep(int record, int field, const char* word, std::size_t length
   bytes.push_back('\0');
 }
 
-void longwords::append(const longwords& later) {
+void longwords::append(const longwords& later, int shift) {
   const auto base = static_cast<std::uint32_t>(bytes.size());
-  keys.insert(keys.end(), later.keys.begin(), later.keys.end());
+  for (const std::uint64_t key : later.keys) {
+    keys.push_back(static_cast<std::uint64_t>(static_cast<std::int64_t>(key) + 3 * std::int64_t{shift}));
+  }
   for (const std::uint32_t offset : later.offsets) {
     offsets.push_back(base + offset);
   }

@@ -32,8 +32,8 @@ struct longwords {
   // Keeps the length bytes at word as the whole word of a field (0 to 2) of
   // record, which comes after every record kept so far.
   void keep(int record, int field, const char* word, std::size_t length);
-  // Adds the words of a later piece.
-  void append(const longwords& later);
+  // Adds the words of a later piece, whose records moved by shift.
+  void append(const longwords& later, int shift = 0);
 };
 
 class phonetables {
@@ -93,8 +93,11 @@ class tablewriter {
   int numpeople() const { return tables_.numpeople_; }
   const listencoding& encoding() const { return tables_.encoding_; }
   void setfilled(int records) const { tables_.filled_ = records; }
-  // Adds the long words of the next piece loaded.
-  void addlongwords(const longwords& piece) const { tables_.long_.append(piece); }
+  // Adds the long words of the next piece loaded, whose records moved by
+  // shift (down, where blank lines before them left records unused).
+  void addlongwords(const longwords& piece, int shift = 0) const {
+    tables_.long_.append(piece, shift);
+  }
 
  private:
   phonetables& tables_;

@@ -121,6 +121,12 @@ class utf8lines {
   std::int64_t validlines() const { return validlines_; }      // valid, with bytes beyond ASCII
   std::int64_t invalidlines() const { return invalidlines_; }  // not valid UTF-8
   bool beyondascii() const { return beyondascii_; }            // any byte from 0x80 up
+  // Adds the lines of a later stretch, counted on its own from a line start.
+  void add(const utf8lines& later) {
+    validlines_ += later.validlines_;
+    invalidlines_ += later.invalidlines_;
+    beyondascii_ = beyondascii_ || later.beyondascii_;
+  }
 
  private:
   void endline();
