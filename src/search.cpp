@@ -159,20 +159,63 @@ void matchpass(const phonetables& tables, char* listed, const searchtext& text, 
   }
 }
 
+// Prints the records handed to it in that order, each some records after
+// the cache lines of its three slots were asked for: the workers read the
+// names on other cores, and the name passes never read the phone, so
+// printing each record at once would wait for memory each time.
+class rowprinter {
+ public:
+  rowprinter(const passway& way, const char* phone, resultlines& results)
+      : way_(way), phone_(phone), results_(results) {}
+  void add(int record) {
+    const std::size_t at = phonetables::slotat(record);
+    prefetch(way_.first + at);
+    prefetch(way_.second + at);
+    prefetch(phone_ + at);
+    if (waiting_ == ahead) {
+      print(ring_[next_]);
+    } else {
+      ++waiting_;
+    }
+    ring_[next_] = record;
+    next_ = (next_ + 1) % ahead;
+  }
+  // Prints the records still waiting.
+  void finish() {
+    for (int i = (next_ + ahead - waiting_) % ahead; waiting_ > 0;
+         --waiting_, i = (i + 1) % ahead) {
+      print(ring_[i]);
+    }
+  }
+
+ private:
+  static constexpr int ahead = 16;
+  void print(int record) {
+    const std::size_t at = phonetables::slotat(record);
+    results_.print(way_.first + at, way_.second + at, phone_ + at);
+  }
+  const passway& way_;
+  const char* phone_;
+  resultlines& results_;
+  int ring_[ahead] = {};
+  int next_ = 0;
+  int waiting_ = 0;
+};
+
 // Prints the records whose joined name, joined the pass's way, begins with
 // the text, found by workers workers; returns whether it printed any.
 template <beginstest begins>
 bool searchpass(const phonetables& tables, char* listed, const searchtext& text, const passway& way,
                 int workers, resultlines& results) {
-  return findinorder(
+  rowprinter rows(way, tables.phone(), results);
+  const bool printed = findinorder(
       workers, tables.filled(),
       [&](int from, int to, const auto& take) {
         matchpass<begins>(tables, listed, text, way, from, to, take);
       },
-      [&](int record) {
-        const std::size_t at = phonetables::slotat(record);
-        results.print(way.first + at, way.second + at, tables.phone() + at);
-      });
+      [&rows](int record) { rows.add(record); });
+  rows.finish();
+  return printed;
 }
 
 // The empty text: every record matches forward, so none is left for the
@@ -217,15 +260,16 @@ bool numberpass(const phonetables& tables, const char* listed, const searchtext&
   if (!isnumber(text.searching, wanted)) {
     return false;
   }
-  return findinorder(
+  const passway way{tables.firstname(), tables.surname(), 0, true};
+  rowprinter rows(way, tables.phone(), results);
+  const bool printed = findinorder(
       workers, tables.filled(),
       [&](int from, int to, const auto& take) {
         matchnumbers(tables, listed, text, wanted, begins, from, to, take);
       },
-      [&](int record) {
-        const std::size_t at = phonetables::slotat(record);
-        results.print(tables.firstname() + at, tables.surname() + at, tables.phone() + at);
-      });
+      [&rows](int record) { rows.add(record); });
+  rows.finish();
+  return printed;
 }
 
 }  // namespace
