@@ -135,17 +135,17 @@ int collect(const phonetables& tables, const searchtext& text, const passway& wa
 // pass has its test inlined.
 using beginstest = bool (*)(const unsigned char*, std::size_t, const char*, const char*);
 
-// Hands to take, in record order, the records of [from, to) whose joined
+// Hands to take, in record order, the records of range whose joined
 // name, joined the pass's way, begins with the text; the forward pass marks
 // them listed, the reverse pass leaves out those marked. Each worker has a
 // range of its own, so each writes only its own records' flags.
 template <beginstest begins, typename taker>
 void matchpass(const phonetables& tables, char* listed, const searchtext& text, const passway& way,
-               int from, int to, const taker& take) {
+               workrange range, const taker& take) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
   int batch[batchsize];
-  for (int record = from; record < to;) {
-    const int collected = collect(tables, text, way, to, &record, batch);
+  for (int record = range.from; record < range.to;) {
+    const int collected = collect(tables, text, way, range.to, &record, batch);
     for (int i = 0; i < collected; ++i) {
       const std::size_t at = phonetables::slotat(batch[i]);
       if ((way.forward || listed[batch[i]] != 'y') &&
@@ -210,8 +210,8 @@ bool searchpass(const phonetables& tables, char* listed, const searchtext& text,
   rowprinter rows(way, tables.phone(), results);
   const bool printed = findinorder(
       workers, tables.filled(),
-      [&](int from, int to, const auto& take) {
-        matchpass<begins>(tables, listed, text, way, from, to, take);
+      [&](workrange range, const auto& take) {
+        matchpass<begins>(tables, listed, text, way, range, take);
       },
       [&rows](int record) { rows.add(record); });
   rows.finish();
@@ -235,15 +235,15 @@ bool printall(const phonetables& tables, char* listed, resultlines& results) {
   return filled > 0;
 }
 
-// Hands to take, in record order, the records of [from, to) whose phone
+// Hands to take, in record order, the records of range whose phone
 // holds the digits of wanted and that neither pass printed. The reverse
 // pass leaves no mark, so its match is asked again, with its test, but only
 // of the few records whose phone matches.
 template <typename taker>
 void matchnumbers(const phonetables& tables, const char* listed, const searchtext& text,
-                  const number& wanted, beginstest begins, int from, int to, const taker& take) {
+                  const number& wanted, beginstest begins, workrange range, const taker& take) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
-  for (int record = from; record < to; ++record) {
+  for (int record = range.from; record < range.to; ++record) {
     const std::size_t at = phonetables::slotat(record);
     if (listed[record] != 'y' && phoneholds(tables.phone() + at, wanted) &&
         !begins(bytes, text.namelength, tables.surname() + at, tables.firstname() + at)) {
@@ -264,8 +264,8 @@ bool numberpass(const phonetables& tables, const char* listed, const searchtext&
   rowprinter rows(way, tables.phone(), results);
   const bool printed = findinorder(
       workers, tables.filled(),
-      [&](int from, int to, const auto& take) {
-        matchnumbers(tables, listed, text, wanted, begins, from, to, take);
+      [&](workrange range, const auto& take) {
+        matchnumbers(tables, listed, text, wanted, begins, range, take);
       },
       [&rows](int record) { rows.add(record); });
   rows.finish();
@@ -294,7 +294,7 @@ bool findpeople(const phonetables& tables, listedflags& flags, const char* typed
   if (text.namelength == 0) {
     return printall(tables, listed, results);
   }
-  const int count = workersfor(workers, tables.filled());
+  const int count = workersfor(tables.filled(), workers);
   const auto pass = unicodenames ? searchpass<foldedbegins> : searchpass<joinedbegins>;
   const bool forward =
       pass(tables, listed, text, {tables.firstname(), tables.surname(), 0, true}, count, results);

@@ -8,12 +8,7 @@
 
 namespace telquin {
 
-int workersfor(int requested, std::int64_t records) {
-  if (requested >= 1) {
-    return requested;
-  }
-  return records < smalllist ? 1 : availablecores();
-}
+int workersfor(std::int64_t records) { return records < smalllist ? 1 : availablecores(); }
 
 namespace {
 

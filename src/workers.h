@@ -24,10 +24,15 @@ inline constexpr std::int64_t smalllist = 20000;
 // mask); at least 1.
 int availablecores();
 
-// How many workers a task over records records gets: requested when it is
-// 1 or more (a count given wins, whatever the list's size); else 1 for a
-// small list and the available cores for a larger one.
-int workersfor(int requested, std::int64_t records);
+// How many workers a task over records records gets when no count is
+// given (a count given, 1 or more, wins whatever the list's size, and its
+// caller takes it first): 1 for a small list, else the available cores.
+int workersfor(std::int64_t records);
+
+// The worker count of a task: given when it is 1 or more, else the rule's.
+inline int workersfor(std::int64_t records, int given) {
+  return given >= 1 ? given : workersfor(records);
+}
 
 // A worker count as TELQUIN_THREADS gives it. count is 0 (decide by the
 // rule) for no value or an empty one; problem is empty unless the text is
@@ -51,8 +56,14 @@ inline int sharestart(int worker, int count, int items) {
   return static_cast<int>(static_cast<std::int64_t>(items) * worker / count);
 }
 
+// The items [from, to) that one worker looks at.
+struct workrange {
+  int from;
+  int to;
+};
+
 // Finds items among items items in parallel and uses them in order:
-// find(from, to, take) looks at the items [from, to) and calls take(item)
+// find(range, take) looks at the items of range and calls take(item)
 // for each one it finds, in increasing order; then use(item) is called on
 // the calling thread for every item found, in increasing order, as if one
 // worker had found them all. Each worker collects its finds in a vector of
@@ -62,7 +73,7 @@ template <typename finder, typename user>
 bool findinorder(int count, int items, const finder& find, const user& use) {
   bool found = false;
   if (count <= 1) {
-    find(0, items, [&](int item) {
+    find(workrange{0, items}, [&](int item) {
       use(item);
       found = true;
     });
@@ -71,7 +82,7 @@ bool findinorder(int count, int items, const finder& find, const user& use) {
   std::vector<std::vector<int>> finds(static_cast<std::size_t>(count));
   runonworkers(count, [&](int worker) {
     std::vector<int>& mine = finds[static_cast<std::size_t>(worker)];
-    find(sharestart(worker, count, items), sharestart(worker + 1, count, items),
+    find(workrange{sharestart(worker, count, items), sharestart(worker + 1, count, items)},
          [&mine](int item) { mine.push_back(item); });
   });
   for (const std::vector<int>& share : finds) {

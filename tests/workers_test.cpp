@@ -34,7 +34,7 @@ TEST(workersfor, agivencountwinsandsmalllistsgetone) {
       {256, 20000, 256},
   };
   for (const rulecase& c : cases) {
-    EXPECT_EQ(workersfor(c.requested, c.records), c.expected)
+    EXPECT_EQ(workersfor(c.records, c.requested), c.expected)
         << c.requested << " asked for, " << c.records << " records";
   }
 }
@@ -100,8 +100,8 @@ TEST(findinorder, usesthefindsofallworkersinorder) {
       std::atomic<int> looked{0};
       const bool found = findinorder(
           count, items,
-          [&](int from, int to, const auto& take) {
-            for (int item = from; item < to; ++item) {
+          [&](workrange range, const auto& take) {
+            for (int item = range.from; item < range.to; ++item) {
               ++looked;
               if (item % 3 == 0 || item == items - 1) {
                 take(item);
