@@ -18,7 +18,7 @@ inline constexpr int workerlimit = 256;
 // Lists of fewer records than this are worked on by the calling thread
 // alone: starting the threads costs more than sharing out the work saves
 // (bench/README.md has the figures).
-inline constexpr std::int64_t smalllist = 20000;
+inline constexpr std::int64_t smalllist = 200000;
 
 // The cores the process may run on, as nproc reports them (the affinity
 // mask); at least 1.

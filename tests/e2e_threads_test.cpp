@@ -7,8 +7,8 @@
 
 namespace {
 
-// Above the size from which the program itself shares a search out, so
-// that a run without TELQUIN_THREADS uses every core too.
+// Enough people for every worker's range to hold rows of both passes;
+// without TELQUIN_THREADS (or with 0) the program searches them with one.
 constexpr int people = 30000;
 
 struct person {

@@ -24,14 +24,14 @@ TEST(workersfor, agivencountwinsandsmalllistsgetone) {
   const rulecase cases[] = {
       {0, 0, 1},
       {0, 12, 1},
-      {0, 19999, 1},
-      {0, 20000, cores},
+      {0, 199999, 1},
+      {0, 200000, cores},
       {0, 10000000, cores},
       {-1, 10000000, cores},
       {3, 12, 3},
       {7, 0, 7},
       {1, 10000000, 1},
-      {256, 20000, 256},
+      {256, 200000, 256},
   };
   for (const rulecase& c : cases) {
     EXPECT_EQ(workersfor(c.records, c.requested), c.expected)
