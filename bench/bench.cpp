@@ -35,6 +35,7 @@
 #include "phonetables.h"
 #include "plainsearch.h"
 #include "search.h"
+#include "workers.h"
 
 namespace telquin::bench {
 namespace {
@@ -258,18 +259,48 @@ void searchplain(benchmark::State& state, const char* text) {
   }
 }
 
-// The floor of a search: one pass over the first bytes of the two name
-// tables, which any scan that looks at every record must make.
-void searchfloor(benchmark::State& state) {
-  const phonetables& list = *fasttables(state.range(0)).tables;
-  const std::size_t end = phonetables::slotat(list.numpeople());
+// The worker counts of the search to a pipe: one, four and every core (0
+// stands for all of them, as availablecores counts them).
+constexpr int allcores = 0;
+int workercount(int workers) { return workers == allcores ? availablecores() : workers; }
+
+// The dialogue's search for "sm" on workers workers, its output to a pipe
+// that another process drains, as when telquin's output goes to a pager.
+void searchpipe(benchmark::State& state, int workers) {
+  searchable& list = fasttables(state.range(0));
+  typedline line("sm");
+  std::FILE* out = popen("cat >/dev/null", "w");
+  if (out == nullptr) {
+    state.SkipWithError("no pipe");
+    return;
+  }
   for (auto _ : state) {
-    unsigned sum = 0;
-    for (std::size_t at = 0; at < end; at += slotsize) {
-      sum += static_cast<unsigned char>(list.firstname()[at]) ^
-             static_cast<unsigned char>(list.surname()[at]);
-    }
-    benchmark::DoNotOptimize(sum);
+    mysearch(*list.tables, *list.flags, line.again(), out, workercount(workers));
+    std::fflush(out);
+  }
+  pclose(out);
+}
+
+// The floor of a search: one pass over the first bytes of the two name
+// tables, which any scan that looks at every record must make, shared out
+// among workers workers as the search shares its passes.
+void searchfloor(benchmark::State& state, int workers) {
+  const phonetables& list = *fasttables(state.range(0)).tables;
+  const int count = workercount(workers);
+  const int records = list.numpeople();
+  for (auto _ : state) {
+    std::vector<unsigned> sums(static_cast<std::size_t>(count));
+    runonworkers(count, [&](int worker) {
+      unsigned sum = 0;
+      const std::size_t end = phonetables::slotat(sharestart(worker + 1, count, records));
+      for (std::size_t at = phonetables::slotat(sharestart(worker, count, records)); at < end;
+           at += slotsize) {
+        sum += static_cast<unsigned char>(list.firstname()[at]) ^
+               static_cast<unsigned char>(list.surname()[at]);
+      }
+      sums[static_cast<std::size_t>(worker)] = sum;
+    });
+    benchmark::DoNotOptimize(sums.data());
   }
 }
 
@@ -416,6 +447,9 @@ void printtable(const collector& figures, const std::vector<std::int64_t>& sizes
       {"search \"ΣΟ\"", "search_greek", "search_floor"},
       {"search \"\", all to a file", "search_all", "search_all/floor"},
       {"search \"555 01\", names and numbers", "search_number", "search_floor"},
+      {"search \"sm\" to a pipe, 1 worker", "search_sm_pipe/w1", "search_floor"},
+      {"search \"sm\" to a pipe, 4 workers", "search_sm_pipe/w4", "search_floor/w4"},
+      {"search \"sm\" to a pipe, all workers", "search_sm_pipe/wall", "search_floor/wall"},
   };
   std::printf(
       "\n| people | measure | fast ms | plain ms | floor ms | plain / fast | fast / floor |\n");
@@ -424,7 +458,10 @@ void printtable(const collector& figures, const std::vector<std::int64_t>& sizes
     const std::string size = "/" + std::to_string(people);
     const auto median = [&](const std::string& name) { return medianof(figures, name + size); };
     for (const row& line : rows) {
-      const double fast = median(std::string(line.measure) + "/fast");
+      // A measure with its own variant (a worker count) has no "/fast".
+      const std::string measure = line.measure;
+      const double fast =
+          median(measure.find('/') == std::string::npos ? measure + "/fast" : measure);
       const double plainms = median(std::string(line.measure) + "/plain");
       const double floorms = median(line.floor);
       std::printf("| %lld | %s | %.2f | %.2f | %.2f | %.1f | %.2f |\n",
@@ -506,7 +543,12 @@ int main(int argc, char** argv) {
     add("startup/plain", startupplain);
     add("startup/floor", [](benchmark::State& state) { startupfloor(state, true); });
     add("startup/floor4k", [](benchmark::State& state) { startupfloor(state, false); });
-    add("search_floor", searchfloor);
+    add("search_floor", [](benchmark::State& state) { searchfloor(state, 1); });
+    add("search_floor/w4", [](benchmark::State& state) { searchfloor(state, 4); });
+    add("search_floor/wall", [](benchmark::State& state) { searchfloor(state, allcores); });
+    add("search_sm_pipe/w1", [](benchmark::State& state) { searchpipe(state, 1); });
+    add("search_sm_pipe/w4", [](benchmark::State& state) { searchpipe(state, 4); });
+    add("search_sm_pipe/wall", [](benchmark::State& state) { searchpipe(state, allcores); });
     add("search_sm/fast", [](benchmark::State& state) { searchfast(state, "sm"); });
     add("search_sm/plain", [](benchmark::State& state) { searchplain(state, "sm"); });
     add("search_nomatch/fast", [](benchmark::State& state) { searchfast(state, "sx"); });

@@ -1,4 +1,5 @@
-// libFuzzer entry point: any bytes as the lines typed at the searches over a small fixed list.
+// libFuzzer entry point: any bytes as the lines typed at the searches over a small fixed list,
+// each with 1, 2, 3 and 7 workers.
 // A difference from the plain method or a broken table is a finding.
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // libFuzzer entry point: any bytes as the lines typed at the searches over a
-// small fixed UTF-8 list of names in several scripts and forms. Each search
-// must print what the plain method on utf8proc (plainunicode.h)
-// prints; a difference is a finding. Lines of 80 bytes or more, at which the
-// program ends, are left out.
+// small fixed UTF-8 list of names in several scripts and forms. Each search,
+// with 1, 2, 3 and 7 workers, must print what the plain method on utf8proc
+// (plainunicode.h) prints; a difference is a finding. Lines of 80 bytes or
+// more, at which the program ends, are left out.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -98,15 +98,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.size() >= 80) {
       continue;
     }
-    fuzz::source in(typed + "\n");
-    fuzz::sink out;
-    mysearch(tables, flags, in.stream(), out.stream());
     const std::string expected = plainunicode::search(fuzz::fixture(), line);
-    if (out.text() != expected) {
-      std::fprintf(stderr,
-                   "fuzz_unicode: typed \"%s\" printed\n%s\nwhere the plain method prints\n%s\n",
-                   line.c_str(), out.text().c_str(), expected.c_str());
-      std::abort();
+    for (const int workers : {1, 2, 3, 7}) {
+      fuzz::source in(typed + "\n");
+      fuzz::sink out;
+      mysearch(tables, flags, in.stream(), out.stream(), workers);
+      if (out.text() != expected) {
+        std::fprintf(stderr,
+                     "fuzz_unicode: typed \"%s\" with %d workers printed\n%s\nwhere the plain "
+                     "method prints\n%s\n",
+                     line.c_str(), workers, out.text().c_str(), expected.c_str());
+        std::abort();
+      }
     }
   }
   return 0;

@@ -24,8 +24,10 @@ namespace telquin {
 class activelist {
  public:
   // named: the path came from the command line or the environment, so
-  // messages name it and give the system's reason.
-  activelist(std::string path, bool named) : path_(std::move(path)), named_(named) {}
+  // messages name it and give the system's reason. workers: the worker
+  // count given for the work on this list (TELQUIN_THREADS), 0 for none.
+  activelist(std::string path, bool named, int workers = 0)
+      : path_(std::move(path)), named_(named), workers_(workers) {}
 
   // Loads the list into fresh tables and switches over to them when that has
   // finished, and the console to UTF-8 for a UTF-8 list. Problem reports go
@@ -48,6 +50,9 @@ class activelist {
   bool hastables() const { return tables_ != nullptr; }
 
   const std::string& path() const { return path_; }
+  // The worker count given for the load and the searches, 0 to let the
+  // worker rule decide by the list's size.
+  int workers() const { return workers_; }
   // Why the last load found the list unreadable: the system's reason, or
   // that it never ended.
   std::string whyunreadable() const;
@@ -70,6 +75,7 @@ class activelist {
 
   std::string path_;
   bool named_;
+  int workers_;
   std::unique_ptr<phonetables> tables_;
   std::unique_ptr<listedflags> flags_;
   filestamp loadedstamp_;    // the file as the load of the tables in use found it

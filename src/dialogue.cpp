@@ -10,7 +10,8 @@
 
 namespace telquin {
 
-roundend mysearch(const phonetables& tables, listedflags& flags, std::FILE* in, std::FILE* out) {
+roundend mysearch(const phonetables& tables, listedflags& flags, std::FILE* in, std::FILE* out,
+                  int workers) {
   flags.unlistall(tables.filled());
   char line[typedlimit + 1];
   std::size_t length = 0;
@@ -35,7 +36,7 @@ roundend mysearch(const phonetables& tables, listedflags& flags, std::FILE* in, 
     std::fputs("Search string too long!  Re-start the program and stop messing around!\n\n", out);
     return roundend::toolong;
   }
-  if (!findpeople(tables, flags, line, out)) {
+  if (!findpeople(tables, flags, line, out, workers)) {
     std::fputs("** No matches **", out);
   }
   return roundend::searched;

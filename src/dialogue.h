@@ -24,9 +24,9 @@ enum class roundend {
 // whose folded "first surname" begins with it, then every other record whose
 // "surname first" does, or "** No matches **". flags are reset before the
 // line is read, so that a round that ends with the input leaves none of the
-// search before it.
+// search before it. workers is findpeople's worker count (0: by the rule).
 roundend mysearch(const phonetables& tables, listedflags& flags, std::FILE* in = stdin,
-                  std::FILE* out = stdout);
+                  std::FILE* out = stdout, int workers = 0);
 
 // What the key after a search asks for.
 enum class nextstep {

@@ -14,6 +14,7 @@
 #include "flushed.h"
 #include "options.h"
 #include "search.h"
+#include "workers.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ int dialogue(telquin::activelist& list) {
 
   for (;;) {
     telquin::reloadifchanged(list, stdout);
-    switch (telquin::mysearch(list.tables(), list.flags(), in)) {
+    switch (telquin::mysearch(list.tables(), list.flags(), in, stdout, list.workers())) {
       case roundend::searched:
         break;
       case roundend::endofinput:
@@ -111,7 +112,8 @@ int lookup(telquin::activelist& list, const std::string& text) {
       std::fprintf(stderr, "%s\n", memorytext);
       return telquin::errorstatus;
   }
-  const bool found = telquin::findpeople(list.tables(), list.flags(), text.c_str(), stdout);
+  const bool found =
+      telquin::findpeople(list.tables(), list.flags(), text.c_str(), stdout, list.workers());
   if (!telquin::flushed(stdout)) {
     return outputlost(telquin::errorstatus);
   }
@@ -122,9 +124,6 @@ int lookup(telquin::activelist& list, const std::string& text) {
 
 int main(int argc, char** argv) {
   const telquin::invocation call = telquin::parseoptions(argc, argv, std::getenv("TELQUIN_LIST"));
-  // Static, so that the tables stay reachable until the end of the process
-  // and a leak checker does not report them after main returns.
-  static telquin::activelist list(call.list, call.named);
   switch (call.what) {
     case telquin::mode::help:
       telquin::printusage(stdout);
@@ -137,9 +136,18 @@ int main(int argc, char** argv) {
       telquin::printusage(stderr);
       return telquin::errorstatus;
     case telquin::mode::lookup:
-      return lookup(list, call.searchtext);
     case telquin::mode::interactive:
       break;
   }
-  return dialogue(list);
+  // Only for the modes that work on a list: --help and --version still
+  // answer with a bad value.
+  const telquin::workerchoice workers = telquin::parseworkercount(std::getenv("TELQUIN_THREADS"));
+  if (!workers.problem.empty()) {
+    std::fprintf(stderr, "telquin: %s\n", workers.problem.c_str());
+    return telquin::errorstatus;
+  }
+  // Static, so that the tables stay reachable until the end of the process
+  // and a leak checker does not report them after main returns.
+  static telquin::activelist list(call.list, call.named, workers.count);
+  return call.what == telquin::mode::lookup ? lookup(list, call.searchtext) : dialogue(list);
 }

@@ -3,7 +3,8 @@
 // nothing is copied per record; a record whose first two bytes differ
 // (nearly all of them) is dismissed from the initials table without touching
 // its slots. A text that is a number adds a third pass, over every phone
-// slot, which no initials can shorten.
+// slot, which no initials can shorten. Each pass shares the records out
+// among the workers, and prints what they found in record order.
 #include "search.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "text.h"
 #include "unicode.h"
 #include "utf8.h"
+#include "workers.h"
 
 namespace telquin {
 namespace {
@@ -118,16 +120,16 @@ struct passway {
 // How many records a pass collects before it looks at their names.
 constexpr int batchsize = 32;
 
-// Collects in batch, in record order from *record on, up to batchsize records
-// whose initials agree with the text's, asks for the first bytes of their two
-// names, and moves *record past them; returns how many it found. The names
-// are then compared after their cache lines have had time to arrive, instead
-// of one cache miss at a time.
-int collect(const phonetables& tables, const searchtext& text, const passway& way, int* record,
-            int* batch) {
+// Collects in batch, in record order from *record up to end, up to batchsize
+// records whose initials agree with the text's, asks for the first bytes of
+// their two names, and moves *record past them; returns how many it found.
+// The names are then compared after their cache lines have had time to
+// arrive, instead of one cache miss at a time.
+int collect(const phonetables& tables, const searchtext& text, const passway& way, int end,
+            int* record, int* batch) {
   const auto* initials = reinterpret_cast<const unsigned char*>(tables.initials());
   int collected = 0;
-  for (; *record < tables.filled() && collected < batchsize; ++*record) {
+  for (; *record < end && collected < batchsize; ++*record) {
     if (((initials[phonetables::initialsat(*record) + way.side] ^ text.wanted) & text.decided) ==
         0) {
       const std::size_t at = phonetables::slotat(*record);
@@ -144,30 +146,90 @@ int collect(const phonetables& tables, const searchtext& text, const passway& wa
 // pass has its test inlined.
 using beginstest = bool (*)(const unsigned char*, std::size_t, const char*, const char*);
 
-// Prints the records whose joined name, joined the pass's way, begins with
-// the text; returns whether it printed any.
-template <beginstest begins>
-bool searchpass(const phonetables& tables, char* listed, const searchtext& text, const passway& way,
-                resultlines& results) {
+// Hands to take, in record order, the records of range whose joined
+// name, joined the pass's way, begins with the text; the forward pass marks
+// them listed, the reverse pass leaves out those marked. Each worker has a
+// range of its own, so each writes only its own records' flags.
+template <beginstest begins, typename taker>
+void matchpass(const phonetables& tables, char* listed, const searchtext& text, const passway& way,
+               workrange range, const taker& take) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
-  bool printed = false;
   int batch[batchsize];
-  for (int record = 0; record < tables.filled();) {
-    const int collected = collect(tables, text, way, &record, batch);
+  for (int record = range.from; record < range.to;) {
+    const int collected = collect(tables, text, way, range.to, &record, batch);
     for (int i = 0; i < collected; ++i) {
       const std::size_t at = phonetables::slotat(batch[i]);
       const char* const first = tables.word(way.first + at);
       const char* const second = tables.word(way.second + at);
       if ((way.forward || listed[batch[i]] != 'y') &&
           begins(bytes, text.namelength, first, second)) {
-        results.print(first, second, tables.word(tables.phone() + at));
-        printed = true;
         if (way.forward) {
           listed[batch[i]] = 'y';
         }
+        take(batch[i]);
       }
     }
   }
+}
+
+// Prints the records handed to it in that order, each some records after
+// the cache lines of its three slots were asked for: the workers read the
+// names on other cores, and the name passes never read the phone, so
+// printing each record at once would wait for memory each time.
+class rowprinter {
+ public:
+  rowprinter(const phonetables& tables, const passway& way, const char* phone, resultlines& results)
+      : tables_(tables), way_(way), phone_(phone), results_(results) {}
+  void add(int record) {
+    const std::size_t at = phonetables::slotat(record);
+    prefetch(way_.first + at);
+    prefetch(way_.second + at);
+    prefetch(phone_ + at);
+    if (waiting_ == ahead) {
+      print(ring_[next_]);
+    } else {
+      ++waiting_;
+    }
+    ring_[next_] = record;
+    next_ = (next_ + 1) % ahead;
+  }
+  // Prints the records still waiting.
+  void finish() {
+    for (int i = (next_ + ahead - waiting_) % ahead; waiting_ > 0;
+         --waiting_, i = (i + 1) % ahead) {
+      print(ring_[i]);
+    }
+  }
+
+ private:
+  static constexpr int ahead = 16;
+  void print(int record) {
+    const std::size_t at = phonetables::slotat(record);
+    results_.print(tables_.word(way_.first + at), tables_.word(way_.second + at),
+                   tables_.word(phone_ + at));
+  }
+  const phonetables& tables_;
+  const passway& way_;
+  const char* phone_;
+  resultlines& results_;
+  int ring_[ahead] = {};
+  int next_ = 0;
+  int waiting_ = 0;
+};
+
+// Prints the records whose joined name, joined the pass's way, begins with
+// the text, found by workers workers; returns whether it printed any.
+template <beginstest begins>
+bool searchpass(const phonetables& tables, char* listed, const searchtext& text, const passway& way,
+                int workers, resultlines& results) {
+  rowprinter rows(tables, way, tables.phone(), results);
+  const bool printed = findinorder(
+      workers, tables.filled(),
+      [&](workrange range, const auto& take) {
+        matchpass<begins>(tables, listed, text, way, range, take);
+      },
+      [&rows](int record) { rows.add(record); });
+  rows.finish();
   return printed;
 }
 
@@ -188,29 +250,41 @@ bool printall(const phonetables& tables, char* listed, resultlines& results) {
   return filled > 0;
 }
 
+// Hands to take, in record order, the records of range whose phone
+// holds the digits of wanted and that neither pass printed. The reverse
+// pass leaves no mark, so its match is asked again, with its test, but only
+// of the few records whose phone matches.
+template <typename taker>
+void matchnumbers(const phonetables& tables, const char* listed, const searchtext& text,
+                  const number& wanted, beginstest begins, workrange range, const taker& take) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
+  for (int record = range.from; record < range.to; ++record) {
+    const std::size_t at = phonetables::slotat(record);
+    if (listed[record] != 'y' && phoneholds(tables.word(tables.phone() + at), wanted) &&
+        !begins(bytes, text.namelength, tables.word(tables.surname() + at),
+                tables.word(tables.firstname() + at))) {
+      take(record);
+    }
+  }
+}
+
 // After the two passes, for a text that is a number: prints, first name
-// first, the records whose phone holds its digits and that neither pass
-// printed. The reverse pass leaves no mark, so its match is asked again,
-// with its test, but only of the few records whose phone matches.
+// first, the records matchnumbers finds, with workers workers.
 bool numberpass(const phonetables& tables, const char* listed, const searchtext& text,
-                beginstest begins, resultlines& results) {
+                beginstest begins, int workers, resultlines& results) {
   number wanted{};
   if (!isnumber(text.searching, wanted)) {
     return false;
   }
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
-  bool printed = false;
-  for (int record = 0; record < tables.filled(); ++record) {
-    const std::size_t at = phonetables::slotat(record);
-    const char* const first = tables.word(tables.firstname() + at);
-    const char* const second = tables.word(tables.surname() + at);
-    const char* const phone = tables.word(tables.phone() + at);
-    if (listed[record] != 'y' && phoneholds(phone, wanted) &&
-        !begins(bytes, text.namelength, second, first)) {
-      results.print(first, second, phone);
-      printed = true;
-    }
-  }
+  const passway way{tables.firstname(), tables.surname(), 0, true};
+  rowprinter rows(tables, way, tables.phone(), results);
+  const bool printed = findinorder(
+      workers, tables.filled(),
+      [&](workrange range, const auto& take) {
+        matchnumbers(tables, listed, text, wanted, begins, range, take);
+      },
+      [&rows](int record) { rows.add(record); });
+  rows.finish();
   return printed;
 }
 
@@ -225,7 +299,8 @@ void listedflags::unlistall(int records) {
   }
 }
 
-bool findpeople(const phonetables& tables, listedflags& flags, const char* typed, std::FILE* out) {
+bool findpeople(const phonetables& tables, listedflags& flags, const char* typed, std::FILE* out,
+                int workers) {
   flags.unlistall(tables.filled());
   char* const listed = flags.listed();
   searchtext text{};
@@ -235,13 +310,14 @@ bool findpeople(const phonetables& tables, listedflags& flags, const char* typed
   if (text.namelength == 0) {
     return printall(tables, listed, results);
   }
+  const int count = workersfor(tables.filled(), workers);
   const auto pass = unicodenames ? searchpass<foldedbegins> : searchpass<joinedbegins>;
   const bool forward =
-      pass(tables, listed, text, {tables.firstname(), tables.surname(), 0, true}, results);
+      pass(tables, listed, text, {tables.firstname(), tables.surname(), 0, true}, count, results);
   const bool reverse =
-      pass(tables, listed, text, {tables.surname(), tables.firstname(), 1, false}, results);
+      pass(tables, listed, text, {tables.surname(), tables.firstname(), 1, false}, count, results);
   const bool number =
-      numberpass(tables, listed, text, unicodenames ? foldedbegins : joinedbegins, results);
+      numberpass(tables, listed, text, unicodenames ? foldedbegins : joinedbegins, count, results);
   return forward || reverse || number;
 }
 

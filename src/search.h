@@ -37,9 +37,11 @@ class listedflags {
 // used), folded and cleaned here: prints on out the result lines of the
 // forward and the reverse pass, then those of the number lookup, and
 // returns whether it printed any. flags must have room for the tables'
-// records. Writes no no-match text.
+// records. Writes no no-match text. The passes run on workers workers, or
+// on as many as the worker rule gives for the tables when it is 0; the
+// lines are the same whatever the count.
 bool findpeople(const phonetables& tables, listedflags& flags, const char* typed,
-                std::FILE* out = stdout);
+                std::FILE* out = stdout, int workers = 0);
 
 // What Tab at the search prompt offers for a typed text: the names that a
 // search for it finds by name (the number lookup plays no part), in the

@@ -1,6 +1,7 @@
 // The fast loading and search against the plain method: seeded random lists
 // and search texts, and for each the whole output of telquin::read and
-// telquin::mysearch must be byte for byte what the plain method writes.
+// telquin::mysearch must be byte for byte what the plain method writes,
+// whatever the number of workers that share out the search.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -184,10 +185,17 @@ void loadboth(const std::string& path, searchedtables& fast, searchedtables& ref
   plain::read(tablewriter(reference.tables), path.c_str(), plainout);
 }
 
-// One search over each, each reading its own input stream.
+// The worker counts a search is run with: one, and counts that put the
+// borders between the workers' ranges at many places of a small list (7
+// workers leave some of them no record at all in the smallest lists).
+constexpr int workercounts[] = {1, 2, 3, 7};
+
+// One search over each, each reading its own input stream, the fast one on
+// workers workers.
 void searchboth(searchedtables& fast, searchedtables& reference, std::FILE* fastin,
-                std::FILE* plainin, std::FILE* fastout, std::FILE* plainout) {
-  const bool fastgoeson = mysearch(fast.tables, fast.flags, fastin, fastout) == roundend::searched;
+                std::FILE* plainin, std::FILE* fastout, std::FILE* plainout, int workers) {
+  const bool fastgoeson =
+      mysearch(fast.tables, fast.flags, fastin, fastout, workers) == roundend::searched;
   const bool plaingoeson =
       plain::mysearch(reference.tables, reference.flags.listed(), plainin, plainout);
   EXPECT_EQ(fastgoeson, plaingoeson) << "whether the input has ended";
@@ -255,17 +263,20 @@ TEST_P(DifferentialTest, LoadAndSearchPrintWhatThePlainMethodPrints) {
   for (int search = 0; search < param.searches; ++search) {
     const std::string line = searchline(random, joinednames);
     const std::string typed = line + (random.chance(10) ? "\r\n" : random.chance(5) ? "" : "\n");
-    std::FILE* fastin = streamof(typed);
-    std::FILE* plainin = streamof(typed);
-    fastout = std::tmpfile();
-    plainout = std::tmpfile();
-    ASSERT_TRUE(fastin && plainin && fastout && plainout);
-    searchboth(fast, reference, fastin, plainin, fastout, plainout);
-    std::fclose(fastin);
-    std::fclose(plainin);
-    ASSERT_EQ(contentsof(fastout), contentsof(plainout))
-        << "seed " << param.seed << ", search " << search << ", typed \"" << line << "\"";
-    ASSERT_EQ(fast.listed(), reference.listed());
+    for (const int workers : workercounts) {
+      std::FILE* fastin = streamof(typed);
+      std::FILE* plainin = streamof(typed);
+      fastout = std::tmpfile();
+      plainout = std::tmpfile();
+      ASSERT_TRUE(fastin && plainin && fastout && plainout);
+      searchboth(fast, reference, fastin, plainin, fastout, plainout, workers);
+      std::fclose(fastin);
+      std::fclose(plainin);
+      ASSERT_EQ(contentsof(fastout), contentsof(plainout))
+          << "seed " << param.seed << ", search " << search << ", typed \"" << line << "\", "
+          << workers << " workers";
+      ASSERT_EQ(fast.listed(), reference.listed()) << workers << " workers";
+    }
   }
 }
 
@@ -283,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Several searches on one input stream: each takes exactly its own line, CR LF
 // line ends and a last line without LF included, and every search after the
-// end of input finds it ended.
+// end of input finds it ended; each search with the next worker count.
 TEST(DifferentialStreamTest, SearchesShareOneInputLikeThePlainMethod) {
   randomstream random(99);
   const std::string path = ::testing::TempDir() + "telquin_differential_stream.txt";
@@ -307,7 +318,7 @@ TEST(DifferentialStreamTest, SearchesShareOneInputLikeThePlainMethod) {
   std::FILE* plainin = streamof(typed);
   ASSERT_TRUE(fastin && plainin);
   for (int search = 0; search < 8; ++search) {
-    searchboth(fast, reference, fastin, plainin, fastout, plainout);
+    searchboth(fast, reference, fastin, plainin, fastout, plainout, workercounts[search % 4]);
   }
   std::fclose(fastin);
   std::fclose(plainin);

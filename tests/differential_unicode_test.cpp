@@ -1,7 +1,7 @@
 // The loading and search of UTF-8 lists against the plain method on utf8proc
 // (plainunicode.h): seeded random lists of names in several scripts and
-// forms, the fields as loaded, and for each search the whole output. Built
-// where utf8proc is installed.
+// forms, the fields as loaded, and for each search the whole output, with
+// 1, 2, 3 and 7 workers. Built where utf8proc is installed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -123,6 +123,25 @@ std::string stored(const std::string& word) {
   return plainunicode::cleaned(word.substr(0, cut));
 }
 
+// What one search for typed prints over tables, on workers workers.
+std::string searched(const phonetables& tables, listedflags& flags, const std::string& typed,
+                     int workers) {
+  std::FILE* in = std::tmpfile();
+  std::fputs((typed + "\n").c_str(), in);
+  std::rewind(in);
+  std::FILE* out = std::tmpfile();
+  mysearch(tables, flags, in, out, workers);
+  std::fclose(in);
+  std::string printed;
+  std::rewind(out);
+  char chunk[4096];
+  while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, out)) {
+    printed.append(chunk, got);
+  }
+  std::fclose(out);
+  return printed;
+}
+
 class unicodedifferential : public testing::listdirectory,
                             public ::testing::WithParamInterface<std::uint64_t> {};
 
@@ -185,20 +204,11 @@ TEST_P(unicodedifferential, searchesprintwhattheplainmethodprints) {
     if (!typed.empty() && (static_cast<unsigned char>(typed.back()) & 0x80) != 0) {
       typed.pop_back();  // the lead byte left alone
     }
-    std::FILE* in = std::tmpfile();
-    std::fputs((typed + "\n").c_str(), in);
-    std::rewind(in);
-    std::FILE* out = std::tmpfile();
-    mysearch(tables, flags, in, out);
-    std::fclose(in);
-    std::string printed;
-    std::rewind(out);
-    char chunk[4096];
-    while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, out)) {
-      printed.append(chunk, got);
+    const std::string expected = plainunicode::search(people, typed);
+    for (const int workers : {1, 2, 3, 7}) {
+      ASSERT_EQ(searched(tables, flags, typed, workers), expected)
+          << "typed \"" << typed << "\", " << workers << " workers";
     }
-    std::fclose(out);
-    ASSERT_EQ(printed, plainunicode::search(people, typed)) << "typed \"" << typed << "\"";
   }
 }
 

@@ -229,8 +229,8 @@ inline std::string checkload(const char* path, phonetables& tables, int* loaded,
 // One search by the program; exited tells whether the program would end
 // after it at a line too long, the result whether it would go on.
 inline bool searchonce(const phonetables& tables, listedflags& flags, std::FILE* in, std::FILE* out,
-                       bool* exited) {
-  const roundend ended = mysearch(tables, flags, in, out);
+                       int workers, bool* exited) {
+  const roundend ended = mysearch(tables, flags, in, out, workers);
   *exited = ended == roundend::toolong;
   return ended == roundend::searched;
 }
@@ -252,9 +252,11 @@ inline std::string endproblem(int search, bool exited, bool toolong, bool goeson
 // Runs searches over the filled records of tables, each reading the next
 // line of input, with the plain method on its own copy of the input and then
 // with the program, until the input has ended (and one search more, which
-// finds it ended and ends the program) or searches have run. Compares what
-// each search writes, how it ends and which records it marks as listed.
-inline outcome checksearches(const phonetables& tables, const std::string& input, int searches) {
+// finds it ended and ends the program) or searches have run, the program's
+// on workers workers. Compares what each search writes, how it ends and
+// which records it marks as listed.
+inline outcome checksearcheson(const phonetables& tables, const std::string& input, int searches,
+                               int workers) {
   outcome result;
   source in(input);
   source plainin(input);
@@ -283,7 +285,7 @@ inline outcome checksearches(const phonetables& tables, const std::string& input
         expected.size() >= toolongtext.size() &&
         expected.compare(expected.size() - toolongtext.size(), std::string::npos, toolongtext) == 0;
     bool exited = false;
-    const bool goeson = searchonce(tables, flags, in.stream(), out.stream(), &exited);
+    const bool goeson = searchonce(tables, flags, in.stream(), out.stream(), workers, &exited);
     const std::string written = out.text(from);
     if (written != expected) {
       result.problem = "search " + std::to_string(search + 1) + " wrote:\n";
@@ -305,6 +307,21 @@ inline outcome checksearches(const phonetables& tables, const std::string& input
     }
     ended = std::feof(plainin.stream()) != 0 ||
             std::ftell(plainin.stream()) >= static_cast<long>(input.size());
+  }
+  return result;
+}
+
+// The searches of checksearcheson, with 1, 2, 3 and 7 workers: the borders
+// between the workers' ranges fall at many places of a small list, and 7
+// workers leave some of them no record at all.
+inline outcome checksearches(const phonetables& tables, const std::string& input, int searches) {
+  outcome result;
+  for (const int workers : {1, 2, 3, 7}) {
+    result = checksearcheson(tables, input, searches, workers);
+    if (!result.problem.empty()) {
+      result.problem = std::to_string(workers) + " workers: " + result.problem;
+      return result;
+    }
   }
   return result;
 }

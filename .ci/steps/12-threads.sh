@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The whole test suite once more, built with ThreadSanitizer and run with
+# TELQUIN_THREADS=3, so that every search, however small its list, shares
+# its records out among three workers; any report of a data race fails the
+# run.
+#
+# Left out, as they cannot pass under ThreadSanitizer whatever the workers
+# do: the address-space limit of notenoughmemory (the sanitizer maps
+# terabytes of shadow memory at start); the 1 GiB read from /dev/zero of the
+# endless lists (over 30 s with every access checked, past the end-to-end
+# harness's wait of 10 s); and Ctrl-Z at the plain line reader in the C
+# locale (the sanitizer holds a signal back while the process blocks in a
+# read inside the C library, so the program never stops).
+set -euo pipefail
+. "$(dirname "$0")/../lib.sh"
+apt_install cmake make g++ libedit-dev unicode-data libutf8proc-dev libgtest-dev libgmock-dev
+cmake -S . -B build-threads -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELQUIN_WERROR=ON \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
+cmake --build build-threads -j"$(nproc)"
+TELQUIN_THREADS=3 TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1 \
+  ctest --test-dir build-threads --output-on-failure -j"$(nproc)" \
+  -E '^e2e\.(notenoughmemory|endlesslistinthesearch|endlesslistinthedialogue)$|ctrlzclocale'

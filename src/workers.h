@@ -1,0 +1,97 @@
+// The workers of the program: how many cores the process may use, how many
+// workers a task over a list of a given size gets, the worker count of
+// TELQUIN_THREADS, and running a task on that many threads at once. The
+// load and the search share out their records through here, and no thread
+// outlives the call that started it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace telquin {
+
+// The largest worker count that may be asked for.
+inline constexpr int workerlimit = 256;
+
+// Lists of fewer records than this are worked on by the calling thread
+// alone: starting the threads costs more than sharing out the work saves
+// (bench/README.md has the figures).
+inline constexpr std::int64_t smalllist = 200000;
+
+// The cores the process may run on, as nproc reports them (the affinity
+// mask); at least 1.
+int availablecores();
+
+// How many workers a task over records records gets when no count is
+// given (a count given, 1 or more, wins whatever the list's size, and its
+// caller takes it first): 1 for a small list, else the available cores.
+int workersfor(std::int64_t records);
+
+// The worker count of a task: given when it is 1 or more, else the rule's.
+inline int workersfor(std::int64_t records, int given) {
+  return given >= 1 ? given : workersfor(records);
+}
+
+// A worker count as TELQUIN_THREADS gives it. count is 0 (decide by the
+// rule) for no value or an empty one; problem is empty unless the text is
+// no whole number from 0 to workerlimit, and then says what is wrong.
+struct workerchoice {
+  int count = 0;
+  std::string problem;
+};
+workerchoice parseworkercount(const char* text);
+
+// Runs task(worker) for every worker from 0 to count - 1 at once, worker 0
+// on the calling thread, and returns when all have ended. A thread that
+// cannot be started leaves its share, and those after it, to the calling
+// thread: the work is done either way.
+void runonworkers(int count, const std::function<void(int worker)>& task);
+
+// The first of items items that worker of count workers works on; its range
+// ends where the next worker's begins. The ranges follow each other in
+// worker order and differ in size by one item at most.
+inline int sharestart(int worker, int count, int items) {
+  return static_cast<int>(static_cast<std::int64_t>(items) * worker / count);
+}
+
+// The items [from, to) that one worker looks at.
+struct workrange {
+  int from;
+  int to;
+};
+
+// Finds items among items items in parallel and uses them in order:
+// find(range, take) looks at the items of range and calls take(item)
+// for each one it finds, in increasing order; then use(item) is called on
+// the calling thread for every item found, in increasing order, as if one
+// worker had found them all. Each worker collects its finds in a vector of
+// its own; with one worker they go straight to use. Returns whether any was
+// found.
+template <typename finder, typename user>
+bool findinorder(int count, int items, const finder& find, const user& use) {
+  bool found = false;
+  if (count <= 1) {
+    find(workrange{0, items}, [&](int item) {
+      use(item);
+      found = true;
+    });
+    return found;
+  }
+  std::vector<std::vector<int>> finds(static_cast<std::size_t>(count));
+  runonworkers(count, [&](int worker) {
+    std::vector<int>& mine = finds[static_cast<std::size_t>(worker)];
+    find(workrange{sharestart(worker, count, items), sharestart(worker + 1, count, items)},
+         [&mine](int item) { mine.push_back(item); });
+  });
+  for (const std::vector<int>& share : finds) {
+    for (const int item : share) {
+      use(item);
+    }
+    found = found || !share.empty();
+  }
+  return found;
+}
+
+}  // namespace telquin

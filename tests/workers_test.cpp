@@ -1,0 +1,120 @@
+// The workers module: the worker rule, the TELQUIN_THREADS value, and that
+// a task shared out among workers covers every item once, in order.
+#include "workers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace telquin {
+namespace {
+
+TEST(workersfor, agivencountwinsandsmalllistsgetone) {
+  const int cores = availablecores();
+  ASSERT_GE(cores, 1);
+  struct rulecase {
+    int requested;
+    std::int64_t records;
+    int expected;
+  };
+  const rulecase cases[] = {
+      {0, 0, 1},
+      {0, 12, 1},
+      {0, 199999, 1},
+      {0, 200000, cores},
+      {0, 10000000, cores},
+      {-1, 10000000, cores},
+      {3, 12, 3},
+      {7, 0, 7},
+      {1, 10000000, 1},
+      {256, 200000, 256},
+  };
+  for (const rulecase& c : cases) {
+    EXPECT_EQ(workersfor(c.records, c.requested), c.expected)
+        << c.requested << " asked for, " << c.records << " records";
+  }
+}
+
+TEST(parseworkercount, takeswholenumbersuptothelimit) {
+  struct valuecase {
+    const char* text;
+    int count;  // when it is good
+    bool good;
+  };
+  const valuecase cases[] = {
+      {nullptr, 0, true}, {"", 0, true},    {"0", 0, true},      {"1", 1, true},
+      {"3", 3, true},     {"007", 7, true}, {"256", 256, true},  {"257", 0, false},
+      {"1000", 0, false}, {"-1", 0, false}, {"+3", 0, false},    {" 3", 0, false},
+      {"3 ", 0, false},   {"3x", 0, false}, {"three", 0, false}, {"99999999999999999999", 0, false},
+  };
+  for (const valuecase& c : cases) {
+    const std::string shown = c.text == nullptr ? "(unset)" : c.text;
+    const workerchoice choice = parseworkercount(c.text);
+    EXPECT_EQ(choice.problem.empty(), c.good) << shown << ": " << choice.problem;
+    if (c.good) {
+      EXPECT_EQ(choice.count, c.count) << shown;
+    } else {
+      EXPECT_EQ(choice.problem,
+                "TELQUIN_THREADS must be a whole number of workers from 1 to 256, "
+                "or 0 to choose by the list, not \"" +
+                    shown + "\"");
+    }
+  }
+}
+
+TEST(runonworkers, runseachworkeroncewiththefirstonthecallingthread) {
+  for (const int count : {1, 2, 7, 32}) {
+    std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+    std::thread::id first;
+    runonworkers(count, [&](int worker) {
+      ++runs[static_cast<std::size_t>(worker)];
+      if (worker == 0) {
+        first = std::this_thread::get_id();
+      }
+    });
+    for (int worker = 0; worker < count; ++worker) {
+      EXPECT_EQ(runs[static_cast<std::size_t>(worker)], 1)
+          << "worker " << worker << " of " << count;
+    }
+    EXPECT_EQ(first, std::this_thread::get_id()) << count << " workers";
+  }
+}
+
+// Every third item and the last one found, by each count of workers over
+// lists shorter and longer than the count: all of them, once each, in
+// order, whatever the borders between the ranges.
+TEST(findinorder, usesthefindsofallworkersinorder) {
+  for (const int items : {0, 1, 2, 3, 6, 7, 8, 100, 1001}) {
+    std::vector<int> expected;
+    for (int item = 0; item < items; ++item) {
+      if (item % 3 == 0 || item == items - 1) {
+        expected.push_back(item);
+      }
+    }
+    for (const int count : {1, 2, 3, 7, 16}) {
+      std::vector<int> used;
+      std::atomic<int> looked{0};
+      const bool found = findinorder(
+          count, items,
+          [&](workrange range, const auto& take) {
+            for (int item = range.from; item < range.to; ++item) {
+              ++looked;
+              if (item % 3 == 0 || item == items - 1) {
+                take(item);
+              }
+            }
+          },
+          [&](int item) { used.push_back(item); });
+      EXPECT_EQ(used, expected) << items << " items, " << count << " workers";
+      EXPECT_EQ(found, !expected.empty()) << items << " items, " << count << " workers";
+      EXPECT_EQ(looked, items) << items << " items, " << count << " workers";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace telquin
