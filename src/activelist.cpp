@@ -14,7 +14,7 @@ loadstatus activelist::load(std::FILE* reports) {
   // shows as a change at the next search.
   const filestamp before = stampof(path_.c_str());
   const std::string shown = shownname(path_, reports);
-  loadedlist fresh = loadlist(path_.c_str(), reports, shown.c_str());
+  loadedlist fresh = loadlist(path_.c_str(), reports, shown.c_str(), workers_);
   std::unique_ptr<listedflags> freshflags;
   if (fresh.status == loadstatus::loaded) {
     freshflags = std::make_unique<listedflags>(fresh.tables->numpeople());

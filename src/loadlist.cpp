@@ -6,7 +6,9 @@
 
 #include "listfile.h"
 #include "loader.h"
+#include "stretches.h"
 #include "unicode.h"
+#include "workers.h"
 
 namespace telquin {
 namespace {
@@ -33,9 +35,31 @@ loadedlist unreadable(int reason) {
   return result;
 }
 
+// The count and the encoding of an open list, by the one worker that reads
+// it piece after piece, or in stretches by several.
+struct countedlist {
+  std::int64_t lines = 0;
+  listencoding encoding;
+  countedstretches stretches;  // with several workers
+};
+
+countedlist countlist(listfile& list, int workers) {
+  countedlist counted;
+  if (workers > 1) {
+    counted.stretches = countstretches(list, workers);
+    counted.lines = counted.stretches.lines;
+    counted.encoding = encodingof(counted.stretches.check, list.hasbom());
+    return counted;
+  }
+  utf8lines bytes;
+  counted.lines = initialread(list, bytes);
+  counted.encoding = encodingof(bytes, list.hasbom());
+  return counted;
+}
+
 }  // namespace
 
-loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname) {
+loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname, int workers) {
   listfile counted;
   if (!counted.open(path)) {
     loadedlist result = unreadable(counted.reason());
@@ -44,21 +68,24 @@ loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname)
     }
     return result;
   }
-  utf8lines bytes;
-  const std::int64_t lines = initialread(counted, bytes);
-  const listencoding encoding = encodingof(bytes, counted.hasbom());
+  // About 30 bytes a person: the rule needs the size before the count.
+  const int sharing = workersfor(static_cast<std::int64_t>(counted.size() / 30), workers);
+  const countedlist count = countlist(counted, sharing);
   loadedlist result;
   result.status = loadstatus::toolarge;
   result.held = counted.held();
-  if (lines > std::numeric_limits<int>::max()) {
+  if (count.lines > std::numeric_limits<int>::max()) {
     return result;
   }
-  auto tables = std::make_unique<phonetables>(static_cast<int>(lines), encoding);
+  auto tables = std::make_unique<phonetables>(static_cast<int>(count.lines), count.encoding);
   if (!tables->created()) {
     return result;
   }
   const char* const name = shownname != nullptr ? shownname : path;
-  if (counted.held()) {
+  if (sharing > 1) {
+    // The stretches read the list at their offsets, as it was opened.
+    readstretches(tablewriter(*tables), counted, count.stretches, name, reports);
+  } else if (counted.held()) {
     counted.rewind();
     read(tablewriter(*tables), counted, name, reports);
   } else {

@@ -28,8 +28,11 @@ struct loadedlist {
 // Loads the list at path ("-" is standard input): problem reports go to
 // reports, naming the list as shownname (path when it is null). A regular
 // file is read twice, to count it and to load it; anything else is read once
-// into memory and counted and loaded from there. Writes nothing else and
-// ends nothing.
-loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname = nullptr);
+// into memory and counted and loaded from there. workers workers share the
+// work (0: as many as the worker rule gives for the list's size); with more
+// than one, the list is counted and loaded in stretches, with the same
+// result. Writes nothing else and ends nothing.
+loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname = nullptr,
+                    int workers = 0);
 
 }  // namespace telquin

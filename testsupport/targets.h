@@ -24,6 +24,7 @@
 #include "loadlist.h"
 #include "phonetables.h"
 #include "plainsearch.h"
+#include "stretchedload.h"
 #include "search.h"
 
 namespace telquin::fuzz {
@@ -425,6 +426,9 @@ inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char
   int loaded = 0;
   std::string reporttext;
   result.problem = checkload(path, *tables, &loaded, &reporttext);
+  if (result.problem.empty()) {
+    result.problem = telquin::testing::checkstretchedloads(path);
+  }
   if (result.problem.empty()) {
     result.problem = checkshifted(data, size, path, *tables, lines, reporttext);
   }
