@@ -50,20 +50,19 @@ inline const char* const syllables[] = {
 // Chinese, Japanese, Korean, Devanagari, Thai, Arabic, Hebrew, Armenian and
 // Georgian, some in capitals, some written with combining marks.
 inline const char* const worldfirstnames[] = {
-    "Zoë",      "José",      "Björn",  "Łukasz",  "Søren",   "Ana-María", "Chloé",   "Jürgen",
-    "François", "Ümit",      "Çağla",  "Đorđe",   "Дмитрий", "Ольга",     "Наталья", "ИВАН",
-    "Сергей",   "Анастасия", "Σοφία",  "Γιώργος", "ΕΛΕΝΗ",   "Νίκος",     "Δήμητρα", "秀英",
-    "明",       "浩然",      "さくら", "花子",    "민준",    "Émile",     "राम",     "रीमा",
-    "प्रिया",     "สมชาย",     "สุดา",    "محمد",    "فاطمة",   "דוד",       "שרה",     "Արամ",
+    "Zoë",      "José",      "Björn",  "Łukasz",  "Søren",   "Ana-María",   "Chloé",   "Jürgen",
+    "François", "Ümit",      "Çağla",  "Đorđe",   "Дмитрий", "Ольга",       "Наталья", "ИВАН",
+    "Сергей",   "Анастасия", "Σοφία",  "Γιώργος", "ΕΛΕΝΗ",   "Νίκος",       "Δήμητρα", "秀英",
+    "明",       "浩然",      "さくら", "花子",    "민준",    "Émile",       "राम",     "रीमा",
+    "प्रिया",    "สมชาย",     "สุดา",    "محمد",    "فاطمة",   "דוד",         "שרה",     "Արամ",
     "Անի",      "გიორგი",    "ნინო",   "Işık",    "Yıldız",  "Zoe\xCC\x88",
 };
 
 inline const char* const worldsurnames[] = {
-    "Müller", "García",   "Dvořák", "Øvergård", "Nowakowska",   "Çelik",     "Núñez",
-    "Иванов", "Соколова", "ПЕТРОВ", "Кузнецов", "Παπαδόπουλος", "Οικονόμου", "ΝΙΚΟΛΑΟΥ",
-    "王",     "李",       "张",     "田中",     "김",           "Ødegård",   "शर्मा",
-    "वर्मा",    "ศรีสุข",     "ใจดี",    "حداد",     "الخطيب",       "כהן",       "לוי",
-    "Սարգսյան", "ბერიძე",   "Yılmaz", "Đặng",
+    "Müller",   "García", "Dvořák",   "Øvergård",     "Nowakowska", "Çelik",    "Núñez",  "Иванов",
+    "Соколова", "ПЕТРОВ", "Кузнецов", "Παπαδόπουλος", "Οικονόμου",  "ΝΙΚΟΛΑΟΥ", "王",     "李",
+    "张",       "田中",   "김",       "Ødegård",      "शर्मा",       "वर्मा",     "ศรีสุข",   "ใจดี",
+    "حداد",     "الخطيب", "כהן",      "לוי",          "Սարգսյան",   "ბერიძე",   "Yılmaz", "Đặng",
 };
 
 constexpr std::size_t countof(const char* const* begin, const char* const* end) {

@@ -157,7 +157,7 @@ void byteclasses::report() {
   }
   std::string line = std::string(path_) + " line " + std::to_string(line_) + ": ";
   char text[160];
-  int length = 0;
+  int length;
   const char* separator = "";
   if (!check_.valid()) {
     line += "not valid UTF-8";

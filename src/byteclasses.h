@@ -59,7 +59,7 @@ class byteclasses {
   // limit), the problem reports and the words kept apart from their slots.
   int filled() const { return filled_ - first_; }
   const problemlog& problems() const { return problems_; }
-  const longwords& kept() const { return longwords_; }
+  const longwords& keptapart() const { return longwords_; }
 
  private:
   void startword();

@@ -38,7 +38,10 @@ streamkind kindof(std::FILE* stream) {
 
 std::size_t readstream(std::FILE* stream, std::uint64_t offset, unsigned char* into,
                        std::size_t size) {
-  const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  // The C runtime gives the handle as an integer.
+  const intptr_t handle = _get_osfhandle(_fileno(stream));
+  HANDLE file = nullptr;
+  std::memcpy(&file, &handle, sizeof file);
   std::size_t got = 0;
   while (got < size) {
     OVERLAPPED at{};

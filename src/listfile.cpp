@@ -113,7 +113,10 @@ bool listfile::holdall() {
 }
 
 std::uint64_t listfile::heldsize() const {
-  return heldpieces_.empty() ? 0 : (heldpieces_.size() - 1) * std::uint64_t{piecesize} + heldlast_;
+  if (heldpieces_.empty()) {
+    return 0;
+  }
+  return (heldpieces_.size() - 1) * std::uint64_t{piecesize} + heldlast_;
 }
 
 std::size_t listfile::readheld(std::uint64_t offset, unsigned char* into, std::size_t size) const {

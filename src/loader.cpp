@@ -28,7 +28,7 @@ int read(tablewriter tables, listfile& list, const char* path, std::FILE* out) {
   }
   load.finish();
   writereports(load.problems(), path, out);
-  tables.addlongwords(load.kept());
+  tables.addlongwords(load.keptapart());
   tables.setfilled(load.filled());
   return load.filled();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -81,12 +82,13 @@ void longwords::keep(int record, int field, const char* word, std::size_t length
 
 void longwords::append(const longwords& later, int shift) {
   const auto base = static_cast<std::uint32_t>(bytes.size());
-  for (const std::uint64_t key : later.keys) {
-    keys.push_back(static_cast<std::uint64_t>(static_cast<std::int64_t>(key) + 3 * std::int64_t{shift}));
-  }
-  for (const std::uint32_t offset : later.offsets) {
-    offsets.push_back(base + offset);
-  }
+  const std::int64_t moved = 3 * std::int64_t{shift};
+  std::transform(later.keys.begin(), later.keys.end(), std::back_inserter(keys),
+                 [moved](std::uint64_t key) {
+                   return static_cast<std::uint64_t>(static_cast<std::int64_t>(key) + moved);
+                 });
+  std::transform(later.offsets.begin(), later.offsets.end(), std::back_inserter(offsets),
+                 [base](std::uint32_t offset) { return base + offset; });
   bytes.insert(bytes.end(), later.bytes.begin(), later.bytes.end());
 }
 

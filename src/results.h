@@ -76,7 +76,8 @@ class resultlines {
     std::memcpy(to, field, slotsize);
     const std::size_t length = std::strlen(field);
     if (length > wordlimit) {
-      std::memcpy(to, field, length);  // a word of a UTF-8 list kept apart from its slot
+      // A word of a UTF-8 list kept apart from its slot; the padding follows.
+      std::memcpy(to, field, length + 1);
     }
     std::memset(to + length, ' ', padding);
     const std::size_t used = bywidth ? displaywidth(field, length) : length;

@@ -184,7 +184,7 @@ int readstretches(tablewriter tables, const listfile& list, const countedstretch
     stretchload& mine = loads[static_cast<std::size_t>(worker)];
     mine.filled = load.filled();
     mine.problems = load.problems();
-    mine.kept = load.kept();
+    mine.kept = load.keptapart();
   });
   problemlog problems;
   int filled = 0;

@@ -91,29 +91,37 @@ void setsignal(int signo, void (*handler)(int), int flags = SA_RESTART) {
 
 // SIGINT, SIGTERM, SIGHUP, SIGQUIT: put the terminal back, then die by the
 // same signal, so the parent sees the usual cause of death.
+// Keeps errno for the code that a handler broke into, which may read it
+// next.
+struct keeperrno {
+  keeperrno() = default;
+  keeperrno(const keeperrno&) = delete;
+  keeperrno& operator=(const keeperrno&) = delete;
+  ~keeperrno() { errno = saved; }
+  int saved = errno;
+};
+
 void onfatal(int signo) {
-  const int saved = errno;  // the code the handler broke into may read it next
+  const keeperrno kept;
   restoreterminal();
   setsignal(signo, SIG_DFL);
   raise(signo);
-  errno = saved;
 }
 
 // Ctrl-Z: put the terminal back before stopping; the mode returns with
 // SIGCONT.
 void onstop(int signo) {
-  const int saved = errno;
+  const keeperrno kept;
   if (rawmode) {
     resumeraw = 1;
     restoreterminal();
   }
   setsignal(signo, SIG_DFL);
   raise(signo);
-  errno = saved;
 }
 
 void oncontinue(int /*signo*/) {
-  const int saved = errno;
+  const keeperrno kept;
   setsignal(SIGTSTP, onstop);
   if (resumeraw) {
     resumeraw = 0;
@@ -125,14 +133,12 @@ void oncontinue(int /*signo*/) {
   }
   continued = 1;
   wake();
-  errno = saved;
 }
 
 void onresize(int /*signo*/) {
-  const int saved = errno;
+  const keeperrno kept;
   resized = 1;
   wake();
-  errno = saved;
 }
 
 // Installs the handlers once; a signal that was ignored when the program

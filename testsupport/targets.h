@@ -24,8 +24,8 @@
 #include "loadlist.h"
 #include "phonetables.h"
 #include "plainsearch.h"
-#include "stretchedload.h"
 #include "search.h"
+#include "stretchedload.h"
 
 namespace telquin::fuzz {
 
@@ -256,8 +256,8 @@ inline std::string endproblem(int search, bool exited, bool toolong, bool goeson
 // finds it ended and ends the program) or searches have run, the program's
 // on workers workers. Compares what each search writes, how it ends and
 // which records it marks as listed.
-inline outcome checksearcheson(const phonetables& tables, const std::string& input, int searches,
-                               int workers) {
+inline outcome checksearcheson(const phonetables& tables, int workers, const std::string& input,
+                               int searches) {
   outcome result;
   source in(input);
   source plainin(input);
@@ -318,7 +318,7 @@ inline outcome checksearcheson(const phonetables& tables, const std::string& inp
 inline outcome checksearches(const phonetables& tables, const std::string& input, int searches) {
   outcome result;
   for (const int workers : {1, 2, 3, 7}) {
-    result = checksearcheson(tables, input, searches, workers);
+    result = checksearcheson(tables, workers, input, searches);
     if (!result.problem.empty()) {
       result.problem = std::to_string(workers) + " workers: " + result.problem;
       return result;
