@@ -55,8 +55,8 @@ struct searchable {
 
 // Loads the list at path as the program does; ends the benchmark when it
 // cannot.
-std::unique_ptr<phonetables> loaded(const std::string& path) {
-  loadedlist list = loadlist(path.c_str(), stderr);
+std::unique_ptr<phonetables> loaded(const std::string& path, int workers = 0) {
+  loadedlist list = loadlist(path.c_str(), stderr, nullptr, workers);
   if (list.status != loadstatus::loaded) {
     std::fprintf(stderr, "telquin_bench: cannot load %s\n", path.c_str());
     std::exit(1);
@@ -198,6 +198,51 @@ void startupfloor(benchmark::State& state, bool hugepages) {
   }
 }
 
+// The worker counts of the search to a pipe: one, four and every core (0
+// stands for all of them, as availablecores counts them).
+constexpr int allcores = 0;
+int workercount(int workers) { return workers == allcores ? availablecores() : workers; }
+
+// Start-up on workers workers: the list counted and loaded in stretches.
+void startupworkers(benchmark::State& state, int workers) {
+  const std::string path = listpath(state.range(0));
+  const int count = workercount(workers);
+  for (auto _ : state) {
+    auto made = loaded(path, count);
+    benchmark::DoNotOptimize(made->filled());
+    state.PauseTiming();
+    made.reset();
+    state.ResumeTiming();
+  }
+}
+
+// Its floor: the list read once, and the tables' pages touched by as many
+// threads as there are workers, each its own share, as the stretches touch
+// them.
+void startupworkersfloor(benchmark::State& state, int workers) {
+  const std::string path = listpath(state.range(0));
+  const int count = workercount(workers);
+  const auto people = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(readthrough(path));
+    auto made = std::make_unique<phonetables>(people, listencoding{});
+    const tablewriter tables(*made);
+    runonworkers(count, [&](int worker) {
+      const int from = sharestart(worker, count, people);
+      const int to = sharestart(worker + 1, count, people);
+      for (char* table : {tables.firstname(), tables.surname(), tables.phone()}) {
+        firsttouch(table + phonetables::slotat(from),
+                   phonetables::slotat(to) - phonetables::slotat(from));
+      }
+      firsttouch(tables.initials() + phonetables::initialsat(from),
+                 phonetables::initialsat(to) - phonetables::initialsat(from));
+    });
+    state.PauseTiming();
+    made.reset();
+    state.ResumeTiming();
+  }
+}
+
 /* ---------------- Searches ---------------- */
 
 // A scratch stream holding the typed line, rewound for every search.
@@ -258,11 +303,6 @@ void searchplain(benchmark::State& state, const char* text) {
     std::fclose(out);
   }
 }
-
-// The worker counts of the search to a pipe: one, four and every core (0
-// stands for all of them, as availablecores counts them).
-constexpr int allcores = 0;
-int workercount(int workers) { return workers == allcores ? availablecores() : workers; }
 
 // The dialogue's search for "sm" on workers workers, its output to a pipe
 // that another process drains, as when telquin's output goes to a pager.
@@ -447,6 +487,9 @@ void printtable(const collector& figures, const std::vector<std::int64_t>& sizes
       {"search \"ΣΟ\"", "search_greek", "search_floor"},
       {"search \"\", all to a file", "search_all", "search_all/floor"},
       {"search \"555 01\", names and numbers", "search_number", "search_floor"},
+      {"start-up, 1 worker", "startup/w1", "startup_floor/w1"},
+      {"start-up, 4 workers", "startup/w4", "startup_floor/w4"},
+      {"start-up, all workers", "startup/wall", "startup_floor/wall"},
       {"search \"sm\" to a pipe, 1 worker", "search_sm_pipe/w1", "search_floor"},
       {"search \"sm\" to a pipe, 4 workers", "search_sm_pipe/w4", "search_floor/w4"},
       {"search \"sm\" to a pipe, all workers", "search_sm_pipe/wall", "search_floor/wall"},
@@ -543,6 +586,13 @@ int main(int argc, char** argv) {
     add("startup/plain", startupplain);
     add("startup/floor", [](benchmark::State& state) { startupfloor(state, true); });
     add("startup/floor4k", [](benchmark::State& state) { startupfloor(state, false); });
+    add("startup/w1", [](benchmark::State& state) { startupworkers(state, 1); });
+    add("startup/w4", [](benchmark::State& state) { startupworkers(state, 4); });
+    add("startup/wall", [](benchmark::State& state) { startupworkers(state, allcores); });
+    add("startup_floor/w1", [](benchmark::State& state) { startupworkersfloor(state, 1); });
+    add("startup_floor/w4", [](benchmark::State& state) { startupworkersfloor(state, 4); });
+    add("startup_floor/wall",
+        [](benchmark::State& state) { startupworkersfloor(state, allcores); });
     add("search_floor", [](benchmark::State& state) { searchfloor(state, 1); });
     add("search_floor/w4", [](benchmark::State& state) { searchfloor(state, 4); });
     add("search_floor/wall", [](benchmark::State& state) { searchfloor(state, allcores); });
