@@ -193,6 +193,22 @@ struct options {
   std::vector<std::pair<std::string, std::string>> files;
 };
 
+// A run as a person types it: standard input and output both on the
+// terminal, with environment added.
+inline options terminalrun(const std::string& list, std::vector<std::string> environment) {
+  options how;
+  how.list = list;
+  how.in = inputkind::terminal;
+  how.out = outputkind::terminal;
+  how.environment = std::move(environment);
+  return how;
+}
+
+// What the screen ends with after a search whose results were these.
+inline std::string searched(const std::string& results) {
+  return onscreen("\n" + (results.empty() ? "** No matches **" : results) + repeatprompt);
+}
+
 struct outcome {
   std::string output;     // standard output
   std::string screen;     // what the terminal showed, without the paste switches

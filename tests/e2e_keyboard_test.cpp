@@ -18,17 +18,7 @@ const std::string raresults = resultline("Ray", "Adams", "555.0104") + raoresult
 // A run at the terminal with the line editor: standard input and output are
 // the terminal.
 options atterminal(std::vector<std::string> environment = editorenvironment) {
-  options how;
-  how.list = keyboardlist;
-  how.in = inputkind::terminal;
-  how.out = outputkind::terminal;
-  how.environment = std::move(environment);
-  return how;
-}
-
-// What the screen ends with after a search whose results were these.
-std::string searched(const std::string& results) {
-  return onscreen("\n" + (results.empty() ? "** No matches **" : results) + repeatprompt);
+  return terminalrun(keyboardlist, std::move(environment));
 }
 
 // One search at the terminal: keys typed at its prompt (none when they were

@@ -13,16 +13,7 @@ const std::string anne = resultline("Anne", "Small", "555.0103");
 
 options atterminal(const std::string& list = workedlist,
                    std::vector<std::string> environment = editorenvironment) {
-  options how;
-  how.list = list;
-  how.in = inputkind::terminal;
-  how.out = outputkind::terminal;
-  how.environment = std::move(environment);
-  return how;
-}
-
-std::string searched(const std::string& results) {
-  return onscreen("\n" + (results.empty() ? "** No matches **" : results) + repeatprompt);
+  return terminalrun(list, std::move(environment));
 }
 
 // Ends a run that waits at the key prompt with q, and checks a clean end.
