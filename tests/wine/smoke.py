@@ -7,6 +7,9 @@ our own (its controlling terminal), where the search lines and the keys are
 typed, and standard output on a pipe, where every byte it writes is seen
 exactly: "\n" must come out as CR LF, since standard output is in text mode.
 
+Every run has TELQUIN_THREADS=3, so that the load and the searches share
+out their work on threads under Wine too.
+
 Usage: smoke.py PATH/TO/telquin.exe   (wine on PATH; WINEPREFIX as you like)
 """
 
@@ -79,7 +82,7 @@ class session:
             stdout=subprocess.PIPE,
             stderr=subprocess.DEVNULL,
             preexec_fn=controllingterminal,
-            env=dict(os.environ, WINEDEBUG="-all"),
+            env=dict(os.environ, WINEDEBUG="-all", TELQUIN_THREADS="3"),
         )
         os.close(slave)
         self.out = self.process.stdout.fileno()
@@ -162,9 +165,9 @@ class session:
 
 
 def dialogue(exe, folder):
-    """A match, a key, a search with no match, an arrow key (two codes on
-    Windows, read as one key, so one search), an empty search, then q:
-    status 0."""
+    """A match, a key, a search with no match, an arrow key, Ctrl+Left and
+    PgDn (each two codes on Windows, read as one key, so one search), an
+    empty search, then q: status 0."""
     with open(os.path.join(folder, "TelquinList.txt"), "wb") as listfile:
         listfile.write(fixture)
     run = session(exe, folder)
@@ -181,6 +184,16 @@ def dialogue(exe, folder):
         run.waiting("key after zz")
         run.type(b"\x1b[A")  # the up arrow: 0xE0, then its scan code
         run.expect(prompt, "prompt after the arrow")
+        run.type(b"zz\r")
+        run.expect(nomatch, "search for zz after the arrow")
+        run.waiting("key after zz")
+        run.type(b"\x1b[1;5D")  # Ctrl+Left: two codes too
+        run.expect(prompt, "prompt after Ctrl+Left")
+        run.type(b"zz\r")
+        run.expect(nomatch, "search for zz after Ctrl+Left")
+        run.waiting("key after zz")
+        run.type(b"\x1b[6~")  # PgDn
+        run.expect(prompt, "prompt after PgDn")
         run.type(b"RAO\r")
         # Both codes were the one key: the program waits for the next.
         run.expect(raoresults, "search for RAO")
@@ -290,7 +303,7 @@ def noconsole(exe, folder):
         stdout=subprocess.PIPE,
         stderr=subprocess.DEVNULL,
         start_new_session=True,
-        env=dict(os.environ, WINEDEBUG="-all"),
+        env=dict(os.environ, WINEDEBUG="-all", TELQUIN_THREADS="3"),
         timeout=patience,
     )
     expected = banner + prompt + b"\r\n" + row(b"Smith", b"John", b"555 0142") + repeat
@@ -321,7 +334,7 @@ def commandline(exe, folder):
             stdout=subprocess.PIPE,
             stderr=subprocess.DEVNULL,
             start_new_session=True,
-            env=dict(os.environ, WINEDEBUG="-all", **environment),
+            env=dict(os.environ, WINEDEBUG="-all", TELQUIN_THREADS="3", **environment),
             timeout=patience,
         )
         if done.stdout != expected or done.returncode != status:
@@ -340,7 +353,7 @@ def standardinput(exe, folder):
         stdout=subprocess.PIPE,
         stderr=subprocess.DEVNULL,
         start_new_session=True,
-        env=dict(os.environ, WINEDEBUG="-all"),
+        env=dict(os.environ, WINEDEBUG="-all", TELQUIN_THREADS="3"),
         timeout=patience,
     )
     expected = row(b"Rao", b"Smita", b"+44 20 7946 0958")
