@@ -95,16 +95,7 @@ void typebytes(const std::string& bytes) {
     waiting.clear();
     waitingread = 0;
   }
-  std::mbstate_t state{};
-  for (const char byte : bytes) {
-    wchar_t character = 0;
-    const std::size_t used = std::mbrtowc(&character, &byte, 1, &state);
-    if (used == static_cast<std::size_t>(-1)) {
-      state = std::mbstate_t{};
-    } else if (used != static_cast<std::size_t>(-2)) {
-      waiting += character;
-    }
-  }
+  waiting += widened(bytes, true);
 }
 
 // The sequence bound below to each editing job: whatever a terminal sends

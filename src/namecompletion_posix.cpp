@@ -32,24 +32,6 @@ std::string narrowed(const std::wstring& text) {
   return bytes;
 }
 
-// The bytes as wide characters, without control characters (a name could
-// hold some, and they must not reach the line as editing codes).
-std::wstring widened(const std::string& bytes) {
-  std::wstring text;
-  std::mbstate_t state{};
-  for (const char byte : bytes) {
-    wchar_t character = 0;
-    const std::size_t used = std::mbrtowc(&character, &byte, 1, &state);
-    if (used == static_cast<std::size_t>(-1)) {
-      state = std::mbstate_t{};
-    } else if (used != static_cast<std::size_t>(-2) &&
-               std::iswcntrl(static_cast<wint_t>(character)) == 0) {
-      text += character;
-    }
-  }
-  return text;
-}
-
 // Writes the names below the line, a control byte shown as '?' as in the
 // rows, then how many more there are.
 void listnames(const completion& found) {
@@ -69,6 +51,22 @@ void listnames(const completion& found) {
 }
 
 }  // namespace
+
+std::wstring widened(const std::string& bytes, bool withcontrols) {
+  std::wstring text;
+  std::mbstate_t state{};
+  for (const char byte : bytes) {
+    wchar_t character = 0;
+    const std::size_t used = std::mbrtowc(&character, &byte, 1, &state);
+    if (used == static_cast<std::size_t>(-1)) {
+      state = std::mbstate_t{};
+    } else if (used != static_cast<std::size_t>(-2) &&
+               (withcontrols || std::iswcntrl(static_cast<wint_t>(character)) == 0)) {
+      text += character;
+    }
+  }
+  return text;
+}
 
 unsigned char completename(EditLine* edited, bool secondtab, int rows) {
   const completer& completes = namecompleter();

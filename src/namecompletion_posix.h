@@ -5,7 +5,14 @@
 
 #include <histedit.h>
 
+#include <string>
+
 namespace telquin {
+
+// The bytes decoded in the locale's charset as wide characters; an invalid
+// byte is dropped, and so are control characters unless withcontrols (a
+// name could hold some, and they must not reach the line as editing codes).
+std::wstring widened(const std::string& bytes, bool withcontrols = false);
 
 // Completes the text before the cursor of edited to the longest start that
 // all the names found for it share, in the list's spelling of the first;
