@@ -495,12 +495,20 @@ TEST_F(phonelistfiles, NoTableAtAll) {
 }
 
 // A list that cannot be opened or read is reported to the caller with the
-// system's reason; nothing is written, and no tables are made.
+// system's reason; nothing is written, and no tables are made. A directory
+// is refused as one on POSIX, and with "Permission denied" by the Windows C
+// runtime.
+#if defined(_WIN32)
+constexpr int directoryreason = EACCES;
+#else
+constexpr int directoryreason = EISDIR;
+#endif
+
 TEST_F(phonelistfiles, UnreadableListsAreReportedWithTheirReason) {
   const struct {
     std::string path;
     int reason;
-  } cases[] = {{(dir / "TelquinList.txt").string(), ENOENT}, {dir.string(), EISDIR}};
+  } cases[] = {{(dir / "TelquinList.txt").string(), ENOENT}, {dir.string(), directoryreason}};
   for (const auto& c : cases) {
     capture reports;
     const telquin::loadedlist result = telquin::loadlist(c.path.c_str(), reports.stream);
