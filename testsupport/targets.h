@@ -349,41 +349,36 @@ inline bool writefile(const char* path, const std::uint8_t* data, std::size_t si
 // so such a list is left out. The check costs as much as loading 64 KiB, so
 // it runs for one list length in four.
 inline std::string checkshifted(const std::uint8_t* data, std::size_t size, const char* path,
-                                const phonetables& tables, std::int64_t lines,
-                                const std::string& reporttext) {
-  const int loaded = tables.filled();
+                                std::int64_t lines) {
   constexpr std::size_t piece = piecesize;
   if (size % 4 != 1 || size / 2 >= piece ||
       (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)) {
     return {};
   }
-  sink report;
-  if (!writefile(path, data, size, piece - size / 2) || report.stream() == nullptr) {
+  // Both as the program loads them, each list's encoding found from its own
+  // bytes, which the spaces do not change.
+  const telquin::testing::loadimage plain = telquin::testing::loadwith(path, 1);
+  if (!writefile(path, data, size, piece - size / 2)) {
     return "no scratch file or stream could be created";
   }
-  const loadedlist shifted = loadlist(path, report.stream());
-  if (shifted.status != loadstatus::loaded) {
-    return "behind spaces the list does not load";
+  const telquin::testing::loadimage shifted = telquin::testing::loadwith(path, 1);
+  if (shifted.status != loadstatus::loaded || plain.status != loadstatus::loaded) {
+    return "behind spaces: the list does not load";
   }
-  if (shifted.tables->numpeople() != (lines == 0 ? 1 : lines)) {
-    return "behind spaces the list counts " + std::to_string(shifted.tables->numpeople()) +
-           " lines, not " + std::to_string(lines);
+  // The first line of each picture holds the room for records, then the rest.
+  const std::size_t room = shifted.tables.find(' ');
+  const std::string shiftedroom = shifted.tables.substr(0, room);
+  if (shiftedroom != std::to_string(lines == 0 ? 1 : lines)) {
+    return "behind spaces the list counts " + shiftedroom + " lines, not " + std::to_string(lines);
   }
-  const int shiftedloaded = shifted.tables->filled();
-  if (shiftedloaded != loaded) {
-    return "behind spaces the list loads " + std::to_string(shiftedloaded) + " records, not " +
-           std::to_string(loaded);
+  if (shifted.tables.substr(room) != plain.tables.substr(plain.tables.find(' '))) {
+    return "behind spaces the list loads otherwise:\n" + shifted.tables + "\nwithout them:\n" +
+           plain.tables;
   }
-  std::string problem = checksameslots(*shifted.tables, tables, loaded, "the list without them");
-  if (problem.empty() && loaded > 0 &&
-      std::memcmp(shifted.tables->initials(), tables.initials(), phonetables::initialsat(loaded)) !=
-          0) {
-    problem = "behind spaces the list loads other initials";
+  if (shifted.reports != plain.reports) {
+    return "behind spaces the problem report differs:\n" + shifted.reports;
   }
-  if (problem.empty() && report.text() != reporttext) {
-    problem = "behind spaces the problem report differs:\n" + report.text();
-  }
-  return problem.empty() ? problem : "behind spaces: " + problem;
+  return {};
 }
 
 // The list target: data is the list file, written to path. It is counted and
@@ -424,13 +419,12 @@ inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char
 
   const auto tables = tablesfor(numpeople);
   int loaded = 0;
-  std::string reporttext;
-  result.problem = checkload(path, *tables, &loaded, &reporttext);
+  result.problem = checkload(path, *tables, &loaded);
   if (result.problem.empty()) {
     result.problem = telquin::testing::checkstretchedloads(path);
   }
   if (result.problem.empty()) {
-    result.problem = checkshifted(data, size, path, *tables, lines, reporttext);
+    result.problem = checkshifted(data, size, path, lines);
   }
   if (!result.problem.empty()) {
     return result;
