@@ -24,8 +24,7 @@ loadstatus activelist::load(std::FILE* reports) {
   }
   if (fresh.status != loadstatus::loaded) {
     const failure now{before, fresh.status, fresh.reason};
-    newfailure_ = !failed_ || !(now == failure_);
-    failed_ = true;
+    newfailure_ = !(now == failure_);
     failure_ = now;
     return fresh.status;
   }
@@ -33,7 +32,7 @@ loadstatus activelist::load(std::FILE* reports) {
   flags_ = std::move(freshflags);
   loadedstamp_ = before;
   held_ = fresh.held;
-  failed_ = false;
+  failure_ = failure{};
   newfailure_ = false;
   // A UTF-8 list is shown, and typed at, in UTF-8 (on Windows the console
   // has a legacy code page until then).

@@ -37,7 +37,7 @@ class activelist {
   // Whether the list should be loaded again before a search: its file now
   // differs from when it was loaded, or the last load failed. Never for a
   // list that is no regular file.
-  bool changed() const { return !held_ && (failed_ || stampof(path_.c_str()) != loadedstamp_); }
+  bool changed() const { return !held_ && (failed() || stampof(path_.c_str()) != loadedstamp_); }
 
   // Whether the last load failed in another way, or on another state of the
   // file, than the failure before it: each is told once.
@@ -80,9 +80,9 @@ class activelist {
   std::unique_ptr<listedflags> flags_;
   filestamp loadedstamp_;    // the file as the load of the tables in use found it
   bool held_ = false;        // the tables in use came from a list read once
-  bool failed_ = false;      // the last load failed
-  bool newfailure_ = false;  // and its failure differs from the one before
-  failure failure_;          // the last failure
+  bool newfailure_ = false;  // the last load failed otherwise than the one before
+  failure failure_;          // the last load's failure; its status is loaded after a load
+  bool failed() const { return failure_.status != loadstatus::loaded; }
 };
 
 // Before a search: when the list's file has changed, loads it again and

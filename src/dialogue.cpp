@@ -12,7 +12,12 @@ namespace telquin {
 
 roundend mysearch(const phonetables& tables, listedflags& flags, std::FILE* in, std::FILE* out,
                   int workers) {
-  flags.unlistall(tables.filled());
+  // A round that searches nothing leaves no flags of the search before it;
+  // a search resets them itself.
+  const auto unsearched = [&](roundend how) {
+    flags.unlistall(tables.filled());
+    return how;
+  };
   char line[typedlimit + 1];
   std::size_t length = 0;
   // Tab completes from these tables, and only while they are the ones read.
@@ -23,18 +28,18 @@ roundend mysearch(const phonetables& tables, listedflags& flags, std::FILE* in, 
   const typed got = readtyped("Enter a part of the name: ", line, sizeof line, &length, in, out);
   setcompleter({});
   if (got == typed::outputgone) {
-    return roundend::outputgone;
+    return unsearched(roundend::outputgone);
   }
   std::fputs("\n", out);
   if (got == typed::endofinput) {
-    return roundend::endofinput;
+    return unsearched(roundend::endofinput);
   }
   // At a list of names beyond ASCII the limit counts characters, else bytes.
   const std::size_t typedlength =
       tables.encoding().unicodenames() ? countcharacters(line, length) : length;
   if (typedlength > searchlimit) {
     std::fputs("Search string too long!  Re-start the program and stop messing around!\n\n", out);
-    return roundend::toolong;
+    return unsearched(roundend::toolong);
   }
   if (!findpeople(tables, flags, line, out, workers)) {
     std::fputs("** No matches **", out);

@@ -22,9 +22,9 @@ enum class roundend {
 // One search of the dialogue over the filled records of tables: asks for a
 // part of the name on out, reads one line from in and prints every record
 // whose folded "first surname" begins with it, then every other record whose
-// "surname first" does, or "** No matches **". flags are reset before the
-// line is read, so that a round that ends with the input leaves none of the
-// search before it. workers is findpeople's worker count (0: by the rule).
+// "surname first" does, or "** No matches **". flags are reset once a round, so
+// that one that ends with the input leaves none of the search before it. workers is findpeople's
+// worker count (0: by the rule).
 roundend mysearch(const phonetables& tables, listedflags& flags, std::FILE* in = stdin,
                   std::FILE* out = stdout, int workers = 0);
 

@@ -1,6 +1,8 @@
 // UTF-8: decoding, encoding, checking and whole-character cuts.
 #include "utf8.h"
 
+#include <cstring>
+
 #include "listbytes.h"
 
 namespace telquin {
@@ -73,66 +75,27 @@ std::size_t countcharacters(const char* text, std::size_t length) {
 }
 
 void utf8lines::feed(const unsigned char* p, const unsigned char* end) {
-  constexpr std::uint64_t lfs = '\n' * ones;
   while (p < end) {
-    if (pending_ > 0) {
-      if (*p >= low_ && *p <= high_byte_) {
-        ++p;
-        --pending_;
-        low_ = 0x80;
-        high_byte_ = 0xBF;
-      } else {
-        // Not the continuation: the line is invalid, and the byte is read
-        // again as a character of its own (an LF ends the line).
-        valid_ = false;
-        pending_ = 0;
-      }
-      continue;
-    }
-    // Runs of ASCII without an LF, eight bytes at a time.
-    while (end - p >= 8 && ((loadword(p) & highbits) | zeromarks(loadword(p) ^ lfs)) == 0) {
-      p += 8;
-    }
-    while (p < end && *p < 0x80 && *p != '\n') {
-      ++p;
-    }
-    if (p == end) {
+    const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    const auto* lf = found != nullptr ? static_cast<const unsigned char*>(found) : end;
+    line_.feed(p, lf);
+    if (lf == end) {
       return;
     }
-    if (*p == '\n') {
-      endline();
-      ++p;
-      continue;
-    }
-    high_ = true;
-    // A whole character within the piece, as nearly all are, is checked at
-    // once; one that the piece cuts goes through the continuation bytes.
-    const utf8char whole = decodeutf8(p, end);
-    if (whole.length > 0) {
-      p += whole.length;
-      continue;
-    }
-    const leadrule rule = ruleof(*p++);
-    valid_ = valid_ && rule.continuations > 0;
-    pending_ = rule.continuations;
-    low_ = rule.low;
-    high_byte_ = rule.high;
+    endline();
+    p = lf + 1;
   }
 }
 
 void utf8lines::endline() {
-  if (pending_ > 0) {
-    valid_ = false;
-    pending_ = 0;
-  }
-  if (!valid_) {
+  line_.finish();  // a character that the LF cuts short makes the line invalid
+  if (!line_.valid()) {
     ++invalidlines_;
-  } else if (high_) {
+  } else if (line_.beyondascii()) {
     ++validlines_;
   }
-  beyondascii_ = beyondascii_ || high_;
-  high_ = false;
-  valid_ = true;
+  beyondascii_ = beyondascii_ || line_.beyondascii();
+  line_.reset();
 }
 
 void utf8lines::finish() { endline(); }

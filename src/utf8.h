@@ -117,7 +117,7 @@ class utf8lines {
   void finish();
   // Whether the line being fed has had a byte from 0x80 up, or a character
   // open: then its LF must be fed, however ASCII its piece is.
-  bool inline8bit() const { return high_; }
+  bool inline8bit() const { return line_.beyondascii(); }
   std::int64_t validlines() const { return validlines_; }      // valid, with bytes beyond ASCII
   std::int64_t invalidlines() const { return invalidlines_; }  // not valid UTF-8
   bool beyondascii() const { return beyondascii_; }            // any byte from 0x80 up
@@ -134,11 +134,7 @@ class utf8lines {
   std::int64_t validlines_ = 0;
   std::int64_t invalidlines_ = 0;
   bool beyondascii_ = false;
-  bool high_ = false;  // the current line has a byte from 0x80 up
-  bool valid_ = true;  // the current line is valid so far
-  int pending_ = 0;    // continuation bytes still to come
-  unsigned char low_ = 0x80;
-  unsigned char high_byte_ = 0xBF;  // the range of the next continuation byte
+  utf8check line_;  // the line being fed
 };
 
 // How many characters the length bytes at text hold: the bytes that are not
