@@ -2,10 +2,13 @@
 // fields are shown as '?'.
 #include "results.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
+#include <utility>
 
 #include "console.h"
 #include "flushed.h"
@@ -25,12 +28,11 @@ char resultbuffer[std::size_t{1} << 18];
 
 resultlines::resultlines(std::FILE* out, bool bywidth)
     : out_(out),
-      bywidth_(bywidth),
+      layout_(bywidth, isterminal(out)),
       buffer_(resultbuffer),
-      size_(sizeof resultbuffer),
-      hidecontrols_(isterminal(out)) {}
+      size_(sizeof resultbuffer) {}
 
-bool resultlines::beyondascii(const char* first, const char* second, const char* third) {
+bool rowlayout::beyondascii(const char* first, const char* second, const char* third) {
   std::uint64_t any = 0;
   for (const char* slot : {first, second, third}) {
     for (std::size_t at = 0; at + 8 <= slotsize; at += 8) {
@@ -40,7 +42,8 @@ bool resultlines::beyondascii(const char* first, const char* second, const char*
   return (any & highbits) != 0;
 }
 
-void resultlines::printshown(const char* first, const char* second, const char* third) {
+char* rowlayout::shownline(char* to, const char* first, const char* second,
+                           const char* third) const {
   char shown[3][longestword + 1] = {};
   const char* const fields[3] = {first, second, third};
   for (int field = 0; field < 3; ++field) {
@@ -48,15 +51,48 @@ void resultlines::printshown(const char* first, const char* second, const char* 
         hideutf8controls(fields[field], std::strlen(fields[field]), shown[field]);
     shown[field][length] = '\0';
   }
-  printline(shown[0], shown[1], shown[2], true);
+  return laidout(to, shown[0], shown[1], shown[2], true);
+}
+
+namespace {
+
+void writeout(const char* bytes, std::size_t size, std::FILE* out) {
+  errno = 0;
+  if (std::fwrite(bytes, 1, size, out) != size) {
+    notewritefailure();
+  }
+}
+
+}  // namespace
+
+void resultlines::add(const char* lines, std::size_t size) {
+  if (size > size_ - used_) {
+    flush();
+  }
+  if (size >= size_) {
+    // More than the buffer holds: written as it is, after what came before.
+    writeout(lines, size, out_);
+    return;
+  }
+  std::memcpy(buffer_ + used_, lines, size);
+  used_ += size;
 }
 
 void resultlines::flush() {
-  errno = 0;
-  if (std::fwrite(buffer_, 1, used_, out_) != used_) {
-    notewritefailure();
-  }
+  writeout(buffer_, used_, out_);
   used_ = 0;
+}
+
+void resultblock::grow() {
+  // Doubling, from room for a few hundred lines, keeps the copies to about
+  // one per line however many lines come.
+  const std::size_t room = std::max<std::size_t>(room_ * 2, std::size_t{1} << 16);
+  auto bytes = std::make_unique<char[]>(room);
+  if (used_ > 0) {
+    std::memcpy(bytes.get(), bytes_.get(), used_);
+  }
+  bytes_ = std::move(bytes);
+  room_ = room;
 }
 
 }  // namespace telquin

@@ -1,12 +1,15 @@
 // The result lines of a search: the three fields of a record in the layout
-// "%-18s %-18s %-24s\n", collected in one fixed buffer and handed to the
-// output in large pieces, so that printing a million people costs a copy per
-// line, not a formatted print per line.
+// "%-18s %-18s %-24s\n". A line is laid out by rowlayout; resultlines
+// collects lines in one fixed buffer and hands them to the output in large
+// pieces, so that printing a million people costs a copy per line, not a
+// formatted print per line; a resultblock holds the lines a worker lays out
+// until their turn to be written comes.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "bounds.h"
 #include "shown.h"
@@ -14,58 +17,53 @@
 
 namespace telquin {
 
-class resultlines {
+// How the lines for one output are laid out.
+class rowlayout {
  public:
   // With bywidth (a list with UTF-8 names) the columns count the columns a
-  // terminal gives each character, otherwise bytes.
-  explicit resultlines(std::FILE* out, bool bywidth = false);
-  ~resultlines() { flush(); }
-  resultlines(const resultlines&) = delete;
-  resultlines& operator=(const resultlines&) = delete;
+  // terminal gives each character, otherwise bytes; with hidecontrols (the
+  // output is a terminal, which a control byte would drive) control bytes
+  // show as '?'.
+  rowlayout(bool bywidth, bool hidecontrols) : bywidth_(bywidth), hidecontrols_(hidecontrols) {}
 
-  // Adds one line; each field is the start of a slot of slotsize characters.
-  // Inline, as the passes call it once a line.
-  void print(const char* first, const char* second, const char* third) {
+  // How far past its start a line may write: two fields of the longest
+  // word with their spaces, then the third field's whole word or its
+  // padding.
+  static constexpr std::size_t longestwrite = 2 * (longestword + 1) + longestword + 24;
+
+  // Lays out one line at to, which has room for longestwrite bytes, and
+  // returns where the next line goes; each field is the start of a slot of
+  // slotsize characters. Inline, as the passes call it once a line.
+  char* line(char* to, const char* first, const char* second, const char* third) const {
     const bool bywidth = bywidth_ && beyondascii(first, second, third);
     if (bywidth && hidecontrols_) {
-      printshown(first, second, third);
-    } else {
-      printline(first, second, third, bywidth);
+      return shownline(to, first, second, third);
     }
+    return laidout(to, first, second, third, bywidth);
   }
 
-  // Writes the lines collected so far.
-  void flush();
-
  private:
-  void printline(const char* first, const char* second, const char* third, bool bywidth) {
-    if (size_ - used_ < longestwrite) {
-      flush();
-    }
-    char* const start = buffer_ + used_;
-    char* line = column(start, first, 18, bywidth);
+  char* laidout(char* to, const char* first, const char* second, const char* third,
+                bool bywidth) const {
+    char* line = column(to, first, 18, bywidth);
     *line++ = ' ';
     line = column(line, second, 18, bywidth);
     *line++ = ' ';
     line = column(line, third, 24, bywidth);
     if (hidecontrols_) {
-      hidecontrols(start, static_cast<std::size_t>(line - start));
+      hidecontrols(to, static_cast<std::size_t>(line - to));
     }
     *line++ = '\n';
-    used_ += static_cast<std::size_t>(line - start);
+    return line;
   }
 
   // A line with UTF-8 names for a terminal: the fields with their UTF-8
   // controls hidden before the columns are measured, so that each '?' takes
   // one.
-  void printshown(const char* first, const char* second, const char* third);
+  char* shownline(char* to, const char* first, const char* second, const char* third) const;
 
   // The widest column.
   static constexpr std::size_t padding = 24;
-  // How far past its start a line may write: two fields of the longest
-  // word with their spaces, then the third field's whole word or its
-  // padding.
-  static constexpr std::size_t longestwrite = 2 * (longestword + 1) + longestword + padding;
 
   // Writes the field at to, left-aligned in width columns, and returns where
   // the next byte goes. Copies of fixed size (the whole slot, then a run of
@@ -89,11 +87,67 @@ class resultlines {
   // at the field itself): a line without one takes a column a byte.
   static bool beyondascii(const char* first, const char* second, const char* third);
 
-  std::FILE* out_;
   bool bywidth_;
+  bool hidecontrols_;
+};
+
+class resultlines {
+ public:
+  // With bywidth (a list with UTF-8 names) the columns count the columns a
+  // terminal gives each character, otherwise bytes.
+  explicit resultlines(std::FILE* out, bool bywidth = false);
+  ~resultlines() { flush(); }
+  resultlines(const resultlines&) = delete;
+  resultlines& operator=(const resultlines&) = delete;
+
+  // Adds one line; each field is the start of a slot of slotsize characters.
+  void print(const char* first, const char* second, const char* third) {
+    if (size_ - used_ < rowlayout::longestwrite) {
+      flush();
+    }
+    used_ = static_cast<std::size_t>(layout_.line(buffer_ + used_, first, second, third) - buffer_);
+  }
+
+  // Adds lines laid out elsewhere with layout().
+  void add(const char* lines, std::size_t size);
+
+  // How this output's lines are laid out.
+  const rowlayout& layout() const { return layout_; }
+
+  // Writes the lines collected so far.
+  void flush();
+
+ private:
+  std::FILE* out_;
+  rowlayout layout_;
   char* buffer_;
   std::size_t size_;
-  bool hidecontrols_;  // out is a terminal, which a control byte would drive
+  std::size_t used_ = 0;
+};
+
+// The lines one worker lays out, kept until they are written; it grows as
+// the lines come and keeps its room when it is emptied, to be used again.
+class resultblock {
+ public:
+  explicit resultblock(const rowlayout& layout) : layout_(layout) {}
+
+  void print(const char* first, const char* second, const char* third) {
+    if (room_ - used_ < rowlayout::longestwrite) {
+      grow();
+    }
+    used_ = static_cast<std::size_t>(layout_.line(bytes_.get() + used_, first, second, third) -
+                                     bytes_.get());
+  }
+  void clear() { used_ = 0; }
+  const char* lines() const { return bytes_.get(); }
+  std::size_t size() const { return used_; }
+
+ private:
+  void grow();
+
+  rowlayout layout_;
+  std::unique_ptr<char[]> bytes_;
+  std::size_t room_ = 0;
   std::size_t used_ = 0;
 };
 

@@ -4,7 +4,8 @@
 // (nearly all of them) is dismissed from the initials table without touching
 // its slots. A text that is a number adds a third pass, over every phone
 // slot, which no initials can shorten. Each pass shares the records out
-// among the workers, and prints what they found in record order.
+// among the workers in blocks; each worker lays out the lines of what it
+// found, and the blocks' lines are written in record order.
 #include "search.h"
 
 #include <algorithm>
@@ -172,14 +173,16 @@ void matchpass(const phonetables& tables, char* listed, const searchtext& text, 
   }
 }
 
-// Prints the records handed to it in that order, each some records after
-// the cache lines of its three slots were asked for: the workers read the
-// names on other cores, and the name passes never read the phone, so
-// printing each record at once would wait for memory each time.
+// Prints the records handed to it in that order into lines (a resultlines
+// or a resultblock), each some records after the cache lines of its three
+// slots were asked for: the name passes never read the phone, and a record
+// just compared may have left the cache, so printing each record at once
+// would wait for memory each time.
+template <typename sink>
 class rowprinter {
  public:
-  rowprinter(const phonetables& tables, const passway& way, const char* phone, resultlines& results)
-      : tables_(tables), way_(way), phone_(phone), results_(results) {}
+  rowprinter(const phonetables& tables, const passway& way, sink& lines)
+      : tables_(tables), way_(way), phone_(tables.phone()), lines_(lines) {}
   void add(int record) {
     const std::size_t at = phonetables::slotat(record);
     prefetch(way_.first + at);
@@ -205,32 +208,78 @@ class rowprinter {
   static constexpr int ahead = 16;
   void print(int record) {
     const std::size_t at = phonetables::slotat(record);
-    results_.print(tables_.word(way_.first + at), tables_.word(way_.second + at),
-                   tables_.word(phone_ + at));
+    lines_.print(tables_.word(way_.first + at), tables_.word(way_.second + at),
+                 tables_.word(phone_ + at));
   }
   const phonetables& tables_;
   const passway& way_;
   const char* phone_;
-  resultlines& results_;
+  sink& lines_;
   int ring_[ahead] = {};
   int next_ = 0;
   int waiting_ = 0;
 };
+
+// How many records one block of a pass across workers holds: enough that
+// handing a block over costs little beside it, and few enough that the
+// lines of every worker's two blocks stay small, and that a small list still
+// gives each worker a few blocks.
+int blocksize(int records, int workers) {
+  constexpr int largest = 16384;
+  return std::max(1, std::min(largest, records / (4 * workers)));
+}
+
+// Prints, in record order, the records that find(range, take) hands to
+// take, as if one worker looked at every record; returns whether it printed
+// any. On several workers the records are cut into blocks, and each block's
+// records are found and laid out as lines by a worker, so that only the
+// copy of the lines to the output is left to the calling thread.
+template <typename finder>
+bool printfound(const phonetables& tables, const passway& way, int workers, resultlines& results,
+                const finder& find) {
+  const int records = tables.filled();
+  bool printed = false;
+  if (workers <= 1) {
+    rowprinter<resultlines> rows(tables, way, results);
+    find(workrange{0, records}, [&](int record) {
+      rows.add(record);
+      printed = true;
+    });
+    rows.finish();
+    return printed;
+  }
+  const int size = blocksize(records, workers);
+  std::vector<resultblock> made;
+  made.reserve(static_cast<std::size_t>(slotsfor(workers)));
+  for (int slot = 0; slot < slotsfor(workers); ++slot) {
+    made.emplace_back(results.layout());
+  }
+  inorderblocks(workers, (records + size - 1) / size,
+                {[&](int block, int slot) {
+                   resultblock& lines = made[static_cast<std::size_t>(slot)];
+                   lines.clear();
+                   rowprinter<resultblock> rows(tables, way, lines);
+                   const int from = block * size;
+                   find(workrange{from, std::min(records, from + size)},
+                        [&rows](int record) { rows.add(record); });
+                   rows.finish();
+                 },
+                 [&](int /*block*/, int slot) {
+                   const resultblock& lines = made[static_cast<std::size_t>(slot)];
+                   results.add(lines.lines(), lines.size());
+                   printed = printed || lines.size() > 0;
+                 }});
+  return printed;
+}
 
 // Prints the records whose joined name, joined the pass's way, begins with
 // the text, found by workers workers; returns whether it printed any.
 template <beginstest begins>
 bool searchpass(const phonetables& tables, char* listed, const searchtext& text, const passway& way,
                 int workers, resultlines& results) {
-  rowprinter rows(tables, way, tables.phone(), results);
-  const bool printed = findinorder(
-      workers, tables.filled(),
-      [&](workrange range, const auto& take) {
-        matchpass<begins>(tables, listed, text, way, range, take);
-      },
-      [&rows](int record) { rows.add(record); });
-  rows.finish();
-  return printed;
+  return printfound(tables, way, workers, results, [&](workrange range, const auto& take) {
+    matchpass<begins>(tables, listed, text, way, range, take);
+  });
 }
 
 // The empty text: every record matches forward, so none is left for the
@@ -277,15 +326,9 @@ bool numberpass(const phonetables& tables, const char* listed, const searchtext&
     return false;
   }
   const passway way{tables.firstname(), tables.surname(), 0, true};
-  rowprinter rows(tables, way, tables.phone(), results);
-  const bool printed = findinorder(
-      workers, tables.filled(),
-      [&](workrange range, const auto& take) {
-        matchnumbers(tables, listed, text, wanted, begins, range, take);
-      },
-      [&rows](int record) { rows.add(record); });
-  rows.finish();
-  return printed;
+  return printfound(tables, way, workers, results, [&](workrange range, const auto& take) {
+    matchnumbers(tables, listed, text, wanted, begins, range, take);
+  });
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // workers_windows.cpp).
 #include "workers.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -58,6 +60,78 @@ void runonworkers(int count, const std::function<void(int worker)>& task) {
   task(0);
   for (int worker = started; worker < count; ++worker) {
     task(worker);
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+}
+
+namespace {
+
+// The slots of inorderblocks and who may touch each: a slot is made by its
+// worker while it is not full, and used by the calling thread once it is.
+// At most one thread waits for a slot at a time (its worker for it to be
+// emptied, or the calling thread for it to be filled), so each slot has a
+// condition of its own, and a change wakes only the one who waits for it.
+class blockslots {
+ public:
+  explicit blockslots(int count)
+      : full_(static_cast<std::size_t>(slotsfor(count)), false),
+        changed_(static_cast<std::size_t>(slotsfor(count))) {}
+  // The slot of block on count workers: its worker's first or second, in
+  // turn.
+  static int slotof(int block, int count) { return 2 * (block % count) + (block / count) % 2; }
+  void waituntil(int slot, bool full) {
+    const auto at = static_cast<std::size_t>(slot);
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_[at].wait(lock, [&] { return full_[at] == full; });
+  }
+  void set(int slot, bool full) {
+    const auto at = static_cast<std::size_t>(slot);
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      full_[at] = full;
+    }
+    changed_[at].notify_one();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<bool> full_;
+  std::vector<std::condition_variable> changed_;
+};
+
+}  // namespace
+
+void inorderblocks(int count, int blocks, const blocktasks& tasks) {
+  blockslots slots(count);
+  const auto work = [&](int worker) {
+    for (int block = worker; block < blocks; block += count) {
+      const int slot = blockslots::slotof(block, count);
+      slots.waituntil(slot, false);
+      tasks.make(block, slot);
+      slots.set(slot, true);
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(count));
+  int started = 0;
+  try {
+    for (; started < count && started < blocks; ++started) {
+      threads.emplace_back(work, started);
+    }
+  } catch (const std::system_error&) {
+  }
+  for (int block = 0; block < blocks; ++block) {
+    const int slot = blockslots::slotof(block, count);
+    if (block % count >= started) {
+      // No thread for this block's worker: made here, in its turn.
+      tasks.make(block, slot);
+    } else {
+      slots.waituntil(slot, true);
+    }
+    tasks.use(block, slot);
+    slots.set(slot, false);
   }
   for (std::thread& thread : threads) {
     thread.join();

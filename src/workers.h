@@ -62,36 +62,19 @@ struct workrange {
   int to;
 };
 
-// Finds items among items items in parallel and uses them in order:
-// find(range, take) looks at the items of range and calls take(item)
-// for each one it finds, in increasing order; then use(item) is called on
-// the calling thread for every item found, in increasing order, as if one
-// worker had found them all. Each worker collects its finds in a vector of
-// its own; with one worker they go straight to use. Returns whether any was
-// found.
-template <typename finder, typename user>
-bool findinorder(int count, int items, const finder& find, const user& use) {
-  bool found = false;
-  if (count <= 1) {
-    find(workrange{0, items}, [&](int item) {
-      use(item);
-      found = true;
-    });
-    return found;
-  }
-  std::vector<std::vector<int>> finds(static_cast<std::size_t>(count));
-  runonworkers(count, [&](int worker) {
-    std::vector<int>& mine = finds[static_cast<std::size_t>(worker)];
-    find(workrange{sharestart(worker, count, items), sharestart(worker + 1, count, items)},
-         [&mine](int item) { mine.push_back(item); });
-  });
-  for (const std::vector<int>& share : finds) {
-    for (const int item : share) {
-      use(item);
-    }
-    found = found || !share.empty();
-  }
-  return found;
-}
+// Makes blocks blocks in parallel and uses them in order: make(block,
+// slot) runs on one of count threads for every block, and use(block, slot)
+// on the calling thread for every block in increasing order, each after its
+// block's make has ended. slot, below slotsfor(count), names the buffer the
+// block is made in: it is not used for another block until use has ended,
+// and a worker has two, so it makes its next block while the one before
+// waits for its turn. A thread that cannot be started leaves its blocks to
+// the calling thread. count is 2 or more.
+inline constexpr int slotsfor(int count) { return 2 * count; }
+struct blocktasks {
+  std::function<void(int block, int slot)> make;
+  std::function<void(int block, int slot)> use;
+};
+void inorderblocks(int count, int blocks, const blocktasks& tasks);
 
 }  // namespace telquin

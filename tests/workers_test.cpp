@@ -1,10 +1,11 @@
 // The workers module: the worker rule, the TELQUIN_THREADS value, and that
-// a task shared out among workers covers every item once, in order.
+// blocks made on workers are used once each, in order.
 #include "workers.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -84,34 +85,39 @@ TEST(runonworkers, runseachworkeroncewiththefirstonthecallingthread) {
   }
 }
 
-// Every third item and the last one found, by each count of workers over
-// lists shorter and longer than the count: all of them, once each, in
-// order, whatever the borders between the ranges.
-TEST(findinorder, usesthefindsofallworkersinorder) {
-  for (const int items : {0, 1, 2, 3, 6, 7, 8, 100, 1001}) {
-    std::vector<int> expected;
-    for (int item = 0; item < items; ++item) {
-      if (item % 3 == 0 || item == items - 1) {
-        expected.push_back(item);
-      }
-    }
-    for (const int count : {1, 2, 3, 7, 16}) {
+// Each block made once, in a slot no other block holds until it has been
+// used, and used in block order, for counts of workers and of blocks on
+// either side of each other; the blocks' work takes uneven time, so that
+// later blocks are often made before earlier ones are used.
+TEST(inorderblocks, useseveryblockonceinorderfromitsownslot) {
+  for (const int blocks : {0, 1, 2, 3, 7, 8, 100}) {
+    for (const int count : {2, 3, 7, 16}) {
+      std::vector<int> inslot(static_cast<std::size_t>(slotsfor(count)), -1);
+      std::vector<std::atomic<int>> made(static_cast<std::size_t>(blocks));
       std::vector<int> used;
-      std::atomic<int> looked{0};
-      const bool found = findinorder(
-          count, items,
-          [&](workrange range, const auto& take) {
-            for (int item = range.from; item < range.to; ++item) {
-              ++looked;
-              if (item % 3 == 0 || item == items - 1) {
-                take(item);
-              }
-            }
-          },
-          [&](int item) { used.push_back(item); });
-      EXPECT_EQ(used, expected) << items << " items, " << count << " workers";
-      EXPECT_EQ(found, !expected.empty()) << items << " items, " << count << " workers";
-      EXPECT_EQ(looked, items) << items << " items, " << count << " workers";
+      inorderblocks(count, blocks,
+                    {[&](int block, int slot) {
+                       ASSERT_GE(slot, 0);
+                       ASSERT_LT(slot, slotsfor(count));
+                       EXPECT_EQ(inslot[static_cast<std::size_t>(slot)], -1)
+                           << "slot " << slot << " in use";
+                       if (block % 5 == 0) {
+                         std::this_thread::sleep_for(std::chrono::microseconds(200));
+                       }
+                       inslot[static_cast<std::size_t>(slot)] = block;
+                       ++made[static_cast<std::size_t>(block)];
+                     },
+                     [&](int block, int slot) {
+                       EXPECT_EQ(inslot[static_cast<std::size_t>(slot)], block) << "slot " << slot;
+                       inslot[static_cast<std::size_t>(slot)] = -1;
+                       used.push_back(block);
+                     }});
+      std::vector<int> expected(static_cast<std::size_t>(blocks));
+      for (int block = 0; block < blocks; ++block) {
+        expected[static_cast<std::size_t>(block)] = block;
+        EXPECT_EQ(made[static_cast<std::size_t>(block)], 1) << "block " << block;
+      }
+      EXPECT_EQ(used, expected) << blocks << " blocks, " << count << " workers";
     }
   }
 }
