@@ -84,10 +84,11 @@ void resultlines::flush() {
 }
 
 void resultblock::grow() {
-  // Doubling, from room for a few hundred lines, keeps the copies to about
-  // one per line however many lines come.
-  const std::size_t room = std::max<std::size_t>(room_ * 2, std::size_t{1} << 16);
-  auto bytes = std::make_unique<char[]>(room);
+  // Doubling keeps the copies to about one a line however many lines come.
+  // The room is not cleared: only the pages the lines are written to take
+  // memory, which keeps a block of a few lines as small as they are.
+  const std::size_t room = std::max<std::size_t>(room_ * 2, std::size_t{1} << 14);
+  std::unique_ptr<char[]> bytes(new char[room]);
   if (used_ > 0) {
     std::memcpy(bytes.get(), bytes_.get(), used_);
   }

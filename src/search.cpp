@@ -221,12 +221,12 @@ class rowprinter {
 };
 
 // How many records one block of a pass across workers holds: enough that
-// handing a block over costs little beside it, and few enough that the
-// lines of every worker's two blocks stay small, and that a small list still
-// gives each worker a few blocks.
+// handing a block over costs little beside the work on it, and few enough
+// that the lines of every worker's two blocks take little memory beside the
+// tables, and that a small list still gives each worker several blocks.
 int blocksize(int records, int workers) {
   constexpr int largest = 16384;
-  return std::max(1, std::min(largest, records / (4 * workers)));
+  return std::max(1, std::min(largest, records / (16 * workers)));
 }
 
 // Prints, in record order, the records that find(range, take) hands to
