@@ -66,13 +66,15 @@ void writeout(const char* bytes, std::size_t size, std::FILE* out) {
 }  // namespace
 
 void resultlines::add(const char* lines, std::size_t size) {
-  if (size > size_ - used_) {
+  if (size >= size_ / 4) {
+    // Lines enough to be worth a write of their own: written where they
+    // are, after what came before, instead of copied once more.
     flush();
-  }
-  if (size >= size_) {
-    // More than the buffer holds: written as it is, after what came before.
     writeout(lines, size, out_);
     return;
+  }
+  if (size > size_ - used_) {
+    flush();
   }
   std::memcpy(buffer_ + used_, lines, size);
   used_ += size;

@@ -148,13 +148,19 @@ int collect(const phonetables& tables, const searchtext& text, const passway& wa
 using beginstest = bool (*)(const unsigned char*, std::size_t, const char*, const char*);
 
 // Hands to take, in record order, the records of range whose joined
-// name, joined the pass's way, begins with the text; the forward pass marks
-// them listed, the reverse pass leaves out those marked. Each worker has a
-// range of its own, so each writes only its own records' flags.
+// name, joined the pass's way, begins with the text; the forward pass clears
+// the range's flags and marks those listed, the reverse pass leaves out those
+// marked. Each worker has a range of its own, so each writes only its own
+// records' flags.
 template <beginstest begins, typename taker>
 void matchpass(const phonetables& tables, char* listed, const searchtext& text, const passway& way,
                workrange range, const taker& take) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
+  if (way.forward) {
+    // Each search begins with nobody listed; the worker of a range clears
+    // its flags, so that no pass over every flag runs on one thread.
+    std::memset(listed + range.from, 'n', static_cast<std::size_t>(range.to - range.from));
+  }
   int batch[batchsize];
   for (int record = range.from; record < range.to;) {
     const int collected = collect(tables, text, way, range.to, &record, batch);
@@ -225,7 +231,7 @@ class rowprinter {
 // that the lines of every worker's two blocks take little memory beside the
 // tables, and that a small list still gives each worker several blocks.
 int blocksize(int records, int workers) {
-  constexpr int largest = 16384;
+  constexpr int largest = 65536;
   return std::max(1, std::min(largest, records / (16 * workers)));
 }
 
@@ -344,7 +350,6 @@ void listedflags::unlistall(int records) {
 
 bool findpeople(const phonetables& tables, listedflags& flags, const char* typed, std::FILE* out,
                 int workers) {
-  flags.unlistall(tables.filled());
   char* const listed = flags.listed();
   searchtext text{};
   preparetext(typed, tables.encoding().utf8, text);

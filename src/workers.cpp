@@ -69,36 +69,66 @@ void runonworkers(int count, const std::function<void(int worker)>& task) {
 namespace {
 
 // The slots of inorderblocks and who may touch each: a slot is made by its
-// worker while it is not full, and used by the calling thread once it is.
-// At most one thread waits for a slot at a time (its worker for it to be
-// emptied, or the calling thread for it to be filled), so each slot has a
-// condition of its own, and a change wakes only the one who waits for it.
+// worker while it is empty, and used by the calling thread once it is full.
+// A worker fills its slots in turn, ahead of their blocks' turn to be used,
+// while it has an empty one. Waking a thread that sleeps costs the waker far
+// more than handing a block over (on a virtual machine, tens of
+// microseconds, and as much again before the thread runs), so a worker whose
+// slots are all full sleeps until half of them are empty, and is woken once
+// for those, while it still has blocks waiting to be used.
 class blockslots {
  public:
   explicit blockslots(int count)
       : full_(static_cast<std::size_t>(slotsfor(count)), false),
-        changed_(static_cast<std::size_t>(slotsfor(count))) {}
-  // The slot of block on count workers: its worker's first or second, in
-  // turn.
-  static int slotof(int block, int count) { return 2 * (block % count) + (block / count) % 2; }
-  void waituntil(int slot, bool full) {
-    const auto at = static_cast<std::size_t>(slot);
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_[at].wait(lock, [&] { return full_[at] == full; });
+        fullcount_(static_cast<std::size_t>(count), 0),
+        emptied_(static_cast<std::size_t>(count)) {}
+  // The slot of block on count workers: its worker's next, in turn.
+  static int slotof(int block, int count) {
+    return perworker * (block % count) + (block / count) % perworker;
   }
-  void set(int slot, bool full) {
-    const auto at = static_cast<std::size_t>(slot);
+  // For a worker, before it makes a block in slot: its slots are filled and
+  // emptied in the same turn, so when the next one is full, all are.
+  void waitforroom(int worker, int slot) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (full_[static_cast<std::size_t>(slot)]) {
+      const int& full = fullcount_[static_cast<std::size_t>(worker)];
+      emptied_[static_cast<std::size_t>(worker)].wait(lock,
+                                                      [&] { return full <= perworker - wakeat; });
+    }
+  }
+  void filled(int worker, int slot) {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      full_[at] = full;
+      full_[static_cast<std::size_t>(slot)] = true;
+      ++fullcount_[static_cast<std::size_t>(worker)];
     }
-    changed_[at].notify_one();
+    filled_.notify_one();
+  }
+  // For the calling thread.
+  void waitforblock(int slot) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    filled_.wait(lock, [&] { return full_[static_cast<std::size_t>(slot)]; });
+  }
+  void emptied(int worker, int slot) {
+    bool wake = false;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      full_[static_cast<std::size_t>(slot)] = false;
+      wake = --fullcount_[static_cast<std::size_t>(worker)] == perworker - wakeat;
+    }
+    if (wake) {
+      emptied_[static_cast<std::size_t>(worker)].notify_one();
+    }
   }
 
  private:
+  static constexpr int perworker = slotsfor(1);
+  static constexpr int wakeat = perworker / 2;  // slots emptied
   std::mutex mutex_;
   std::vector<bool> full_;
-  std::vector<std::condition_variable> changed_;
+  std::vector<int> fullcount_;                    // one a worker
+  std::vector<std::condition_variable> emptied_;  // one a worker
+  std::condition_variable filled_;                // the calling thread's
 };
 
 }  // namespace
@@ -108,9 +138,9 @@ void inorderblocks(int count, int blocks, const blocktasks& tasks) {
   const auto work = [&](int worker) {
     for (int block = worker; block < blocks; block += count) {
       const int slot = blockslots::slotof(block, count);
-      slots.waituntil(slot, false);
+      slots.waitforroom(worker, slot);
       tasks.make(block, slot);
-      slots.set(slot, true);
+      slots.filled(worker, slot);
     }
   };
   std::vector<std::thread> threads;
@@ -123,15 +153,18 @@ void inorderblocks(int count, int blocks, const blocktasks& tasks) {
   } catch (const std::system_error&) {
   }
   for (int block = 0; block < blocks; ++block) {
+    const int worker = block % count;
     const int slot = blockslots::slotof(block, count);
-    if (block % count >= started) {
+    if (worker >= started) {
       // No thread for this block's worker: made here, in its turn.
       tasks.make(block, slot);
     } else {
-      slots.waituntil(slot, true);
+      slots.waitforblock(slot);
     }
     tasks.use(block, slot);
-    slots.set(slot, false);
+    if (worker < started) {
+      slots.emptied(worker, slot);
+    }
   }
   for (std::thread& thread : threads) {
     thread.join();

@@ -67,10 +67,10 @@ struct workrange {
 // on the calling thread for every block in increasing order, each after its
 // block's make has ended. slot, below slotsfor(count), names the buffer the
 // block is made in: it is not used for another block until use has ended,
-// and a worker has two, so it makes its next block while the one before
-// waits for its turn. A thread that cannot be started leaves its blocks to
+// and a worker has four, so it makes its next blocks while those before
+// wait for their turn. A thread that cannot be started leaves its blocks to
 // the calling thread. count is 2 or more.
-inline constexpr int slotsfor(int count) { return 2 * count; }
+inline constexpr int slotsfor(int count) { return 4 * count; }
 struct blocktasks {
   std::function<void(int block, int slot)> make;
   std::function<void(int block, int slot)> use;

@@ -329,4 +329,32 @@ TEST_F(searchlist, PromptThatCannotBeFlushedEndsTheRound) {
   std::fclose(full);
 }
 
+// A list long enough that the lines of one block of records come to more
+// than a write of their own is worth, with a stretch in the middle that
+// matches nothing, so that blocks of many lines, of few and of none follow
+// each other: every count of workers prints what one worker prints, in the
+// same order, the forward pass before the reverse one.
+TEST_F(searchlist, LargeBlocksOfLinesComeOutInRecordOrder) {
+  std::string bytes;
+  for (int person = 0; person < 60000; ++person) {
+    const bool matching = person < 20000 || person >= 35000;
+    bytes += (matching ? "Sam" : "Xavier") + std::to_string(person) + " " +
+             (person % 7 == 0 ? "Smith" : "Young") + " 555-" + std::to_string(person) + "\n";
+  }
+  const searched list = load(bytes);
+  const auto searchwith = [&](int workers) {
+    typed in("s\n");
+    capture out;
+    EXPECT_EQ(telquin::mysearch(*list.tables, *list.flags, in.stream, out.stream, workers),
+              roundend::searched);
+    return out.text();
+  };
+  const std::string alone = searchwith(1);
+  EXPECT_EQ(alone.rfind(prompt + row("Sam0", "Smith", "555 0"), 0), 0u);
+  EXPECT_NE(alone.find(row("Smith", "Xavier20006", "555 20006")), std::string::npos);
+  for (const int workers : {2, 3, 7}) {
+    EXPECT_EQ(searchwith(workers), alone) << workers << " workers";
+  }
+}
+
 }  // namespace
