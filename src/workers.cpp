@@ -88,19 +88,18 @@ class blockslots {
   }
   // For a worker, before it makes a block in slot: its slots are filled and
   // emptied in the same turn, so when the next one is full, all are.
-  void waitforroom(int worker, int slot) {
+  void waitforroom(int slot) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (full_[static_cast<std::size_t>(slot)]) {
-      const int& full = fullcount_[static_cast<std::size_t>(worker)];
-      emptied_[static_cast<std::size_t>(worker)].wait(lock,
-                                                      [&] { return full <= perworker - wakeat; });
+      const int& full = fullcount_[workerof(slot)];
+      emptied_[workerof(slot)].wait(lock, [&] { return full <= perworker - wakeat; });
     }
   }
-  void filled(int worker, int slot) {
+  void filled(int slot) {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       full_[static_cast<std::size_t>(slot)] = true;
-      ++fullcount_[static_cast<std::size_t>(worker)];
+      ++fullcount_[workerof(slot)];
     }
     filled_.notify_one();
   }
@@ -109,19 +108,20 @@ class blockslots {
     std::unique_lock<std::mutex> lock(mutex_);
     filled_.wait(lock, [&] { return full_[static_cast<std::size_t>(slot)]; });
   }
-  void emptied(int worker, int slot) {
+  void emptied(int slot) {
     bool wake = false;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       full_[static_cast<std::size_t>(slot)] = false;
-      wake = --fullcount_[static_cast<std::size_t>(worker)] == perworker - wakeat;
+      wake = --fullcount_[workerof(slot)] == perworker - wakeat;
     }
     if (wake) {
-      emptied_[static_cast<std::size_t>(worker)].notify_one();
+      emptied_[workerof(slot)].notify_one();
     }
   }
 
  private:
+  static std::size_t workerof(int slot) { return static_cast<std::size_t>(slot / perworker); }
   static constexpr int perworker = slotsfor(1);
   static constexpr int wakeat = perworker / 2;  // slots emptied
   std::mutex mutex_;
@@ -138,9 +138,9 @@ void inorderblocks(int count, int blocks, const blocktasks& tasks) {
   const auto work = [&](int worker) {
     for (int block = worker; block < blocks; block += count) {
       const int slot = blockslots::slotof(block, count);
-      slots.waitforroom(worker, slot);
+      slots.waitforroom(slot);
       tasks.make(block, slot);
-      slots.filled(worker, slot);
+      slots.filled(slot);
     }
   };
   std::vector<std::thread> threads;
@@ -163,7 +163,7 @@ void inorderblocks(int count, int blocks, const blocktasks& tasks) {
     }
     tasks.use(block, slot);
     if (worker < started) {
-      slots.emptied(worker, slot);
+      slots.emptied(slot);
     }
   }
   for (std::thread& thread : threads) {
