@@ -45,16 +45,16 @@ class rowlayout {
  private:
   char* laidout(char* to, const char* first, const char* second, const char* third,
                 bool bywidth) const {
-    char* line = column(to, first, 18, bywidth);
-    *line++ = ' ';
-    line = column(line, second, 18, bywidth);
-    *line++ = ' ';
-    line = column(line, third, 24, bywidth);
+    char* next = column(to, first, 18, bywidth);
+    *next++ = ' ';
+    next = column(next, second, 18, bywidth);
+    *next++ = ' ';
+    next = column(next, third, 24, bywidth);
     if (hidecontrols_) {
-      hidecontrols(to, static_cast<std::size_t>(line - to));
+      hidecontrols(to, static_cast<std::size_t>(next - to));
     }
-    *line++ = '\n';
-    return line;
+    *next++ = '\n';
+    return next;
   }
 
   // A line with UTF-8 names for a terminal: the fields with their UTF-8

@@ -1,12 +1,14 @@
-// The worker rule, the TELQUIN_THREADS value, and the threads of a task.
-// The count of cores comes from the platform's side (workers_posix.cpp,
-// workers_windows.cpp).
+// The worker rule, the TELQUIN_THREADS value, a task on workers, and
+// blocks made by workers and used in order. The threads are the kept ones
+// of workerpool.cpp; the count of cores comes from the platform's side
+// (workers_posix.cpp, workers_windows.cpp).
 #include "workers.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
+
+#include "workerpool.h"
 
 namespace telquin {
 
@@ -46,24 +48,12 @@ workerchoice parseworkercount(const char* text) {
 }
 
 void runonworkers(int count, const std::function<void(int worker)>& task) {
-  std::vector<std::thread> threads;
-  threads.reserve(count > 1 ? static_cast<std::size_t>(count - 1) : 0);
-  int started = 1;
-  // std::thread reports a thread the system will not start by throwing; the
-  // program uses no exceptions otherwise, so it is caught right here.
-  try {
-    for (; started < count; ++started) {
-      threads.emplace_back(task, started);
-    }
-  } catch (const std::system_error&) {
-  }
+  poolrun run(count, task);
   task(0);
-  for (int worker = started; worker < count; ++worker) {
+  for (int worker = run.started(); worker < count; ++worker) {
     task(worker);
   }
-  for (std::thread& thread : threads) {
-    thread.join();
-  }
+  run.finish();
 }
 
 namespace {
@@ -143,15 +133,11 @@ void inorderblocks(int count, int blocks, const blocktasks& tasks) {
       slots.filled(slot);
     }
   };
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(count));
-  int started = 0;
-  try {
-    for (; started < count && started < blocks; ++started) {
-      threads.emplace_back(work, started);
-    }
-  } catch (const std::system_error&) {
-  }
+  // The calling thread writes, so every worker gets a thread: worker k of
+  // the run is worker k - 1 of the blocks.
+  const std::function<void(int)> runworker = [&](int worker) { work(worker - 1); };
+  poolrun run(std::min(count, blocks) + 1, runworker);
+  const int started = run.started() - 1;
   for (int block = 0; block < blocks; ++block) {
     const int worker = block % count;
     const int slot = blockslots::slotof(block, count);
@@ -166,9 +152,7 @@ void inorderblocks(int count, int blocks, const blocktasks& tasks) {
       slots.emptied(slot);
     }
   }
-  for (std::thread& thread : threads) {
-    thread.join();
-  }
+  run.finish();
 }
 
 }  // namespace telquin

@@ -1,9 +1,14 @@
 // The cores of a POSIX process: those of its affinity mask, which taskset,
-// cgroups' cpusets and nproc all go by.
+// cgroups' cpusets and nproc all go by; its id; and its signals held back
+// from the threads of the workers.
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <thread>
 
+#include "workerpool.h"
 #include "workers.h"
 
 namespace telquin {
@@ -21,6 +26,17 @@ int availablecores() {
   // be had: every core the system has.
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+long processid() { return static_cast<long>(getpid()); }
+
+void withsignalsheld(const std::function<void()>& start) {
+  sigset_t every;
+  sigset_t before;
+  sigfillset(&every);
+  pthread_sigmask(SIG_BLOCK, &every, &before);
+  start();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace telquin

@@ -11,6 +11,11 @@
 #include <thread>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace telquin {
 namespace {
 
@@ -84,6 +89,40 @@ TEST(runonworkers, runseachworkeroncewiththefirstonthecallingthread) {
     EXPECT_EQ(first, std::this_thread::get_id()) << count << " workers";
   }
 }
+
+// The threads kept from one task to the next: a task run inside another
+// gets threads of its own, and tasks after it find the kept ones again.
+TEST(runonworkers, ataskinsideataskrunsonthreadsofitsown) {
+  std::vector<std::atomic<int>> runs(4 * 3);
+  runonworkers(4, [&](int outer) {
+    runonworkers(3, [&](int inner) { ++runs[static_cast<std::size_t>(outer * 3 + inner)]; });
+  });
+  for (std::size_t run = 0; run < runs.size(); ++run) {
+    EXPECT_EQ(runs[run], 1) << "outer " << run / 3 << ", inner " << run % 3;
+  }
+  std::atomic<int> after{0};
+  runonworkers(5, [&](int /*worker*/) { ++after; });
+  EXPECT_EQ(after, 5);
+}
+
+#if !defined(_WIN32)
+// The child of a fork has none of the threads its parent kept, and starts
+// its own: a task there ends instead of waiting for threads that are not
+// there.
+TEST(runonworkers, thechildofaforkstartsthreadsofitsown) {
+  runonworkers(4, [](int /*worker*/) {});
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::atomic<int> runs{0};
+    runonworkers(4, [&](int /*worker*/) { ++runs; });
+    _exit(runs == 4 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+#endif
 
 // Each block made once, in a slot no other block holds until it has been
 // used, and used in block order, for counts of workers and of blocks on

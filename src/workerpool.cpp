@@ -1,0 +1,141 @@
+// The kept threads: each sleeps until it is given a worker of a task, runs
+// it, and sleeps again; they last until the process ends.
+#include "workerpool.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+namespace telquin {
+namespace {
+
+class keptthreads {
+ public:
+  // Gives task to workers 1 to count - 1, starting threads up to that many
+  // where it has fewer; returns how many workers run, worker 0 included.
+  int start(int count, const std::function<void(int worker)>& task) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    task_ = &task;
+    int worker = 1;
+    for (; worker < count; ++worker) {
+      if (static_cast<std::size_t>(worker) > threads_.size() && !add()) {
+        break;
+      }
+      kept& thread = *threads_[static_cast<std::size_t>(worker - 1)];
+      thread.go = true;
+      ++running_;
+      thread.wake.notify_one();
+    }
+    return worker;
+  }
+  void finish() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ended_.wait(lock, [&] { return running_ == 0; });
+  }
+  bool ownedby(long process) const { return process_ == process; }
+
+  explicit keptthreads(long process) : process_(process) {}
+
+ private:
+  struct kept {
+    std::condition_variable wake;
+    bool go = false;
+  };
+
+  // A thread more, for the next worker; false when the system gives none.
+  // mutex_ is held.
+  bool add() {
+    auto thread = std::make_unique<kept>();
+    const int worker = static_cast<int>(threads_.size()) + 1;
+    bool started = true;
+    withsignalsheld([&] {
+      try {
+        std::thread(&keptthreads::serve, this, thread.get(), worker).detach();
+      } catch (const std::system_error&) {
+        started = false;
+      }
+    });
+    if (!started) {
+      return false;
+    }
+    threads_.push_back(std::move(thread));
+    return true;
+  }
+
+  void serve(kept* me, int worker) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      me->wake.wait(lock, [&] { return me->go; });
+      me->go = false;
+      const std::function<void(int)>& task = *task_;
+      lock.unlock();
+      task(worker);
+      lock.lock();
+      if (--running_ == 0) {
+        ended_.notify_one();
+      }
+    }
+  }
+
+  const long process_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  std::vector<std::unique_ptr<kept>> threads_;  // worker 1 first
+  const std::function<void(int)>* task_ = nullptr;
+  int running_ = 0;
+};
+
+// Whether a run holds the kept threads.
+std::atomic<bool> inuse{false};
+
+// The kept threads of this process, made at their first use. They are never
+// given back: they sleep until the process ends. In the child of a fork
+// they are not there, and the child keeps threads of its own.
+keptthreads& threadsofprocess() {
+  static keptthreads* threads = nullptr;
+  const long process = processid();
+  if (threads == nullptr || !threads->ownedby(process)) {
+    threads = new keptthreads(process);  // NOLINT(cppcoreguidelines-owning-memory)
+  }
+  return *threads;
+}
+
+}  // namespace
+
+poolrun::poolrun(int count, const std::function<void(int worker)>& task) {
+  if (count <= 1) {
+    return;
+  }
+  if (!inuse.exchange(true)) {
+    pooled_ = true;
+    started_ = threadsofprocess().start(count, task);
+    return;
+  }
+  // std::thread reports a thread the system will not start by throwing; the
+  // program uses no exceptions otherwise, so it is caught right here.
+  own_.reserve(static_cast<std::size_t>(count - 1));
+  withsignalsheld([&] {
+    try {
+      for (; started_ < count; ++started_) {
+        own_.emplace_back(task, started_);
+      }
+    } catch (const std::system_error&) {
+    }
+  });
+}
+
+void poolrun::finish() {
+  if (pooled_) {
+    threadsofprocess().finish();
+    pooled_ = false;
+    inuse = false;
+  }
+  for (std::thread& thread : own_) {
+    thread.join();
+  }
+  own_.clear();
+}
+
+}  // namespace telquin

@@ -1,0 +1,48 @@
+// The threads the workers run on, kept from one task to the next: starting a
+// thread costs tens of microseconds (several times that on a virtual
+// machine), which a search on every core would otherwise pay for each
+// worker in each of its passes. Between tasks the kept threads sleep. Only
+// the workers module uses this.
+#pragma once
+
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace telquin {
+
+// One task on threads: task(worker) runs for the workers from 1 to count - 1
+// on threads of their own, from when it is made until finish, while the
+// caller runs worker 0 and those not started. The threads are the kept
+// ones; a task that runs while they are in use (one started inside another)
+// gets threads started for it alone.
+class poolrun {
+ public:
+  poolrun(int count, const std::function<void(int worker)>& task);
+  ~poolrun() { finish(); }
+  poolrun(const poolrun&) = delete;
+  poolrun& operator=(const poolrun&) = delete;
+
+  // The workers started, 1 to started() - 1; the system may give fewer
+  // threads than were asked for.
+  int started() const { return started_; }
+  // Waits until their tasks have ended.
+  void finish();
+
+ private:
+  bool pooled_ = false;  // on the kept threads, which this run holds
+  int started_ = 1;
+  std::vector<std::thread> own_;  // the threads of a run not pooled
+};
+
+// The process's id, which changes in the child of a fork, where the kept
+// threads of the parent do not exist.
+long processid();
+
+// Runs start with the process's signals held back on the calling thread, so
+// that a thread it starts begins with them held too: they then go to the
+// main thread, whose handlers (a stop, a continue, a resize of the terminal)
+// expect them there, and not to a worker's thread that happens to run.
+void withsignalsheld(const std::function<void()>& start);
+
+}  // namespace telquin
