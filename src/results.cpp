@@ -66,6 +66,9 @@ void writeout(const char* bytes, std::size_t size, std::FILE* out) {
 }  // namespace
 
 void resultlines::add(const char* lines, std::size_t size) {
+  if (size == 0) {
+    return;  // a block without lines may have no room at all
+  }
   if (size >= size_ / 4) {
     // Lines enough to be worth a write of their own: written where they
     // are, after what came before, instead of copied once more.
