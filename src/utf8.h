@@ -61,8 +61,9 @@ constexpr leadrule ruleof(unsigned char c) {
   }
 }
 
-// Inline, as the fold and the checks decode every character beyond ASCII.
-inline utf8char decodeutf8(const unsigned char* p, const unsigned char* end) {
+// Inline, as the fold and the checks decode every character beyond ASCII;
+// constexpr, as the fold's tables of the heads of names are made with it.
+constexpr utf8char decodeutf8(const unsigned char* p, const unsigned char* end) {
   if (p >= end) {
     return {0, 0};
   }
