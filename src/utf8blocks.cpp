@@ -136,19 +136,24 @@ __attribute__((target("avx2"))) inline __m256i faultsof(__m256i piece, __m256i b
   return _mm256_xor_si256(asked, pairfaults);
 }
 
-// The lines that end in a window of 64 bytes and hold a byte from 0x80 up,
-// from one bit a byte for those bytes (high) and for the LFs (lfs); carry
+// One bit a byte of a window of 64 bytes (bit 0 for the first): for the
+// bytes from 0x80 up, and for the LFs.
+struct windowbits {
+  std::uint64_t high;
+  std::uint64_t lfs;
+};
+
+// The lines that end in the window and hold a byte from 0x80 up; carry
 // tells whether the line open before the window holds one, and after it
 // whether the line left open does. Adding the high bytes to the bytes that
 // are not LFs carries from each high byte up to the LF that ends its line.
-__attribute__((target("avx2,popcnt"))) inline int linesbeyondascii(std::uint64_t high,
-                                                                   std::uint64_t lfs,
+__attribute__((target("avx2,popcnt"))) inline int linesbeyondascii(windowbits window,
                                                                    std::uint64_t* carry) {
-  const std::uint64_t others = ~lfs;
-  const std::uint64_t sum = others + high;
+  const std::uint64_t others = ~window.lfs;
+  const std::uint64_t sum = others + window.high;
   const std::uint64_t carried = sum + *carry;
   *carry = (sum < others || carried < sum) ? 1 : 0;
-  return __builtin_popcountll(carried & lfs);
+  return __builtin_popcountll(carried & window.lfs);
 }
 
 __attribute__((target("avx2,popcnt"))) checkedlines checkbyavx2(const unsigned char* p,
@@ -185,7 +190,7 @@ __attribute__((target("avx2,popcnt"))) checkedlines checkbyavx2(const unsigned c
           std::uint64_t{
               static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))}
               << 32;
-      lines += linesbeyondascii(highbytes, lfs, &carry);
+      lines += linesbeyondascii({highbytes, lfs}, &carry);
     }
     highbefore = highbytes;
     before = high;
