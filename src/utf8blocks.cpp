@@ -5,21 +5,24 @@
 // the bytes two and three after each lead of three and four bytes must be
 // continuations. It needs a byte shuffle, which SSE2 lacks, so the check is
 // built for AVX2 and run only on a CPU that has it (nearly every x86 CPU
-// since 2013); every other one checks line by line. No Debian library does
-// this for C++ on the systems telquin builds on.
+// since 2013); every other one, and Windows, checks line by line. No
+// Debian library does this for C++ on the systems telquin builds on.
 #include "utf8blocks.h"
 
 #include <cstring>
 
 #include "listbytes.h"
 
-#if defined(TELQUIN_SSE2)
+// Not on Windows: GCC there does not keep 32-byte values aligned on the
+// stack (its bug 54412), and may spill them with aligned stores.
+#if defined(TELQUIN_SSE2) && !defined(_WIN32)
+#define TELQUIN_AVX2_LINES 1
 #include <immintrin.h>
 #endif
 
 namespace telquin {
 
-#if defined(TELQUIN_SSE2)
+#if defined(TELQUIN_AVX2_LINES)
 namespace {
 
 // What a pair of bytes can have wrong, one bit each. The look-up by the

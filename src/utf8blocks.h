@@ -1,8 +1,9 @@
 // Whole lines of UTF-8 checked 64 bytes at a time: whether a run of lines is
 // valid UTF-8, and how many of its lines hold bytes beyond ASCII, on a CPU
-// with AVX2. The line-by-line count (utf8lines) hands it the whole lines of
-// each piece, and checks byte by byte only the lines that the piece's ends
-// cut, and those of a run that this check did not find valid.
+// with AVX2 (not on Windows). The line-by-line count (utf8lines) hands it
+// the whole lines of each piece, and checks byte by byte only the lines that
+// the piece's ends cut, and those of a run that this check did not find
+// valid.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,7 @@ struct checkedlines {
 checkedlines checkwholelines(const unsigned char* p, const unsigned char* end);
 
 // Whether checkwholelines checks at all here (an x86 CPU with AVX2, in a
-// build with its fast paths), for the tests.
+// build with its fast paths, not on Windows), for the tests.
 bool checkswholelines();
 
 }  // namespace telquin
