@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "utf8.h"
+#include "utf8lines.h"
 
 namespace telquin {
 

@@ -13,7 +13,7 @@
 
 #include "listfile.h"
 #include "phonetables.h"
-#include "utf8.h"
+#include "utf8lines.h"
 
 namespace telquin {
 

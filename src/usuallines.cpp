@@ -216,11 +216,6 @@ std::size_t shortline(const unsigned char* p, const linemasks& masks, fieldtable
   into.initials[pair + 1] = static_cast<char>(
       initialsofhead(putword(p + start[1], size[1], into.fields[1] + at), size[1]));
   putword(p + start[2], size[2], into.fields[2] + at);
-  // In a UTF-8 list a name that begins with a byte from 0x80 up has the
-  // initials of its fold, which the bytes here do not show.
-  if (into.utf8 && ((p[start[0]] | p[start[0] + 1] | p[start[1]] | p[start[1] + 1]) & 0x80) != 0) {
-    setinitials(into, record);
-  }
   return static_cast<std::size_t>(__builtin_ctzll(masks.lfs)) + 1;
 }
 #else
@@ -230,6 +225,27 @@ std::size_t shortline(const unsigned char* /*p*/, const linemasks& /*masks*/, fi
   return 0;
 }
 #endif
+
+// In a UTF-8 list, gives the joined names of the records from first to
+// last that begin with a byte from 0x80 up the initials of their fold, which
+// their bytes do not show; one that begins with two ASCII bytes keeps the
+// initials of its bytes. It is done once a window's lines are loaded, not
+// line by line, so that the calls of the fold do not make the loading keep
+// its registers apart for them.
+void foldinitials(fieldtables into, int first, int last) {
+  for (int record = first; record < last; ++record) {
+    const std::size_t at = phonetables::slotat(record);
+    const char* const given = into.fields[0] + at;
+    const char* const family = into.fields[1] + at;
+    char* const pair = into.initials + phonetables::initialsat(record);
+    if (((given[0] | given[1]) & 0x80) != 0) {
+      pair[0] = foldedinitials(given, family);
+    }
+    if (((family[0] | family[1]) & 0x80) != 0) {
+      pair[1] = foldedinitials(family, given);
+    }
+  }
+}
 
 // Loads every usual line at p whose LF lies in the window at p, from one
 // classification of it, into the records from first on, below limit.
@@ -269,6 +285,9 @@ taken usuallines(const unsigned char* p, const unsigned char* end, fieldtables i
   while (first + run.records < limit && end - (p + run.bytes) >= longestusual) {
     const unsigned char* at = p + run.bytes;
     taken window = takewindow(at, into, first + run.records, limit);
+    if (window.records > 0 && into.utf8) {
+      foldinitials(into, first + run.records, first + run.records + window.records);
+    }
     if (window.records == 0) {
       window.bytes = takeline(at, end, into, first + run.records);
       if (window.bytes == 0) {

@@ -1,8 +1,6 @@
 // UTF-8: decoding, encoding, checking and whole-character cuts.
 #include "utf8.h"
 
-#include <cstring>
-
 #include "listbytes.h"
 
 namespace telquin {
@@ -73,32 +71,6 @@ std::size_t countcharacters(const char* text, std::size_t length) {
   }
   return characters;
 }
-
-void utf8lines::feed(const unsigned char* p, const unsigned char* end) {
-  while (p < end) {
-    const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    const auto* lf = found != nullptr ? static_cast<const unsigned char*>(found) : end;
-    line_.feed(p, lf);
-    if (lf == end) {
-      return;
-    }
-    endline();
-    p = lf + 1;
-  }
-}
-
-void utf8lines::endline() {
-  line_.finish();  // a character that the LF cuts short makes the line invalid
-  if (!line_.valid()) {
-    ++invalidlines_;
-  } else if (line_.beyondascii()) {
-    ++validlines_;
-  }
-  beyondascii_ = beyondascii_ || line_.beyondascii();
-  line_.reset();
-}
-
-void utf8lines::finish() { endline(); }
 
 std::size_t wholecut(const unsigned char* word, std::size_t limit, const unsigned char* next) {
   if (!iscontinuation(*next)) {

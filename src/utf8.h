@@ -61,8 +61,9 @@ constexpr leadrule ruleof(unsigned char c) {
   }
 }
 
-// Inline, as the fold and the checks decode every character beyond ASCII.
-inline utf8char decodeutf8(const unsigned char* p, const unsigned char* end) {
+// Inline, as the fold and the checks decode every character beyond ASCII;
+// constexpr, as the fold's tables of the heads of names are made with it.
+constexpr utf8char decodeutf8(const unsigned char* p, const unsigned char* end) {
   if (p >= end) {
     return {0, 0};
   }
@@ -104,37 +105,6 @@ class utf8check {
   int pending_ = 0;  // continuation bytes still to come
   unsigned char low_ = 0x80;
   unsigned char high_ = 0xBF;  // the range of the next continuation byte
-};
-
-// Tells, line by line, how many lines of a list hold valid UTF-8 beyond
-// ASCII and how many are not valid UTF-8, from bytes that come in pieces
-// that may split a line or a character. A line ends at its LF; a character
-// that an LF cuts short makes its line invalid.
-class utf8lines {
- public:
-  void feed(const unsigned char* p, const unsigned char* end);
-  // Ends the bytes fed: a last line without an LF counts too.
-  void finish();
-  // Whether the line being fed has had a byte from 0x80 up, or a character
-  // open: then its LF must be fed, however ASCII its piece is.
-  bool inline8bit() const { return line_.beyondascii(); }
-  std::int64_t validlines() const { return validlines_; }      // valid, with bytes beyond ASCII
-  std::int64_t invalidlines() const { return invalidlines_; }  // not valid UTF-8
-  bool beyondascii() const { return beyondascii_; }            // any byte from 0x80 up
-  // Adds the lines of a later stretch, counted on its own from a line start.
-  void add(const utf8lines& later) {
-    validlines_ += later.validlines_;
-    invalidlines_ += later.invalidlines_;
-    beyondascii_ = beyondascii_ || later.beyondascii_;
-  }
-
- private:
-  void endline();
-
-  std::int64_t validlines_ = 0;
-  std::int64_t invalidlines_ = 0;
-  bool beyondascii_ = false;
-  utf8check line_;  // the line being fed
 };
 
 // How many characters the length bytes at text hold: the bytes that are not

@@ -54,4 +54,46 @@ TEST(unicodetables, foldistheplainmethods) {
   }
 }
 
+// The first two bytes of a folded joined name, from which its initials are
+// made, against the plain method's fold of the whole joined name: every
+// character below U+10000 and some of four bytes, first in a name, alone or
+// followed by ASCII, by an accent (dropped), by marks and a Hangul vowel and
+// final that compose with the letter or syllable before, by letters of two
+// and three bytes, by a mark of a low combining class (U+0711, which
+// canonical order puts before a mark of a higher one), and by a byte that
+// begins no valid character.
+TEST(unicodetables, headoffoldistheplainmethods) {
+  // Empty, ASCII, an accent, a nukta, a voicing mark, a Hangul vowel and
+  // final, De, Wang, fullwidth A, U+0711, a stray continuation byte.
+  const char* const followers[] = {"",
+                                   "a",
+                                   "\xCC\x81",
+                                   "\xE0\xA4\xBC",
+                                   "\xE3\x82\x99",
+                                   "\xE1\x85\xA1",
+                                   "\xE1\x87\x82",
+                                   "\xD0\x94",
+                                   "\xE7\x8E\x8B",
+                                   "\xEF\xBC\xA1",
+                                   "\xDC\x91",
+                                   "\x80"};
+  int differences = 0;
+  for (std::uint32_t c = 0x80; c <= 0x1F0FF && differences < 20; ++c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || utf8proccomposesexcluded(c) ||
+        (c > 0xFFFF && c < 0x1F000)) {
+      continue;
+    }
+    for (const char* follower : followers) {
+      const std::string first = utf8of(c) + follower;
+      unsigned char head[2];
+      telquin::foldedhead(first.c_str(), "Lee", head);
+      const std::string expected = telquin::plainunicode::folded(first + " Lee").substr(0, 2);
+      if (std::string(reinterpret_cast<const char*>(head), 2) != expected) {
+        ADD_FAILURE() << "U+" << std::hex << c << " before \"" << follower << "\"";
+        ++differences;
+      }
+    }
+  }
+}
+
 }  // namespace

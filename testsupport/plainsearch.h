@@ -6,9 +6,11 @@
 // ahead the fast code is.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "bounds.h"
 #include "listbytes.h"
@@ -85,6 +87,98 @@ inline std::int64_t initialread(const char* path) {
     }
   }
   return last == '\n' ? count : count + 1;
+}
+
+// Whether line (without its LF) is well-formed UTF-8, by the table of
+// well-formed byte sequences of the Unicode Standard (chapter 3): each row
+// a lead range and the ranges of the bytes that follow it.
+inline bool wellformed(const std::string& line) {
+  struct row {
+    unsigned lead[2];
+    unsigned follow[3][2];
+    int follows;
+  };
+  static const row rows[] = {
+      {{0xC2, 0xDF}, {{0x80, 0xBF}}, 1},
+      {{0xE0, 0xE0}, {{0xA0, 0xBF}, {0x80, 0xBF}}, 2},
+      {{0xE1, 0xEC}, {{0x80, 0xBF}, {0x80, 0xBF}}, 2},
+      {{0xED, 0xED}, {{0x80, 0x9F}, {0x80, 0xBF}}, 2},
+      {{0xEE, 0xEF}, {{0x80, 0xBF}, {0x80, 0xBF}}, 2},
+      {{0xF0, 0xF0}, {{0x90, 0xBF}, {0x80, 0xBF}, {0x80, 0xBF}}, 3},
+      {{0xF1, 0xF3}, {{0x80, 0xBF}, {0x80, 0xBF}, {0x80, 0xBF}}, 3},
+      {{0xF4, 0xF4}, {{0x80, 0x8F}, {0x80, 0xBF}, {0x80, 0xBF}}, 3},
+  };
+  for (std::size_t at = 0; at < line.size();) {
+    const auto c = static_cast<unsigned char>(line[at]);
+    if (c < 0x80) {
+      ++at;
+      continue;
+    }
+    const row* found = nullptr;
+    for (const row& r : rows) {
+      if (c >= r.lead[0] && c <= r.lead[1]) {
+        found = &r;
+      }
+    }
+    if (found == nullptr || line.size() - at <= static_cast<std::size_t>(found->follows)) {
+      return false;
+    }
+    for (int i = 0; i < found->follows; ++i) {
+      const auto next = static_cast<unsigned char>(line[at + 1 + static_cast<std::size_t>(i)]);
+      if (next < found->follow[i][0] || next > found->follow[i][1]) {
+        return false;
+      }
+    }
+    at += 1 + static_cast<std::size_t>(found->follows);
+  }
+  return true;
+}
+
+// What the encoding count finds in a list: its lines of well-formed UTF-8
+// with bytes beyond ASCII, its lines that are not well-formed, and whether
+// any byte is beyond ASCII.
+struct utf8counts {
+  std::int64_t valid = 0;
+  std::int64_t invalid = 0;
+  bool beyondascii = false;
+
+  bool operator==(const utf8counts& other) const {
+    return valid == other.valid && invalid == other.invalid && beyondascii == other.beyondascii;
+  }
+  bool operator!=(const utf8counts& other) const { return !(*this == other); }
+};
+
+// The same over the lines of bytes, each ended by an LF or by the end.
+inline utf8counts utf8countsof(const std::string& bytes) {
+  utf8counts counts;
+  std::size_t from = 0;
+  while (from <= bytes.size()) {
+    std::size_t lf = bytes.find('\n', from);
+    if (lf == std::string::npos) {
+      lf = bytes.size();
+    }
+    const std::string line = bytes.substr(from, lf - from);
+    const bool beyond =
+        std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; });
+    counts.beyondascii = counts.beyondascii || beyond;
+    if (!wellformed(line)) {
+      ++counts.invalid;
+    } else if (beyond) {
+      ++counts.valid;
+    }
+    from = lf + 1;
+  }
+  return counts;
+}
+
+// The same over the list at path, read in text mode as the program reads it.
+inline utf8counts utf8countsof(const char* path) {
+  listreader list(path);
+  std::string bytes;
+  for (int c; (c = list.next()) != EOF;) {
+    bytes += static_cast<char>(c);
+  }
+  return utf8countsof(bytes);
 }
 
 // Loads the list like telquin::read, without the initials: one record per

@@ -26,6 +26,7 @@
 #include "plainsearch.h"
 #include "search.h"
 #include "stretchedload.h"
+#include "stretches.h"
 
 namespace telquin::fuzz {
 
@@ -406,6 +407,29 @@ inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char
     result.problem = "initialread counts " + std::to_string(lines) + " lines in " +
                      std::to_string(size) + " bytes";
     return result;
+  }
+  // The encoding count, by one worker and in stretches by several, against
+  // the plain method's table of well-formed UTF-8, line by line.
+  const plain::utf8counts plaincounts = plain::utf8countsof(path);
+  if (plain::utf8counts{bytes.validlines(), bytes.invalidlines(), bytes.beyondascii()} !=
+      plaincounts) {
+    result.problem = "initialread counts " + std::to_string(bytes.validlines()) +
+                     " valid UTF-8 lines beyond ASCII and " + std::to_string(bytes.invalidlines()) +
+                     " invalid ones, the plain method " + std::to_string(plaincounts.valid) +
+                     " and " + std::to_string(plaincounts.invalid);
+    return result;
+  }
+  for (const int workers : {2, 3, 7}) {
+    const utf8lines& check = countstretches(counted, workers).check;
+    if (plain::utf8counts{check.validlines(), check.invalidlines(), check.beyondascii()} !=
+        plaincounts) {
+      result.problem = std::to_string(workers) + " workers count " +
+                       std::to_string(check.validlines()) + " valid UTF-8 lines beyond ASCII and " +
+                       std::to_string(check.invalidlines()) + " invalid ones, the plain method " +
+                       std::to_string(plaincounts.valid) + " and " +
+                       std::to_string(plaincounts.invalid);
+      return result;
+    }
   }
   const int numpeople = static_cast<int>(lines);
 
