@@ -358,7 +358,7 @@ bool findpeople(const phonetables& tables, listedflags& flags, const char* typed
   if (text.namelength == 0) {
     return printall(tables, listed, results);
   }
-  const int count = workersfor(tables.filled(), workers);
+  const int count = searchworkersfor(tables.filled(), workers);
   const auto pass = unicodenames ? searchpass<foldedbegins> : searchpass<joinedbegins>;
   const bool forward =
       pass(tables, listed, text, {tables.firstname(), tables.surname(), 0, true}, count, results);

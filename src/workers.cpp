@@ -14,6 +14,15 @@ namespace telquin {
 
 int workersfor(std::int64_t records) { return records < smalllist ? 1 : availablecores(); }
 
+int searchworkersfor(std::int64_t records, int given) {
+  if (given >= 1) {
+    return given;
+  }
+  const std::int64_t shares = records / searchshare;
+  return static_cast<int>(
+      std::max<std::int64_t>(1, std::min<std::int64_t>(shares, workersfor(records))));
+}
+
 namespace {
 
 // What is wrong with the value text of TELQUIN_THREADS.

@@ -34,6 +34,15 @@ inline int workersfor(std::int64_t records, int given) {
   return given >= 1 ? given : workersfor(records);
 }
 
+// A search looks at a record in a few nanoseconds, far less than the load
+// spends on it, so waking a worker pays only for a share of this many
+// records (bench/README.md has the figures).
+inline constexpr std::int64_t searchshare = 100000;
+
+// The worker count of a search over records records: given when it is 1 or
+// more, else the rule's, but no more workers than shares of searchshare.
+int searchworkersfor(std::int64_t records, int given);
+
 // A worker count as TELQUIN_THREADS gives it. count is 0 (decide by the
 // rule) for no value or an empty one; problem is empty unless the text is
 // no whole number from 0 to workerlimit, and then says what is wrong.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -41,6 +42,31 @@ TEST(workersfor, agivencountwinsandsmalllistsgetone) {
   };
   for (const rulecase& c : cases) {
     EXPECT_EQ(workersfor(c.records, c.requested), c.expected)
+        << c.requested << " asked for, " << c.records << " records";
+  }
+}
+
+// A search wakes no more workers than its list has shares of searchshare
+// records, and never more than the cores; a count given still wins.
+TEST(searchworkersfor, givesaworkerashareofrecords) {
+  const int cores = availablecores();
+  struct rulecase {
+    int requested;
+    std::int64_t records;
+    int expected;
+  };
+  const rulecase cases[] = {
+      {0, 0, 1},
+      {0, 199999, 1},
+      {0, 200000, std::min(cores, 2)},
+      {0, 399999, std::min(cores, 3)},
+      {0, 400000, std::min(cores, 4)},
+      {0, 100000000, cores},
+      {3, 12, 3},
+      {7, 10000000, 7},
+  };
+  for (const rulecase& c : cases) {
+    EXPECT_EQ(searchworkersfor(c.records, c.requested), c.expected)
         << c.requested << " asked for, " << c.records << " records";
   }
 }
