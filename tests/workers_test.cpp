@@ -20,54 +20,37 @@
 namespace telquin {
 namespace {
 
+// The load takes every core from the small-list size on; a search no more
+// workers than its list has shares of searchshare records. A count given
+// wins for both.
 TEST(workersfor, agivencountwinsandsmalllistsgetone) {
   const int cores = availablecores();
   ASSERT_GE(cores, 1);
   struct rulecase {
     int requested;
     std::int64_t records;
-    int expected;
+    int load;
+    int search;
   };
   const rulecase cases[] = {
-      {0, 0, 1},
-      {0, 12, 1},
-      {0, 199999, 1},
-      {0, 200000, cores},
-      {0, 10000000, cores},
-      {-1, 10000000, cores},
-      {3, 12, 3},
-      {7, 0, 7},
-      {1, 10000000, 1},
-      {256, 200000, 256},
+      {0, 0, 1, 1},
+      {0, 12, 1, 1},
+      {0, 199999, 1, 1},
+      {0, 200000, cores, std::min(cores, 2)},
+      {0, 399999, cores, std::min(cores, 3)},
+      {0, 400000, cores, std::min(cores, 4)},
+      {0, 10000000, cores, std::min(cores, 100)},
+      {-1, 10000000, cores, std::min(cores, 100)},
+      {3, 12, 3, 3},
+      {7, 0, 7, 7},
+      {1, 10000000, 1, 1},
+      {256, 200000, 256, 256},
   };
   for (const rulecase& c : cases) {
-    EXPECT_EQ(workersfor(c.records, c.requested), c.expected)
+    EXPECT_EQ(workersfor(c.records, c.requested), c.load)
         << c.requested << " asked for, " << c.records << " records";
-  }
-}
-
-// A search wakes no more workers than its list has shares of searchshare
-// records, and never more than the cores; a count given still wins.
-TEST(searchworkersfor, givesaworkerashareofrecords) {
-  const int cores = availablecores();
-  struct rulecase {
-    int requested;
-    std::int64_t records;
-    int expected;
-  };
-  const rulecase cases[] = {
-      {0, 0, 1},
-      {0, 199999, 1},
-      {0, 200000, std::min(cores, 2)},
-      {0, 399999, std::min(cores, 3)},
-      {0, 400000, std::min(cores, 4)},
-      {0, 100000000, cores},
-      {3, 12, 3},
-      {7, 10000000, 7},
-  };
-  for (const rulecase& c : cases) {
-    EXPECT_EQ(searchworkersfor(c.records, c.requested), c.expected)
-        << c.requested << " asked for, " << c.records << " records";
+    EXPECT_EQ(searchworkersfor(c.records, c.requested), c.search)
+        << c.requested << " asked for, " << c.records << " records, a search";
   }
 }
 
