@@ -22,13 +22,20 @@ namespace {
 
 static_assert(unicodedata::foldgrowth <= 3, "foldedlimit holds the fold of a search text");
 
+// The number of the fold of the code point c in the folds, from 1, or 0
+// when c folds to itself and composes with nothing before it.
+constexpr std::uint16_t foldnumber(std::uint32_t c) {
+  const std::size_t block = unicodedata::foldblocks[c >> 7];
+  return unicodedata::foldindex[block * 128 + (c & 127)];
+}
 // The fold of the code point c as bytes, or nullptr when c folds to itself
 // and composes with nothing before it: two steps through the index rather
 // than a search of the folds, which the lookahead of composition would
 // make twice as many of.
+// The tables made at compile time ask foldnumber instead: there, in a build
+// with the sanitizers, a pointer into a table cannot be compared with nullptr.
 constexpr const unicodedata::foldentry* foldof(std::uint32_t c) {
-  const std::size_t block = unicodedata::foldblocks[c >> 7];
-  const std::uint16_t entry = unicodedata::foldindex[block * 128 + (c & 127)];
+  const std::uint16_t entry = foldnumber(c);
   return entry == 0 ? nullptr : &unicodedata::folds[entry - 1];
 }
 
@@ -384,12 +391,13 @@ constexpr codepointbits unsteady = makeunsteady();
 // The first code point of the fold of c below U+10000, or 0 for an empty
 // fold.
 constexpr std::uint32_t firstfolded(std::uint32_t c) {
-  const unicodedata::foldentry* entry = foldof(c);
-  if (entry == nullptr) {
+  const std::uint16_t number = foldnumber(c);
+  if (number == 0) {
     return c;
   }
-  const unsigned char* const bytes = unicodedata::foldbytes + entry->offset;
-  return entry->length == 0 ? 0 : decodeutf8(bytes, bytes + entry->length).codepoint;
+  const unicodedata::foldentry& entry = unicodedata::folds[number - 1];
+  const unsigned char* const bytes = unicodedata::foldbytes + entry.offset;
+  return entry.length == 0 ? 0 : decodeutf8(bytes, bytes + entry.length).codepoint;
 }
 
 // What a character of two bytes (U+0080 to U+07FF) gives the head of a
@@ -409,13 +417,15 @@ constexpr std::array<twobytehead, threebytesfrom - twobytesfrom> maketwobytehead
     if (first == 0 || bitof(unsteady, first)) {
       continue;  // an empty fold, or one that composes with what follows
     }
-    const unicodedata::foldentry* entry = foldof(c);
-    const unsigned char* const bytes =
-        entry == nullptr ? nullptr : unicodedata::foldbytes + entry->offset;
-    if (entry == nullptr) {
+    const std::uint16_t number = foldnumber(c);
+    if (number == 0) {
       heads[c - twobytesfrom] = {static_cast<unsigned char>(0xC0 | c >> 6),
                                  static_cast<unsigned char>(0x80 | (c & 0x3F)), 2};
-    } else if (first < 0x80 && entry->length == 1) {
+      continue;
+    }
+    const unicodedata::foldentry& entry = unicodedata::folds[number - 1];
+    const unsigned char* const bytes = unicodedata::foldbytes + entry.offset;
+    if (first < 0x80 && entry.length == 1) {
       heads[c - twobytesfrom] = {bytes[0], 0, 1};
     } else if (first >= 0x80 || bytes[1] < 0x80) {
       heads[c - twobytesfrom] = {bytes[0], bytes[1], 2};  // or two ASCII letters, as of ß
