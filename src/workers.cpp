@@ -14,10 +14,7 @@ namespace telquin {
 
 int workersfor(std::int64_t records) { return records < smalllist ? 1 : availablecores(); }
 
-int searchworkersfor(std::int64_t records, int given) {
-  if (given >= 1) {
-    return given;
-  }
+int searchworkersfor(std::int64_t records) {
   const std::int64_t shares = records / searchshare;
   return static_cast<int>(
       std::max<std::int64_t>(1, std::min<std::int64_t>(shares, workersfor(records))));

@@ -39,9 +39,15 @@ inline int workersfor(std::int64_t records, int given) {
 // records (bench/README.md has the figures).
 inline constexpr std::int64_t searchshare = 100000;
 
-// The worker count of a search over records records: given when it is 1 or
-// more, else the rule's, but no more workers than shares of searchshare.
-int searchworkersfor(std::int64_t records, int given);
+// How many workers a search over records records gets when no count is
+// given: the worker rule's, but no more than the shares of searchshare
+// records it holds, and at least 1.
+int searchworkersfor(std::int64_t records);
+
+// The worker count of a search: given when it is 1 or more, else the rule's.
+inline int searchworkersfor(std::int64_t records, int given) {
+  return given >= 1 ? given : searchworkersfor(records);
+}
 
 // A worker count as TELQUIN_THREADS gives it. count is 0 (decide by the
 // rule) for no value or an empty one; problem is empty unless the text is

@@ -114,13 +114,10 @@ inline bool wellformed(const std::string& line) {
       ++at;
       continue;
     }
-    const row* found = nullptr;
-    for (const row& r : rows) {
-      if (c >= r.lead[0] && c <= r.lead[1]) {
-        found = &r;
-      }
-    }
-    if (found == nullptr || line.size() - at <= static_cast<std::size_t>(found->follows)) {
+    const row* const end = rows + sizeof rows / sizeof rows[0];
+    const row* const found =
+        std::find_if(rows, end, [c](const row& r) { return c >= r.lead[0] && c <= r.lead[1]; });
+    if (found == end || line.size() - at <= static_cast<std::size_t>(found->follows)) {
       return false;
     }
     for (int i = 0; i < found->follows; ++i) {
