@@ -35,10 +35,14 @@
 #include "phonetables.h"
 #include "plainsearch.h"
 #include "search.h"
+#include "streamconsole.h"
 #include "workers.h"
 
 namespace telquin::bench {
 namespace {
+
+// The dialogue's console in the benchmark: lines from their stream, no keys.
+testing::streamconsole console;
 
 std::string scratch = "/tmp";
 bool worldly = false;
@@ -288,7 +292,7 @@ void searchfast(benchmark::State& state, const char* text) {
   const resultfile results(text[0] == '\0');
   for (auto _ : state) {
     std::FILE* out = results.open(state);
-    mysearch(*list.tables, *list.flags, line.again(), out);
+    mysearch(console, *list.tables, *list.flags, line.again(), out);
     std::fclose(out);
   }
 }
@@ -315,7 +319,7 @@ void searchpipe(benchmark::State& state, int workers) {
     return;
   }
   for (auto _ : state) {
-    mysearch(*list.tables, *list.flags, line.again(), out, workercount(workers));
+    mysearch(console, *list.tables, *list.flags, line.again(), out, workercount(workers));
     std::fflush(out);
   }
   pclose(out);
@@ -352,7 +356,7 @@ void searchallfloor(benchmark::State& state) {
   const resultfile results(true);
   std::FILE* out = std::fopen(results.path.c_str(), "wb");
   typedline line("");
-  mysearch(*list.tables, *list.flags, line.again(), out);
+  mysearch(console, *list.tables, *list.flags, line.again(), out);
   const long total = std::ftell(out);
   std::fclose(out);
   static char piece[1 << 18];
@@ -399,7 +403,7 @@ void changecheck(benchmark::State& state) {
 void reload(benchmark::State& state) {
   activelist& list = inuse(state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(list.load(stderr));
+    benchmark::DoNotOptimize(list.load(stderr, false));
   }
 }
 

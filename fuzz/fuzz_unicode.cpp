@@ -11,6 +11,7 @@
 
 #include "plainunicode.h"
 #include "scratch.h"
+#include "streamconsole.h"
 #include "targets.h"
 
 namespace telquin::fuzz {
@@ -102,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const int workers : {1, 2, 3, 7}) {
       fuzz::source in(typed + "\n");
       fuzz::sink out;
-      mysearch(tables, flags, in.stream(), out.stream(), workers);
+      telquin::testing::streamconsole console;
+      mysearch(console, tables, flags, in.stream(), out.stream(), workers);
       if (out.text() != expected) {
         std::fprintf(stderr,
                      "fuzz_unicode: typed \"%s\" with %d workers printed\n%s\nwhere the plain "

@@ -3,17 +3,17 @@
 
 #include <cstring>
 
-#include "console.h"
 #include "listfile.h"
 #include "shown.h"
+#include "texts.h"
 
 namespace telquin {
 
-loadstatus activelist::load(std::FILE* reports) {
+loadstatus activelist::load(std::FILE* reports, bool hidecontrols) {
   // Taken before the count, so that a change made while the list is read
   // shows as a change at the next search.
   const filestamp before = stampof(path_.c_str());
-  const std::string shown = shownname(path_, reports);
+  const std::string shown = shownname(path_, hidecontrols);
   loadedlist fresh = loadlist(path_.c_str(), reports, shown.c_str(), workers_);
   std::unique_ptr<listedflags> freshflags;
   if (fresh.status == loadstatus::loaded) {
@@ -34,38 +34,34 @@ loadstatus activelist::load(std::FILE* reports) {
   held_ = fresh.held;
   failure_ = failure{};
   newfailure_ = false;
-  // A UTF-8 list is shown, and typed at, in UTF-8 (on Windows the console
-  // has a legacy code page until then).
-  if (tables_->encoding().utf8) {
-    useutf8console();
-  }
   return loadstatus::loaded;
 }
 
 std::string activelist::whyunreadable() const {
   return failure_.status == loadstatus::endless
-             ? "it is not a regular file and has not ended within 1 GiB"
+             ? "it is not a regular file and has not ended within " +
+                   std::to_string(heldlimit >> 30) + " GiB"
              : std::strerror(failure_.reason);
 }
 
-std::string activelist::unreadabletext(std::FILE* out) const {
+std::string activelist::unreadabletext(bool hidecontrols) const {
   if (!named_ && failure_.status == loadstatus::unreadable) {
     return missinglisttext;
   }
-  return "***Phone number list " + shownname(path_, out) + " cannot be read: " + whyunreadable() +
-         "***";
+  return "***Phone number list " + shownname(path_, hidecontrols) +
+         " cannot be read: " + whyunreadable() + "***";
 }
 
-void reloadifchanged(activelist& list, std::FILE* out) {
+void reloadifchanged(activelist& list, std::FILE* out, bool hidecontrols) {
   if (!list.changed()) {
     return;
   }
-  const loadstatus status = list.load(out);
-  const std::string path = shownname(list.path(), out);
+  const loadstatus status = list.load(out, hidecontrols);
+  const std::string path = shownname(list.path(), hidecontrols);
   if (status == loadstatus::loaded) {
     const int people = list.tables().filled();
     std::fprintf(out, "%s changed: %d %s on the list\n\n", path.c_str(), people,
-                 people == 1 ? "person" : "people");
+                 peopleword(people));
     return;
   }
   if (!list.newfailure()) {

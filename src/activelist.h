@@ -30,9 +30,9 @@ class activelist {
       : path_(std::move(path)), named_(named), workers_(workers) {}
 
   // Loads the list into fresh tables and switches over to them when that has
-  // finished, and the console to UTF-8 for a UTF-8 list. Problem reports go
-  // to reports, with the list's name as reports may show it.
-  loadstatus load(std::FILE* reports);
+  // finished. Problem reports go to reports, with the list's name shown with
+  // its controls hidden when hidecontrols (reports is a terminal).
+  loadstatus load(std::FILE* reports, bool hidecontrols);
 
   // Whether the list should be loaded again before a search: its file now
   // differs from when it was loaded, or the last load failed. Never for a
@@ -57,10 +57,10 @@ class activelist {
   // that it never ended.
   std::string whyunreadable() const;
 
-  // The message for a list that cannot be read, without line ends, as out
-  // may show it: the default list's text as it has always been, a named
-  // list's with its path and why.
-  std::string unreadabletext(std::FILE* out) const;
+  // The message for a list that cannot be read, without line ends, with the
+  // path's controls hidden when hidecontrols: the default list's text as it
+  // has always been, a named list's with its path and why.
+  std::string unreadabletext(bool hidecontrols) const;
 
  private:
   // One failed load: the file as it was then, and why.
@@ -88,6 +88,7 @@ class activelist {
 // Before a search: when the list's file has changed, loads it again and
 // says so on out in one line, or says in one line that the tables in use
 // stay because it cannot be loaded now (once for each new state of the file).
-void reloadifchanged(activelist& list, std::FILE* out);
+// hidecontrols: out is a terminal, which is shown no control of a path.
+void reloadifchanged(activelist& list, std::FILE* out, bool hidecontrols);
 
 }  // namespace telquin

@@ -1,4 +1,4 @@
-// The completion that the dialogue registers for the search prompt's Tab.
+// The completer of the line being read, for the search prompt's Tab.
 #include "completion.h"
 
 #include <utility>
@@ -6,7 +6,7 @@
 namespace telquin {
 namespace {
 
-completer registeredcompleter;  // the dialogue's, while it reads a line
+completer registeredcompleter;  // the dialogue's, while a line is read
 
 }  // namespace
 

@@ -10,15 +10,12 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "completion.h"
-#include "consolecodes.h"
+#include "consoleport.h"
 #include "flushed.h"
+#include "streamline.h"
+#include "texts.h"
 
 namespace telquin {
-
-// What the key wait shows again on the terminal after a stop and continue:
-// the dialogue's repeat prompt without its line ends.
-inline constexpr char keyprompt[] = "Press any key to try again, or 'Q' to quit";
 
 // Waits for one key press at the console and returns its first code (0 to
 // 255), without echo and without waiting for Enter. A key that sends several
@@ -41,8 +38,8 @@ const char* keywaitprompt();
 // and a CR before it are no part of it). Stores up to size - 1 bytes of it
 // in buffer with a NUL and sets *length to that; the rest of a longer line
 // stays unread.
-typed readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
-                std::FILE* in = stdin, std::FILE* out = stdout);
+typedresult readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
+                      std::FILE* in = stdin, std::FILE* out = stdout);
 
 // A stream on the terminal's own input (/dev/tty, the Windows console), for
 // the typed lines when standard input holds the list; nullptr when there is
@@ -62,11 +59,14 @@ void useutf8console();
 // and exits with status 1.
 [[noreturn]] void failexit(std::FILE* out = stdout);
 
-// The parts of readtyped that both sides share. showprompt writes the prompt
-// and flushes out; false when out cannot be written, and then nobody would
-// see it. readstreamline reads the line from in as it comes, as readtyped
-// stores it; endofinput at or after the end of in, with nothing read.
-bool showprompt(const char* prompt, std::FILE* out);
-typed readstreamline(std::FILE* in, char* buffer, std::size_t size, std::size_t* length);
+// The real console as the dialogue is given it: the typed line with the
+// completer set while it is read, the key wait, and the terminal test.
+class terminalconsole final : public consoleport {
+ public:
+  typedresult readline(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
+                       std::FILE* in, std::FILE* out, const completer& completes) override;
+  int waitkey() override { return getkey(); }
+  bool isterminal(std::FILE* out) override;
+};
 
 }  // namespace telquin

@@ -69,16 +69,17 @@ int getkey() {
 
 bool isterminal(std::FILE* out) { return isatty(fileno(out)) != 0; }
 
-typed readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
-                std::FILE* in, std::FILE* out) {
-  typed edited = typed::line;
+typedresult readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
+                      std::FILE* in, std::FILE* out) {
+  typedresult edited;
   if (editline(prompt, buffer, size, length, &edited, in, out)) {
     return edited;
   }
-  if (!showprompt(prompt, out)) {
-    return typed::outputgone;  // nobody can see the prompt: do not wait for a line
+  const int failure = showprompt(prompt, out);
+  if (failure != 0) {
+    return {typed::outputgone, failure};  // nobody can see the prompt: do not wait for a line
   }
-  return readstreamline(in, buffer, size, length);
+  return {readstreamline(in, buffer, size, length), 0};
 }
 
 std::FILE* openterminalinput() { return std::fopen("/dev/tty", "re"); }

@@ -129,15 +129,17 @@ int getkey() {
   return code & 0xFF;
 }
 
-typed readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
-                std::FILE* in, std::FILE* out) {
+typedresult readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
+                      std::FILE* in, std::FILE* out) {
   // Nobody can see a prompt that cannot be written: then no line is read.
-  if (utf8consoleinput(in)) {
-    return !showprompt(prompt, out)                ? typed::outputgone
-           : readutf8console(buffer, size, length) ? typed::line
-                                                   : typed::endofinput;
+  const int failure = showprompt(prompt, out);
+  if (failure != 0) {
+    return {typed::outputgone, failure};
   }
-  return showprompt(prompt, out) ? readstreamline(in, buffer, size, length) : typed::outputgone;
+  if (utf8consoleinput(in)) {
+    return {readutf8console(buffer, size, length) ? typed::line : typed::endofinput, 0};
+  }
+  return {readstreamline(in, buffer, size, length), 0};
 }
 
 std::FILE* openterminalinput() { return consoleattached() ? std::fopen("CONIN$", "r") : nullptr; }

@@ -5,30 +5,31 @@
 #include <utility>
 
 #include "bounds.h"
-#include "console.h"
+#include "flushed.h"
+#include "texts.h"
 #include "utf8.h"
 
 namespace telquin {
 
-roundend mysearch(const phonetables& tables, listedflags& flags, std::FILE* in, std::FILE* out,
-                  int workers) {
+roundresult mysearch(consoleport& console, const phonetables& tables, listedflags& flags,
+                     std::FILE* in, std::FILE* out, int workers) {
   // A round that searches nothing leaves no flags of the search before it;
   // a search resets them itself.
-  const auto unsearched = [&](roundend how) {
+  const auto unsearched = [&](roundend how, int writeerror = 0) {
     flags.unlistall(tables.filled());
-    return how;
+    return roundresult{how, writeerror};
   };
   char line[typedlimit + 1];
   std::size_t length = 0;
   // Tab completes from these tables, and only while they are the ones read.
-  setcompleter([&tables](const char* typed, std::size_t most) {
+  const completer completes = [&tables](const char* typed, std::size_t most) {
     namecandidates found = findcandidates(tables, typed, most);
     return completion{std::move(found.common), std::move(found.names), found.count};
-  });
-  const typed got = readtyped("Enter a part of the name: ", line, sizeof line, &length, in, out);
-  setcompleter({});
+  };
+  const typedresult got =
+      console.readline(searchprompt, line, sizeof line, &length, in, out, completes);
   if (got == typed::outputgone) {
-    return unsearched(roundend::outputgone);
+    return unsearched(roundend::outputgone, got.writeerror);
   }
   std::fputs("\n", out);
   if (got == typed::endofinput) {
@@ -38,29 +39,35 @@ roundend mysearch(const phonetables& tables, listedflags& flags, std::FILE* in, 
   const std::size_t typedlength =
       tables.encoding().unicodenames() ? countcharacters(line, length) : length;
   if (typedlength > searchlimit) {
-    std::fputs("Search string too long!  Re-start the program and stop messing around!\n\n", out);
+    std::fprintf(out, "%s\n\n", toolongtext);
     return unsearched(roundend::toolong);
   }
-  if (!findpeople(tables, flags, line, out, workers)) {
-    std::fputs("** No matches **", out);
+  const searchresult found =
+      findpeople(tables, flags, line, rowoutput{out, console.isterminal(out)}, workers);
+  if (found.writeerror != 0) {
+    return roundresult{roundend::outputgone, found.writeerror};
   }
-  return roundend::searched;
+  if (!found.found) {
+    std::fputs(nomatchestext, out);
+  }
+  return roundresult{};
 }
 
-nextstep askagain(std::FILE* out) {
-  std::fputs("\n\nPress any key to try again, or 'Q' to quit\n\n", out);
-  if (!flushed(out)) {
-    return nextstep::outputgone;  // nobody can see the prompt: do not wait for a key
+keyresult askagain(consoleport& console, std::FILE* out) {
+  std::fprintf(out, "\n\n%s\n\n", keyprompt);
+  const int failure = flushfailure(out);
+  if (failure != 0) {
+    return keyresult{nextstep::outputgone, failure};  // nobody can see the prompt: no key wait
   }
-  const int key = getkey();
+  const int key = console.waitkey();
   if (key == readergone) {
-    return nextstep::outputgone;  // nobody can see what the key would bring
+    return keyresult{nextstep::outputgone, 0};  // nobody can see what the key would bring
   }
   if (key == nokey) {
-    return nextstep::quit;  // no console to answer: end as Q would
+    return keyresult{nextstep::quit, 0};  // no console to answer: end as Q would
   }
   const char again = static_cast<char>(key & 0xFF);
-  return again == 'Q' || again == 'q' ? nextstep::quit : nextstep::again;
+  return keyresult{again == 'Q' || again == 'q' ? nextstep::quit : nextstep::again, 0};
 }
 
 }  // namespace telquin

@@ -1,6 +1,7 @@
 // The checked flush that every wait for a line or a key goes through, and
-// the reason of the first write to output that failed, so that the driver
-// can say why the output was lost.
+// the message that says why output was lost. A failed write is told by the
+// return value of whatever wrote: the system's reason travels back to the
+// driver, which alone says it.
 #pragma once
 
 #include <cerrno>
@@ -9,33 +10,28 @@
 
 namespace telquin {
 
-// The system's reason for the first write that failed, 0 while none has.
-inline int writefailure = 0;
+// The system's reason for a write that has just failed: errno, or EIO where
+// the C library set none.
+inline int writeerror() { return errno != 0 ? errno : EIO; }
 
-// Keeps errno as the reason of a write that has just failed, unless one
-// failed before it.
-inline void notewritefailure() {
-  if (writefailure == 0) {
-    writefailure = errno != 0 ? errno : EIO;
-  }
-}
-
-// Flushes out; returns false when it can no longer be written (closed, full,
-// or a pipe whose reader has gone), so that nobody is left waiting at a
-// prompt that cannot be seen.
-inline bool flushed(std::FILE* out) {
+// Flushes out; 0 when it could be written, else the system's reason why not
+// (closed, full, or a pipe whose reader has gone), so that nobody is left
+// waiting at a prompt that cannot be seen.
+inline int flushfailure(std::FILE* out) {
   errno = 0;
   if (std::fflush(out) == 0 && !std::ferror(out)) {
-    return true;
+    return 0;
   }
-  notewritefailure();
-  return false;
+  return writeerror();
 }
 
-// Says on standard error why output was lost, when a write to it failed.
-inline void reportwritefailure() {
-  if (writefailure != 0) {
-    std::fprintf(stderr, "telquin: write error: %s\n", std::strerror(writefailure));
+inline bool flushed(std::FILE* out) { return flushfailure(out) == 0; }
+
+// Says on standard error why output was lost, when reason is a write's
+// failure (not 0).
+inline void reportwritefailure(int reason) {
+  if (reason != 0) {
+    std::fprintf(stderr, "telquin: write error: %s\n", std::strerror(reason));
   }
 }
 

@@ -28,7 +28,7 @@
 #include <cwchar>
 #include <string>
 
-#include "consolecodes.h"
+#include "consoleport.h"
 #include "flushed.h"
 #include "keypress_posix.h"
 #include "keytable_posix.h"
@@ -306,15 +306,16 @@ void typepasted(const std::string& pasted, bool lineempty) {
 }
 
 bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
-              typed* result, std::FILE* in, std::FILE* out) {
+              typedresult* result, std::FILE* in, std::FILE* out) {
   editorused = iscontrolling(fileno(in)) && iscontrolling(fileno(out)) && openeditor(in, out);
   if (!editorused) {
     return false;
   }
   *length = 0;
   buffer[0] = '\0';
-  if (!flushed(out)) {
-    *result = typed::outputgone;  // nobody can see the prompt: do not wait for a line
+  const int failure = flushfailure(out);
+  if (failure != 0) {
+    *result = {typed::outputgone, failure};  // nobody can see the prompt: no line to wait for
     return true;
   }
   shownprompt = prompt;
@@ -333,7 +334,7 @@ bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* l
   const char* line = el_gets(editor, &count);
   terminal::restorefound();
   if (line == nullptr || count <= 0) {
-    *result = typed::endofinput;
+    *result = {typed::endofinput, 0};
     return true;
   }
   std::size_t kept = std::strcspn(line, "\n");
@@ -347,7 +348,7 @@ bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* l
   std::memcpy(buffer, line, kept);
   buffer[kept] = '\0';
   *length = kept;
-  *result = typed::line;
+  *result = {typed::line, 0};
   return true;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "consolecodes.h"
+#include "consoleport.h"
 #include "flushed.h"
 
 namespace telquin {
@@ -19,7 +19,7 @@ namespace telquin {
 // gone, outputgone when out cannot be written) and returns true. Returns
 // false, having read and written nothing, when there is nothing to edit on.
 bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
-              typed* result, std::FILE* in, std::FILE* out);
+              typedresult* result, std::FILE* in, std::FILE* out);
 
 // Whether the last line was read with the line editor: then a paste at the
 // key wait is its next line.

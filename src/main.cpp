@@ -14,6 +14,7 @@
 #include "flushed.h"
 #include "options.h"
 #include "search.h"
+#include "texts.h"
 #include "workers.h"
 
 namespace {
@@ -22,8 +23,6 @@ using telquin::loadstatus;
 using telquin::nextstep;
 using telquin::roundend;
 
-const char memorytext[] = "***Not enough memory to load the TelquinList phone number list***";
-
 // The dialogue's failures at start: the message after two line ends, one
 // key, status 1.
 [[noreturn]] void startfails(const std::string& text) {
@@ -31,11 +30,25 @@ const char memorytext[] = "***Not enough memory to load the TelquinList phone nu
   telquin::failexit(stdout);
 }
 
-// Says on standard error why output was lost, when a write failed, and gives
-// status.
-int outputlost(int status) {
-  telquin::reportwritefailure();
+// Says on standard error why output was lost, when a write failed (reason
+// is not 0), and gives status.
+int outputlost(int reason, int status) {
+  telquin::reportwritefailure(reason);
   return status;
+}
+
+// After --help or --version: 0 when standard output took it all.
+int flushedstatus() {
+  const int failure = telquin::flushfailure(stdout);
+  return failure == 0 ? 0 : outputlost(failure, telquin::errorstatus);
+}
+
+// A UTF-8 list is shown, and typed at, in UTF-8 (on Windows the console
+// has a legacy code page until then).
+void matchconsole(const telquin::activelist& list) {
+  if (list.hastables() && list.tables().encoding().utf8) {
+    telquin::useutf8console();
+  }
 }
 
 // Where the dialogue's typed lines come from: standard input, or the
@@ -49,6 +62,7 @@ std::FILE* typedlines(const telquin::activelist& list) {
 }
 
 int dialogue(telquin::activelist& list) {
+  telquin::terminalconsole console;
   std::FILE* const in = typedlines(list);
   if (in == nullptr) {
     std::fputs(
@@ -57,39 +71,45 @@ int dialogue(telquin::activelist& list) {
         stderr);
     return telquin::errorstatus;
   }
-  switch (list.load(stdout)) {
+  const bool onterminal = console.isterminal(stdout);
+  switch (list.load(stdout, onterminal)) {
     case loadstatus::loaded:
       break;
     case loadstatus::unreadable:
     case loadstatus::endless:
-      startfails(list.unreadabletext(stdout));
+      startfails(list.unreadabletext(onterminal));
     case loadstatus::toolarge:
-      startfails(memorytext);
+      startfails(telquin::memorytext);
   }
+  matchconsole(list);
   const int loaded = list.tables().filled();
   std::fputs("Telquin phone number search: ", stdout);
-  std::printf(loaded == 1 ? "%d person on the list" : "%d people on the list", loaded);
+  std::printf("%d %s on the list", loaded, telquin::peopleword(loaded));
   std::fputs("\n\n", stdout);
 
   for (;;) {
-    telquin::reloadifchanged(list, stdout);
-    switch (telquin::mysearch(list.tables(), list.flags(), in, stdout, list.workers())) {
+    telquin::reloadifchanged(list, stdout, onterminal);
+    matchconsole(list);
+    const telquin::roundresult round =
+        telquin::mysearch(console, list.tables(), list.flags(), in, stdout, list.workers());
+    switch (round.how) {
       case roundend::searched:
         break;
       case roundend::endofinput:
         return 0;  // the end of input: end as Q would
       case roundend::outputgone:
-        return outputlost(1);  // nobody can see the prompt: do not wait for a line
+        return outputlost(round.writeerror, 1);  // nobody can see the prompt: no line to wait for
       case roundend::toolong:
         telquin::failexit(stdout);
     }
-    switch (telquin::askagain()) {
+    const telquin::keyresult key = telquin::askagain(console);
+    switch (key.next) {
       case nextstep::again:
         break;
       case nextstep::quit:
         return 0;
       case nextstep::outputgone:
-        return outputlost(1);  // nobody can see what a key would bring
+        return outputlost(key.writeerror, 1);  // nobody can see what a key would bring
     }
   }
 }
@@ -101,23 +121,26 @@ int lookup(telquin::activelist& list, const std::string& text) {
     std::fprintf(stderr, "Search string too long: at most %d bytes\n", telquin::searchlimit);
     return telquin::errorstatus;
   }
-  switch (list.load(stderr)) {
+  const bool reportsonterminal = telquin::isterminal(stderr);
+  switch (list.load(stderr, reportsonterminal)) {
     case loadstatus::loaded:
       break;
     case loadstatus::unreadable:
     case loadstatus::endless:
-      std::fprintf(stderr, "%s\n", list.unreadabletext(stderr).c_str());
+      std::fprintf(stderr, "%s\n", list.unreadabletext(reportsonterminal).c_str());
       return telquin::errorstatus;
     case loadstatus::toolarge:
-      std::fprintf(stderr, "%s\n", memorytext);
+      std::fprintf(stderr, "%s\n", telquin::memorytext);
       return telquin::errorstatus;
   }
-  const bool found =
-      telquin::findpeople(list.tables(), list.flags(), text.c_str(), stdout, list.workers());
-  if (!telquin::flushed(stdout)) {
-    return outputlost(telquin::errorstatus);
+  const telquin::searchresult found =
+      telquin::findpeople(list.tables(), list.flags(), text.c_str(),
+                          {stdout, telquin::isterminal(stdout)}, list.workers());
+  const int failure = found.writeerror != 0 ? found.writeerror : telquin::flushfailure(stdout);
+  if (failure != 0) {
+    return outputlost(failure, telquin::errorstatus);
   }
-  return found ? telquin::foundstatus : telquin::nonefoundstatus;
+  return found.found ? telquin::foundstatus : telquin::nonefoundstatus;
 }
 
 }  // namespace
@@ -127,10 +150,10 @@ int main(int argc, char** argv) {
   switch (call.what) {
     case telquin::mode::help:
       telquin::printusage(stdout);
-      return telquin::flushed(stdout) ? 0 : outputlost(telquin::errorstatus);
+      return flushedstatus();
     case telquin::mode::version:
       telquin::printversion(stdout);
-      return telquin::flushed(stdout) ? 0 : outputlost(telquin::errorstatus);
+      return flushedstatus();
     case telquin::mode::usage:
       std::fprintf(stderr, "telquin: %s\n", call.problem.c_str());
       telquin::printusage(stderr);

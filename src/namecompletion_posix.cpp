@@ -12,6 +12,7 @@
 #include <string>
 
 #include "completion.h"
+#include "shown.h"
 #include "terminal_posix.h"
 
 namespace telquin {
@@ -38,8 +39,7 @@ void listnames(const completion& found) {
   std::string shown = "\r\n";
   for (const std::string& name : found.names) {
     for (const char byte : name) {
-      const auto code = static_cast<unsigned char>(byte);
-      shown += code < 0x20 || code == 0x7F ? '?' : byte;
+      shown += shownbyte(byte);
     }
     shown += "\r\n";
   }

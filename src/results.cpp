@@ -10,7 +10,6 @@
 #include <memory>
 #include <utility>
 
-#include "console.h"
 #include "flushed.h"
 #include "listbytes.h"
 
@@ -26,9 +25,9 @@ char resultbuffer[std::size_t{1} << 18];
 
 }  // namespace
 
-resultlines::resultlines(std::FILE* out, bool bywidth)
-    : out_(out),
-      layout_(bywidth, isterminal(out)),
+resultlines::resultlines(rowoutput out, bool bywidth)
+    : out_(out.stream),
+      layout_(bywidth, out.terminal),
       buffer_(resultbuffer),
       size_(sizeof resultbuffer) {}
 
@@ -54,38 +53,41 @@ char* rowlayout::shownline(char* to, const char* first, const char* second,
   return laidout(to, shown[0], shown[1], shown[2], true);
 }
 
-namespace {
-
-void writeout(const char* bytes, std::size_t size, std::FILE* out) {
-  errno = 0;
-  if (std::fwrite(bytes, 1, size, out) != size) {
-    notewritefailure();
+bool resultlines::write(const char* bytes, std::size_t size) {
+  if (writeerror_ != 0) {
+    return false;
   }
+  errno = 0;
+  // A stream may take the bytes and fail all the same (a cookie stream of
+  // glibc does): its error flag tells.
+  if (std::fwrite(bytes, 1, size, out_) != size || std::ferror(out_) != 0) {
+    writeerror_ = telquin::writeerror();
+    return false;
+  }
+  return true;
 }
 
-}  // namespace
-
-void resultlines::add(const char* lines, std::size_t size) {
+bool resultlines::add(const char* lines, std::size_t size) {
   if (size == 0) {
-    return;  // a block without lines may have no room at all
+    return writeerror_ == 0;  // a block without lines may have no room at all
   }
   if (size >= size_ / 4) {
     // Lines enough to be worth a write of their own: written where they
     // are, after what came before, instead of copied once more.
-    flush();
-    writeout(lines, size, out_);
-    return;
+    return flush() && write(lines, size);
   }
-  if (size > size_ - used_) {
-    flush();
+  if (size > size_ - used_ && !flush()) {
+    return false;
   }
   std::memcpy(buffer_ + used_, lines, size);
   used_ += size;
+  return true;
 }
 
-void resultlines::flush() {
-  writeout(buffer_, used_, out_);
+bool resultlines::flush() {
+  const bool written = write(buffer_, used_);
   used_ = 0;
+  return written;
 }
 
 void resultblock::grow() {

@@ -2,10 +2,12 @@
 // "%-18s %-18s %-24s\n". A line is laid out by rowlayout; resultlines
 // collects lines in one fixed buffer and hands them to the output in large
 // pieces, so that printing a million people costs a copy per line, not a
-// formatted print per line; a resultblock holds the lines a worker lays out
-// until their turn to be written comes.
+// formatted print per line, and tells its caller when the output can no
+// longer be written; a resultblock holds the lines a worker lays out until
+// their turn to be written comes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,19 @@
 #include "width.h"
 
 namespace telquin {
+
+// Where the rows of a search go: the stream, and whether it is a terminal,
+// which is shown control bytes of the list as '?'.
+struct rowoutput {
+  std::FILE* stream = stdout;
+  bool terminal = false;
+};
+
+// The columns of a row: the first name's, the surname's and the phone's,
+// each at least this wide.
+inline constexpr std::size_t columnwidths[3] = {18, 18, 24};
+inline constexpr std::size_t widestcolumn =
+    std::max({columnwidths[0], columnwidths[1], columnwidths[2]});
 
 // How the lines for one output are laid out.
 class rowlayout {
@@ -29,7 +44,7 @@ class rowlayout {
   // How far past its start a line may write: two fields of the longest
   // word with their spaces, then the third field's whole word or its
   // padding.
-  static constexpr std::size_t longestwrite = 2 * (longestword + 1) + longestword + 24;
+  static constexpr std::size_t longestwrite = 2 * (longestword + 1) + longestword + widestcolumn;
 
   // Lays out one line at to, which has room for longestwrite bytes, and
   // returns where the next line goes; each field is the start of a slot of
@@ -45,11 +60,11 @@ class rowlayout {
  private:
   char* laidout(char* to, const char* first, const char* second, const char* third,
                 bool bywidth) const {
-    char* next = column(to, first, 18, bywidth);
+    char* next = column(to, first, columnwidths[0], bywidth);
     *next++ = ' ';
-    next = column(next, second, 18, bywidth);
+    next = column(next, second, columnwidths[1], bywidth);
     *next++ = ' ';
-    next = column(next, third, 24, bywidth);
+    next = column(next, third, columnwidths[2], bywidth);
     if (hidecontrols_) {
       hidecontrols(to, static_cast<std::size_t>(next - to));
     }
@@ -61,9 +76,6 @@ class rowlayout {
   // controls hidden before the columns are measured, so that each '?' takes
   // one.
   char* shownline(char* to, const char* first, const char* second, const char* third) const;
-
-  // The widest column.
-  static constexpr std::size_t padding = 24;
 
   // Writes the field at to, left-aligned in width columns, and returns where
   // the next byte goes. Copies of fixed size (the whole slot, then a run of
@@ -77,7 +89,7 @@ class rowlayout {
       // A word of a UTF-8 list kept apart from its slot; the padding follows.
       std::memcpy(to, field, length + 1);
     }
-    std::memset(to + length, ' ', padding);
+    std::memset(to + length, ' ', widestcolumn);
     const std::size_t used = bywidth ? displaywidth(field, length) : length;
     return to + length + (used < width ? width - used : 0);
   }
@@ -95,34 +107,41 @@ class resultlines {
  public:
   // With bywidth (a list with UTF-8 names) the columns count the columns a
   // terminal gives each character, otherwise bytes.
-  explicit resultlines(std::FILE* out, bool bywidth = false);
-  ~resultlines() { flush(); }
+  explicit resultlines(rowoutput out, bool bywidth = false);
   resultlines(const resultlines&) = delete;
   resultlines& operator=(const resultlines&) = delete;
 
   // Adds one line; each field is the start of a slot of slotsize characters.
-  void print(const char* first, const char* second, const char* third) {
-    if (size_ - used_ < rowlayout::longestwrite) {
-      flush();
+  // False once the output cannot be written: the line and those after it
+  // are dropped, and whoever prints stops.
+  bool print(const char* first, const char* second, const char* third) {
+    if (size_ - used_ < rowlayout::longestwrite && !flush()) {
+      return false;
     }
     used_ = static_cast<std::size_t>(layout_.line(buffer_ + used_, first, second, third) - buffer_);
+    return true;
   }
 
-  // Adds lines laid out elsewhere with layout().
-  void add(const char* lines, std::size_t size);
+  // Adds lines laid out elsewhere with layout(); false as print.
+  bool add(const char* lines, std::size_t size);
 
   // How this output's lines are laid out.
   const rowlayout& layout() const { return layout_; }
 
-  // Writes the lines collected so far.
-  void flush();
+  // Writes the lines collected so far; false when the output cannot be
+  // written, now or before, and then writeerror() says why.
+  bool flush();
+  int writeerror() const { return writeerror_; }
 
  private:
+  bool write(const char* bytes, std::size_t size);
+
   std::FILE* out_;
   rowlayout layout_;
   char* buffer_;
   std::size_t size_;
   std::size_t used_ = 0;
+  int writeerror_ = 0;  // the system's reason of the first write that failed
 };
 
 // The lines one worker lays out, kept until they are written; it grows as

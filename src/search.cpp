@@ -9,6 +9,7 @@
 #include "search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -246,15 +247,23 @@ bool printfound(const phonetables& tables, const passway& way, int workers, resu
   const int records = tables.filled();
   bool printed = false;
   if (workers <= 1) {
+    // In parts, so that a write that fails stops the pass after the part.
+    constexpr int part = 65536;
     rowprinter<resultlines> rows(tables, way, results);
-    find(workrange{0, records}, [&](int record) {
-      rows.add(record);
-      printed = true;
-    });
+    for (int from = 0; from < records && results.writeerror() == 0;) {
+      const int to = from + std::min(part, records - from);
+      find(workrange{from, to}, [&](int record) {
+        rows.add(record);
+        printed = true;
+      });
+      from = to;
+    }
     rows.finish();
     return printed;
   }
   const int size = blocksize(records, workers);
+  // Set once the output has failed: the blocks not yet made stay empty.
+  std::atomic<bool> lost{false};
   std::vector<resultblock> made;
   made.reserve(static_cast<std::size_t>(slotsfor(workers)));
   for (int slot = 0; slot < slotsfor(workers); ++slot) {
@@ -264,6 +273,9 @@ bool printfound(const phonetables& tables, const passway& way, int workers, resu
                 {[&](int block, int slot) {
                    resultblock& lines = made[static_cast<std::size_t>(slot)];
                    lines.clear();
+                   if (lost.load(std::memory_order_relaxed)) {
+                     return;
+                   }
                    rowprinter<resultblock> rows(tables, way, lines);
                    const int from = block * size;
                    find(workrange{from, std::min(records, from + size)},
@@ -272,7 +284,9 @@ bool printfound(const phonetables& tables, const passway& way, int workers, resu
                  },
                  [&](int /*block*/, int slot) {
                    const resultblock& lines = made[static_cast<std::size_t>(slot)];
-                   results.add(lines.lines(), lines.size());
+                   if (!results.add(lines.lines(), lines.size())) {
+                     lost.store(true, std::memory_order_relaxed);
+                   }
                    printed = printed || lines.size() > 0;
                  }});
   return printed;
@@ -299,7 +313,10 @@ bool printall(const phonetables& tables, char* listed, resultlines& results) {
   const int filled = tables.filled();
   for (int record = 0; record < filled; ++record) {
     const std::size_t at = phonetables::slotat(record);
-    results.print(tables.word(firstname + at), tables.word(surname + at), tables.word(phone + at));
+    if (!results.print(tables.word(firstname + at), tables.word(surname + at),
+                       tables.word(phone + at))) {
+      break;  // the output has gone: nobody reads the rest
+    }
     listed[record] = 'y';
   }
   return filled > 0;
@@ -348,25 +365,32 @@ void listedflags::unlistall(int records) {
   }
 }
 
-bool findpeople(const phonetables& tables, listedflags& flags, const char* typed, std::FILE* out,
-                int workers) {
+searchresult findpeople(const phonetables& tables, listedflags& flags, const char* typed,
+                        rowoutput out, int workers) {
   char* const listed = flags.listed();
   searchtext text{};
   preparetext(typed, tables.encoding().utf8, text);
   const bool unicodenames = tables.encoding().unicodenames();
   resultlines results(out, unicodenames);
+  searchresult result;
   if (text.namelength == 0) {
-    return printall(tables, listed, results);
+    result.found = printall(tables, listed, results);
+  } else {
+    const int count = searchworkersfor(tables.filled(), workers);
+    const auto pass = unicodenames ? searchpass<foldedbegins> : searchpass<joinedbegins>;
+    const bool forward =
+        pass(tables, listed, text, {tables.firstname(), tables.surname(), 0, true}, count, results);
+    const bool reverse = results.writeerror() == 0 &&
+                         pass(tables, listed, text,
+                              {tables.surname(), tables.firstname(), 1, false}, count, results);
+    const bool number = results.writeerror() == 0 &&
+                        numberpass(tables, listed, text, unicodenames ? foldedbegins : joinedbegins,
+                                   count, results);
+    result.found = forward || reverse || number;
   }
-  const int count = searchworkersfor(tables.filled(), workers);
-  const auto pass = unicodenames ? searchpass<foldedbegins> : searchpass<joinedbegins>;
-  const bool forward =
-      pass(tables, listed, text, {tables.firstname(), tables.surname(), 0, true}, count, results);
-  const bool reverse =
-      pass(tables, listed, text, {tables.surname(), tables.firstname(), 1, false}, count, results);
-  const bool number =
-      numberpass(tables, listed, text, unicodenames ? foldedbegins : joinedbegins, count, results);
-  return forward || reverse || number;
+  results.flush();
+  result.writeerror = results.writeerror();
+  return result;
 }
 
 /* ---------------- The names that Tab completes ---------------- */

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "phonetables.h"
+#include "results.h"
 
 namespace telquin {
 
@@ -33,15 +34,23 @@ class listedflags {
   std::unique_ptr<char[]> flags_;
 };
 
+// What a search did: whether it found anyone, and when its rows could not
+// be written, the system's reason (the search stopped there).
+struct searchresult {
+  bool found = false;
+  int writeerror = 0;
+};
+
 // One search for typed (a NUL ends it; at most searchlimit bytes of it are
 // used), folded and cleaned here: prints on out the result lines of the
-// forward and the reverse pass, then those of the number lookup, and
-// returns whether it printed any. flags must have room for the tables'
-// records. Writes no no-match text. The passes run on workers workers, or
-// on as many as the worker rule gives for the tables when it is 0; the
-// lines are the same whatever the count.
-bool findpeople(const phonetables& tables, listedflags& flags, const char* typed,
-                std::FILE* out = stdout, int workers = 0);
+// forward and the reverse pass, then those of the number lookup, and says
+// whether it printed any. flags must have room for the tables' records.
+// Writes no no-match text. The passes run on workers workers, or on as many
+// as the worker rule gives for the tables when it is 0; the lines are the
+// same whatever the count. A write that fails ends the search: no more
+// lines are laid out.
+searchresult findpeople(const phonetables& tables, listedflags& flags, const char* typed,
+                        rowoutput out = {}, int workers = 0);
 
 // What Tab at the search prompt offers for a typed text: the names that a
 // search for it finds by name (the number lookup plays no part), in the

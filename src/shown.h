@@ -4,33 +4,49 @@
 // embedding, override or isolate control (U+202A to U+202E, U+2066 to
 // U+2069), which reorders what follows so that a row could show other digits
 // than it holds. On a terminal each of them shows as one '?' of one column,
-// as ls does; files and pipes get every byte as it is.
+// as ls does; files and pipes get every byte as it is. This is the one
+// statement of that rule: the rows, the file names in messages and Tab's
+// list of names all show controls through it.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <string>
 
 namespace telquin {
 
+// What a hidden control shows as.
+inline constexpr char hiddencontrol = '?';
+
+// Whether the byte would drive a terminal: a C0 control or DEL.
+constexpr bool iscontrolbyte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+// Whether the code point would drive or reorder a terminal: a C0 or C1
+// control, DEL, or a bidirectional embedding, override or isolate control.
+constexpr bool iscontrolcharacter(std::uint32_t code) {
+  return code < 0x20 || (code >= 0x7F && code <= 0x9F) || (code >= 0x202A && code <= 0x202E) ||
+         (code >= 0x2066 && code <= 0x2069);
+}
+
+// byte as a terminal may be shown it, one byte at a time.
+constexpr char shownbyte(char byte) {
+  return iscontrolbyte(static_cast<unsigned char>(byte)) ? hiddencontrol : byte;
+}
+
 // Replaces every control byte of the length bytes at text by '?', in place.
 inline void hidecontrols(char* text, std::size_t length) {
   for (std::size_t at = 0; at < length; ++at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x20 || byte == 0x7F) {
-      text[at] = '?';
-    }
+    text[at] = shownbyte(text[at]);
   }
 }
 
 // Copies the length bytes at text to into (room for length bytes) with every
 // control byte, C1 control and bidirectional control in UTF-8 as one '?', and
 // returns how many bytes it wrote. Every other byte, a joiner or a mark
-// among them, stays.
+// among them, stays, and so does a byte that begins no valid character.
 std::size_t hideutf8controls(const char* text, std::size_t length, char* into);
 
-// name as out may show it: with its controls hidden where out is a terminal,
-// as it is anywhere else.
-std::string shownname(const std::string& name, std::FILE* out);
+// name as a terminal may show it when hidecontrols, else as it is.
+std::string shownname(const std::string& name, bool hidecontrols);
 
 }  // namespace telquin

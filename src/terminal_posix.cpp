@@ -21,7 +21,7 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "consolecodes.h"
+#include "consoleport.h"
 
 namespace telquin {
 namespace {

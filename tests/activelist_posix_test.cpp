@@ -41,7 +41,7 @@ const std::string withzed = threepeople + "Zed Newman 555-7777\n";
 // What reloadifchanged says.
 std::string reload(activelist& list) {
   capture out;
-  reloadifchanged(list, out.stream);
+  reloadifchanged(list, out.stream, false);
   return out.text();
 }
 
@@ -55,7 +55,7 @@ class changedlist : public testing::listdirectory {
  protected:
   void loadfirst(activelist& list) {
     capture reports;
-    ASSERT_EQ(list.load(reports.stream), loadstatus::loaded);
+    ASSERT_EQ(list.load(reports.stream, false), loadstatus::loaded);
   }
 };
 
@@ -110,7 +110,7 @@ TEST_F(changedlist, DirectoryInItsPlaceAndBack) {
 std::string unreadablethenreadable(const std::string& path) {
   activelist list(path, true);
   capture reports;
-  if (list.load(reports.stream) != loadstatus::loaded) {
+  if (list.load(reports.stream, false) != loadstatus::loaded) {
     return "the first load failed";
   }
   std::string said;

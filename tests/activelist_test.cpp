@@ -27,14 +27,14 @@ class activelisttest : public testing::listdirectory {
   // Loads the list at path, which must succeed.
   void loadfirst(activelist& list) {
     capture reports;
-    ASSERT_EQ(list.load(reports.stream), loadstatus::loaded);
+    ASSERT_EQ(list.load(reports.stream, false), loadstatus::loaded);
     ASSERT_EQ(reports.text(), "");
   }
 
   // What reloadifchanged says.
   static std::string reload(activelist& list) {
     capture out;
-    reloadifchanged(list, out.stream);
+    reloadifchanged(list, out.stream, false);
     return out.text();
   }
 };
@@ -110,14 +110,13 @@ TEST_F(activelisttest, MissingListMessages) {
   const std::string path = (dir / "nosuch.txt").string();
   activelist named(path, true);
   capture reports;
-  EXPECT_EQ(named.load(reports.stream), loadstatus::unreadable);
+  EXPECT_EQ(named.load(reports.stream, false), loadstatus::unreadable);
   EXPECT_FALSE(named.hastables());
-  EXPECT_EQ(named.unreadabletext(reports.stream),
+  EXPECT_EQ(named.unreadabletext(false),
             "***Phone number list " + path + " cannot be read: No such file or directory***");
   activelist fallback(path, false);
-  EXPECT_EQ(fallback.load(reports.stream), loadstatus::unreadable);
-  EXPECT_EQ(fallback.unreadabletext(reports.stream),
-            "***TelquinList phone number list is missing***");
+  EXPECT_EQ(fallback.load(reports.stream, false), loadstatus::unreadable);
+  EXPECT_EQ(fallback.unreadabletext(false), "***TelquinList phone number list is missing***");
   EXPECT_EQ(reports.text(), "");
 }
 

@@ -18,6 +18,7 @@
 #include "plainsearch.h"
 #include "randomstream.h"
 #include "search.h"
+#include "streamconsole.h"
 
 namespace telquin {
 namespace {
@@ -194,8 +195,9 @@ constexpr int workercounts[] = {1, 2, 3, 7};
 // workers workers.
 void searchboth(searchedtables& fast, searchedtables& reference, std::FILE* fastin,
                 std::FILE* plainin, std::FILE* fastout, std::FILE* plainout, int workers) {
+  telquin::testing::streamconsole console;
   const bool fastgoeson =
-      mysearch(fast.tables, fast.flags, fastin, fastout, workers) == roundend::searched;
+      mysearch(console, fast.tables, fast.flags, fastin, fastout, workers) == roundend::searched;
   const bool plaingoeson =
       plain::mysearch(reference.tables, reference.flags.listed(), plainin, plainout);
   EXPECT_EQ(fastgoeson, plaingoeson) << "whether the input has ended";

@@ -18,6 +18,7 @@
 #include "plainunicode.h"
 #include "randomstream.h"
 #include "search.h"
+#include "streamconsole.h"
 
 namespace telquin {
 namespace {
@@ -130,7 +131,8 @@ std::string searched(const phonetables& tables, listedflags& flags, const std::s
   std::fputs((typed + "\n").c_str(), in);
   std::rewind(in);
   std::FILE* out = std::tmpfile();
-  mysearch(tables, flags, in, out, workers);
+  testing::streamconsole console;
+  mysearch(console, tables, flags, in, out, workers);
   std::fclose(in);
   std::string printed;
   std::rewind(out);

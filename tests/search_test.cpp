@@ -18,6 +18,7 @@
 #include "dialogue.h"
 #include "listdir.h"
 #include "loadlist.h"
+#include "streamconsole.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ class searchlist : public telquin::testing::listdirectory {
   // ended, when given, gets how the round ended.
   static std::string search(const searched& list, std::FILE* in, roundend* ended = nullptr) {
     capture out;
-    const roundend how = telquin::mysearch(*list.tables, *list.flags, in, out.stream);
+    telquin::testing::streamconsole console;
+    const roundend how = telquin::mysearch(console, *list.tables, *list.flags, in, out.stream).how;
     if (ended != nullptr) {
       *ended = how;
     }
@@ -324,7 +326,9 @@ TEST_F(searchlist, PromptThatCannotBeFlushedEndsTheRound) {
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
   typed in("sm\n");
-  EXPECT_EQ(telquin::mysearch(*list.tables, *list.flags, in.stream, full), roundend::outputgone);
+  telquin::testing::streamconsole console;
+  EXPECT_EQ(telquin::mysearch(console, *list.tables, *list.flags, in.stream, full),
+            roundend::outputgone);
   EXPECT_EQ(std::ftell(in.stream), 0);
   std::fclose(full);
 }
@@ -345,7 +349,8 @@ TEST_F(searchlist, LargeBlocksOfLinesComeOutInRecordOrder) {
   const auto searchwith = [&](int workers) {
     typed in("s\n");
     capture out;
-    EXPECT_EQ(telquin::mysearch(*list.tables, *list.flags, in.stream, out.stream, workers),
+    telquin::testing::streamconsole console;
+    EXPECT_EQ(telquin::mysearch(console, *list.tables, *list.flags, in.stream, out.stream, workers),
               roundend::searched);
     return out.text();
   };

@@ -19,6 +19,7 @@
 #include "loadlist.h"
 #include "phonetables.h"
 #include "search.h"
+#include "streamconsole.h"
 #include "width.h"
 
 namespace {
@@ -47,7 +48,8 @@ class unicodelist : public telquin::testing::listdirectory {
     std::fputs((line + "\n").c_str(), in.stream);
     std::rewind(in.stream);
     capture out;
-    telquin::mysearch(*tables, *flags, in.stream, out.stream);
+    telquin::testing::streamconsole console;
+    telquin::mysearch(console, *tables, *flags, in.stream, out.stream);
     return out.text().substr(std::string("Enter a part of the name: \n").size());
   }
 

@@ -25,6 +25,7 @@
 #include "phonetables.h"
 #include "plainsearch.h"
 #include "search.h"
+#include "streamconsole.h"
 #include "stretchedload.h"
 #include "stretches.h"
 
@@ -232,7 +233,8 @@ inline std::string checkload(const char* path, phonetables& tables, int* loaded,
 // after it at a line too long, the result whether it would go on.
 inline bool searchonce(const phonetables& tables, listedflags& flags, std::FILE* in, std::FILE* out,
                        int workers, bool* exited) {
-  const roundend ended = mysearch(tables, flags, in, out, workers);
+  testing::streamconsole console;
+  const roundend ended = mysearch(console, tables, flags, in, out, workers).how;
   *exited = ended == roundend::toolong;
   return ended == roundend::searched;
 }
