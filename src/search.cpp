@@ -265,13 +265,13 @@ bool printfound(const phonetables& tables, const passway& way, int workers, resu
   // Set once the output has failed: the blocks not yet made stay empty.
   std::atomic<bool> lost{false};
   std::vector<resultblock> made;
-  made.reserve(static_cast<std::size_t>(slotsfor(workers)));
-  for (int slot = 0; slot < slotsfor(workers); ++slot) {
+  made.reserve(static_cast<std::size_t>(buffersfor(workers)));
+  for (int buffer = 0; buffer < buffersfor(workers); ++buffer) {
     made.emplace_back(results.layout());
   }
   inorderblocks(workers, (records + size - 1) / size,
-                {[&](int block, int slot) {
-                   resultblock& lines = made[static_cast<std::size_t>(slot)];
+                {[&](int block, int buffer) {
+                   resultblock& lines = made[static_cast<std::size_t>(buffer)];
                    lines.clear();
                    if (lost.load(std::memory_order_relaxed)) {
                      return;
@@ -282,8 +282,8 @@ bool printfound(const phonetables& tables, const passway& way, int workers, resu
                         [&rows](int record) { rows.add(record); });
                    rows.finish();
                  },
-                 [&](int /*block*/, int slot) {
-                   const resultblock& lines = made[static_cast<std::size_t>(slot)];
+                 [&](int /*block*/, int buffer) {
+                   const resultblock& lines = made[static_cast<std::size_t>(buffer)];
                    if (!results.add(lines.lines(), lines.size())) {
                      lost.store(true, std::memory_order_relaxed);
                    }

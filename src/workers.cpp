@@ -64,62 +64,62 @@ void runonworkers(int count, const std::function<void(int worker)>& task) {
 
 namespace {
 
-// The slots of inorderblocks and who may touch each: a slot is made by its
+// The buffers of inorderblocks and who may touch each: a buffer is made by its
 // worker while it is empty, and used by the calling thread once it is full.
-// A worker fills its slots in turn, ahead of their blocks' turn to be used,
+// A worker fills its buffers in turn, ahead of their blocks' turn to be used,
 // while it has an empty one. Waking a thread that sleeps costs the waker far
 // more than handing a block over (on a virtual machine, tens of
 // microseconds, and as much again before the thread runs), so a worker whose
-// slots are all full sleeps until half of them are empty, and is woken once
+// buffers are all full sleeps until half of them are empty, and is woken once
 // for those, while it still has blocks waiting to be used.
-class blockslots {
+class blockbuffers {
  public:
-  explicit blockslots(int count)
-      : full_(static_cast<std::size_t>(slotsfor(count)), false),
+  explicit blockbuffers(int count)
+      : full_(static_cast<std::size_t>(buffersfor(count)), false),
         fullcount_(static_cast<std::size_t>(count), 0),
         emptied_(static_cast<std::size_t>(count)) {}
-  // The slot of block on count workers: its worker's next, in turn.
-  static int slotof(int block, int count) {
+  // The buffer of block on count workers: its worker's next, in turn.
+  static int bufferof(int block, int count) {
     return perworker * (block % count) + (block / count) % perworker;
   }
-  // For a worker, before it makes a block in slot: its slots are filled and
+  // For a worker, before it makes a block in buffer: its buffers are filled and
   // emptied in the same turn, so when the next one is full, all are.
-  void waitforroom(int slot) {
+  void waitforroom(int buffer) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (full_[static_cast<std::size_t>(slot)]) {
-      const int& full = fullcount_[workerof(slot)];
-      emptied_[workerof(slot)].wait(lock, [&] { return full <= perworker - wakeat; });
+    if (full_[static_cast<std::size_t>(buffer)]) {
+      const int& full = fullcount_[workerof(buffer)];
+      emptied_[workerof(buffer)].wait(lock, [&] { return full <= perworker - wakeat; });
     }
   }
-  void filled(int slot) {
+  void filled(int buffer) {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      full_[static_cast<std::size_t>(slot)] = true;
-      ++fullcount_[workerof(slot)];
+      full_[static_cast<std::size_t>(buffer)] = true;
+      ++fullcount_[workerof(buffer)];
     }
     filled_.notify_one();
   }
   // For the calling thread.
-  void waitforblock(int slot) {
+  void waitforblock(int buffer) {
     std::unique_lock<std::mutex> lock(mutex_);
-    filled_.wait(lock, [&] { return full_[static_cast<std::size_t>(slot)]; });
+    filled_.wait(lock, [&] { return full_[static_cast<std::size_t>(buffer)]; });
   }
-  void emptied(int slot) {
+  void emptied(int buffer) {
     bool wake = false;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      full_[static_cast<std::size_t>(slot)] = false;
-      wake = --fullcount_[workerof(slot)] == perworker - wakeat;
+      full_[static_cast<std::size_t>(buffer)] = false;
+      wake = --fullcount_[workerof(buffer)] == perworker - wakeat;
     }
     if (wake) {
-      emptied_[workerof(slot)].notify_one();
+      emptied_[workerof(buffer)].notify_one();
     }
   }
 
  private:
-  static std::size_t workerof(int slot) { return static_cast<std::size_t>(slot / perworker); }
-  static constexpr int perworker = slotsfor(1);
-  static constexpr int wakeat = perworker / 2;  // slots emptied
+  static std::size_t workerof(int buffer) { return static_cast<std::size_t>(buffer / perworker); }
+  static constexpr int perworker = buffersfor(1);
+  static constexpr int wakeat = perworker / 2;  // buffers emptied
   std::mutex mutex_;
   std::vector<bool> full_;
   std::vector<int> fullcount_;                    // one a worker
@@ -130,13 +130,13 @@ class blockslots {
 }  // namespace
 
 void inorderblocks(int count, int blocks, const blocktasks& tasks) {
-  blockslots slots(count);
+  blockbuffers buffers(count);
   const auto work = [&](int worker) {
     for (int block = worker; block < blocks; block += count) {
-      const int slot = blockslots::slotof(block, count);
-      slots.waitforroom(slot);
-      tasks.make(block, slot);
-      slots.filled(slot);
+      const int buffer = blockbuffers::bufferof(block, count);
+      buffers.waitforroom(buffer);
+      tasks.make(block, buffer);
+      buffers.filled(buffer);
     }
   };
   // The calling thread writes, so every worker gets a thread: worker k of
@@ -146,16 +146,16 @@ void inorderblocks(int count, int blocks, const blocktasks& tasks) {
   const int started = run.started() - 1;
   for (int block = 0; block < blocks; ++block) {
     const int worker = block % count;
-    const int slot = blockslots::slotof(block, count);
+    const int buffer = blockbuffers::bufferof(block, count);
     if (worker >= started) {
       // No thread for this block's worker: made here, in its turn.
-      tasks.make(block, slot);
+      tasks.make(block, buffer);
     } else {
-      slots.waitforblock(slot);
+      buffers.waitforblock(buffer);
     }
-    tasks.use(block, slot);
+    tasks.use(block, buffer);
     if (worker < started) {
-      slots.emptied(slot);
+      buffers.emptied(buffer);
     }
   }
   run.finish();

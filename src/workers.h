@@ -78,17 +78,17 @@ struct workrange {
 };
 
 // Makes blocks blocks in parallel and uses them in order: make(block,
-// slot) runs on one of count threads for every block, and use(block, slot)
+// buffer) runs on one of count threads for every block, and use(block, buffer)
 // on the calling thread for every block in increasing order, each after its
-// block's make has ended. slot, below slotsfor(count), names the buffer the
+// block's make has ended. buffer, below buffersfor(count), names the buffer the
 // block is made in: it is not used for another block until use has ended,
 // and a worker has four, so it makes its next blocks while those before
 // wait for their turn. A thread that cannot be started leaves its blocks to
 // the calling thread. count is 2 or more.
-inline constexpr int slotsfor(int count) { return 4 * count; }
+inline constexpr int buffersfor(int count) { return 4 * count; }
 struct blocktasks {
-  std::function<void(int block, int slot)> make;
-  std::function<void(int block, int slot)> use;
+  std::function<void(int block, int buffer)> make;
+  std::function<void(int block, int buffer)> use;
 };
 void inorderblocks(int count, int blocks, const blocktasks& tasks);
 

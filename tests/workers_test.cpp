@@ -133,31 +133,32 @@ TEST(runonworkers, thechildofaforkstartsthreadsofitsown) {
 }
 #endif
 
-// Each block made once, in a slot no other block holds until it has been
+// Each block made once, in a buffer no other block holds until it has been
 // used, and used in block order, for counts of workers and of blocks on
 // either side of each other; the blocks' work takes uneven time, so that
 // later blocks are often made before earlier ones are used.
-TEST(inorderblocks, useseveryblockonceinorderfromitsownslot) {
+TEST(inorderblocks, useseveryblockonceinorderfromitsownbuffer) {
   for (const int blocks : {0, 1, 2, 3, 7, 8, 100}) {
     for (const int count : {2, 3, 7, 16}) {
-      std::vector<int> inslot(static_cast<std::size_t>(slotsfor(count)), -1);
+      std::vector<int> inbuffer(static_cast<std::size_t>(buffersfor(count)), -1);
       std::vector<std::atomic<int>> made(static_cast<std::size_t>(blocks));
       std::vector<int> used;
       inorderblocks(count, blocks,
-                    {[&](int block, int slot) {
-                       ASSERT_GE(slot, 0);
-                       ASSERT_LT(slot, slotsfor(count));
-                       EXPECT_EQ(inslot[static_cast<std::size_t>(slot)], -1)
-                           << "slot " << slot << " in use";
+                    {[&](int block, int buffer) {
+                       ASSERT_GE(buffer, 0);
+                       ASSERT_LT(buffer, buffersfor(count));
+                       EXPECT_EQ(inbuffer[static_cast<std::size_t>(buffer)], -1)
+                           << "buffer " << buffer << " in use";
                        if (block % 5 == 0) {
                          std::this_thread::sleep_for(std::chrono::microseconds(200));
                        }
-                       inslot[static_cast<std::size_t>(slot)] = block;
+                       inbuffer[static_cast<std::size_t>(buffer)] = block;
                        ++made[static_cast<std::size_t>(block)];
                      },
-                     [&](int block, int slot) {
-                       EXPECT_EQ(inslot[static_cast<std::size_t>(slot)], block) << "slot " << slot;
-                       inslot[static_cast<std::size_t>(slot)] = -1;
+                     [&](int block, int buffer) {
+                       EXPECT_EQ(inbuffer[static_cast<std::size_t>(buffer)], block)
+                           << "buffer " << buffer;
+                       inbuffer[static_cast<std::size_t>(buffer)] = -1;
                        used.push_back(block);
                      }});
       std::vector<int> expected(static_cast<std::size_t>(blocks));
