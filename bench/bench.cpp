@@ -382,7 +382,7 @@ activelist& inuse(std::int64_t people) {
   if (!list || loadedpeople != people) {
     list.reset();
     list = std::make_unique<activelist>(listpath(people), true);
-    list->load(stderr);
+    list->load(stderr, false);
     loadedpeople = people;
   }
   return *list;
