@@ -33,7 +33,21 @@ readme_commands="$(sed -n '/^```sh$/,/^```$/{/^```/d;p}' README.md | head -n 2)"
 run_command="$(sed -n 1p <<<"$readme_commands")"
 test_command="$(sed -n 2p <<<"$readme_commands")"
 
+# The README's line is the set test_packages of lib.sh, which the stages
+# that build and run the tests install: the two may not drift apart.
+readme_line_is_test_packages() {
+  local readme sets
+  readme="$(printf '%s\n' "${packages[@]}" | sort -u)"
+  sets="$(printf '%s\n' "${test_packages[@]}" | sort -u)"
+  if [ "$readme" != "$sets" ]; then
+    echo "the README's package line and test_packages in .ci/lib.sh differ:" >&2
+    diff <(echo "$readme") <(echo "$sets") >&2 || true
+    return 1
+  fi
+}
+
 readme_setup() {
+  readme_line_is_test_packages
   echo "== README set-up: apt-get install ${packages[*]}"
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null

@@ -1,8 +1,10 @@
 // The workers of the program: how many cores the process may use, how many
 // workers a task over a list of a given size gets, the worker count of
 // TELQUIN_THREADS, and running a task on that many threads at once. The
-// load and the search share out their records through here, and no thread
-// outlives the call that started it.
+// load and the search share out their records through here. Every task
+// has ended when the call that started it returns, but its threads stay:
+// they are the pool's kept ones (workerpool.h), which sleep between tasks
+// and last until the process ends.
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,8 @@
 // for one: its output ends with a prompt and the terminal is in key mode.
 // Every wait has a timeout, so a hang fails its case instead of hanging the
 // run. Holds the program's texts that the harness waits for, the worked
-// example list, and session and run_tool; included by e2e_test.cpp only.
+// example list, and session and run_tool; included by every e2e_*_test.cpp,
+// each of which is an end-to-end binary of its own.
 #pragma once
 
 #include <fcntl.h>

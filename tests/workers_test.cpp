@@ -20,9 +20,13 @@
 namespace telquin {
 namespace {
 
-// The load takes every core from the small-list size on; a search no more
-// workers than its list has shares of searchshare records. A count given
-// wins for both.
+// A count given wins for the load and the search whatever the list's size
+// (TELQUIN_THREADS=3 shares even a list of a few people out, which the
+// ThreadSanitizer run relies on); with none, a list of a few people gets the
+// calling thread alone, and a list of millions every core for its load and
+// more than one worker, but no more than the cores, for each search. Where
+// the rule turns is the benchmarks' business: the dialogue tests check that
+// lists on either side of it print the same rows.
 TEST(workersfor, agivencountwinsandsmalllistsgetone) {
   const int cores = availablecores();
   ASSERT_GE(cores, 1);
@@ -35,22 +39,23 @@ TEST(workersfor, agivencountwinsandsmalllistsgetone) {
   const rulecase cases[] = {
       {0, 0, 1, 1},
       {0, 12, 1, 1},
-      {0, 199999, 1, 1},
-      {0, 200000, cores, std::min(cores, 2)},
-      {0, 399999, cores, std::min(cores, 3)},
-      {0, 400000, cores, std::min(cores, 4)},
-      {0, 10000000, cores, std::min(cores, 100)},
-      {-1, 10000000, cores, std::min(cores, 100)},
+      {-1, 12, 1, 1},
       {3, 12, 3, 3},
       {7, 0, 7, 7},
       {1, 10000000, 1, 1},
-      {256, 200000, 256, 256},
+      {256, 10000000, 256, 256},
   };
   for (const rulecase& c : cases) {
     EXPECT_EQ(workersfor(c.records, c.requested), c.load)
         << c.requested << " asked for, " << c.records << " records";
     EXPECT_EQ(searchworkersfor(c.records, c.requested), c.search)
         << c.requested << " asked for, " << c.records << " records, a search";
+  }
+  for (const int requested : {0, -1}) {
+    EXPECT_EQ(workersfor(10000000, requested), cores) << requested << " asked for";
+    const int search = searchworkersfor(10000000, requested);
+    EXPECT_GE(search, std::min(cores, 2)) << requested << " asked for, a search";
+    EXPECT_LE(search, cores) << requested << " asked for, a search";
   }
 }
 
@@ -73,10 +78,9 @@ TEST(parseworkercount, takeswholenumbersuptothelimit) {
     if (c.good) {
       EXPECT_EQ(choice.count, c.count) << shown;
     } else {
-      EXPECT_EQ(choice.problem,
-                "TELQUIN_THREADS must be a whole number of workers from 1 to 256, "
-                "or 0 to choose by the list, not \"" +
-                    shown + "\"");
+      // The message names the value as it was given (the end-to-end suite
+      // checks the whole line the user sees).
+      EXPECT_NE(choice.problem.find("\"" + shown + "\""), std::string::npos) << choice.problem;
     }
   }
 }

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer; any report fails the run.
 set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
-apt_install cmake make g++ libedit-dev libncurses-dev ncurses-term unicode-data libutf8proc-dev libgtest-dev libgmock-dev
+apt_install "${test_packages[@]}"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTELQUIN_WERROR=ON -DTELQUIN_SANITIZE=ON
 cmake --build build-sanitize -j"$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

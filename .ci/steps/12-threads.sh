@@ -15,7 +15,7 @@
 # support threads started in the child of a process with threads).
 set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
-apt_install cmake make g++ libedit-dev unicode-data libutf8proc-dev libgtest-dev libgmock-dev
+apt_install "${test_packages[@]}"
 cmake -S . -B build-threads -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELQUIN_WERROR=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"

@@ -5,7 +5,7 @@
 # held to the same tests as the fast paths.
 set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
-apt_install cmake make g++ libedit-dev libncurses-dev ncurses-term unicode-data libutf8proc-dev libgtest-dev libgmock-dev
+apt_install "${test_packages[@]}"
 
 echo "-- portable build with warnings as errors"
 cmake -S . -B build-portable -DTELQUIN_PORTABLE=ON -DTELQUIN_WERROR=ON

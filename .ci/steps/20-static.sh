@@ -6,8 +6,7 @@
 # .clang-format.
 set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
-apt_install libedit-dev libncurses-dev ncurses-term unicode-data libutf8proc-dev clang clang-tidy cppcheck clang-format libclang-rt-14-dev cmake make g++ libgtest-dev \
-  libgmock-dev libbenchmark-dev g++-mingw-w64-x86-64-posix
+apt_install "${static_packages[@]}"
 
 echo "-- clang build with warnings as errors"
 CC=clang CXX=clang++ cmake -S . -B build-static -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \

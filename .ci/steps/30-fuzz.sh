@@ -11,8 +11,7 @@
 # this run).
 set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
-apt_install libedit-dev libncurses-dev clang libclang-rt-14-dev cmake make g++ libgtest-dev libgmock-dev \
-  libutf8proc-dev unicode-data
+apt_install "${fuzz_packages[@]}"
 
 seconds="${TELQUIN_FUZZ_SECONDS:-60}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -4,7 +4,7 @@
 # generator. No timing is run here; timings are taken by hand (bench/README.md).
 set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
-apt_install cmake make g++ libedit-dev libncurses-dev unicode-data libbenchmark-dev
+apt_install "${bench_packages[@]}"
 cmake -S . -B build-ci-bench -DTELQUIN_BENCH=ON -DCMAKE_BUILD_TYPE=Release -DTELQUIN_WERROR=ON \
   -DBUILD_TESTING=OFF
 cmake --build build-ci-bench -j"$(nproc)" --target telquin_generate telquin_bench

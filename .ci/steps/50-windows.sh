@@ -9,8 +9,7 @@ set -euo pipefail
 # wine32 comes from Debian's i386 architecture. GoogleTest is built for
 # Windows from the sources that libgtest-dev brings.
 add_i386
-apt_install cmake make g++ unicode-data python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386 \
-  libgtest-dev libgmock-dev
+apt_install "${windows_packages[@]}"
 
 # One Wine prefix for this run, made once. The Wine server and its services
 # are started here, away from CTest's output pipes: a service started by the

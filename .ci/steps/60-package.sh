@@ -4,7 +4,7 @@
 # terminal in a folder holding the example list, and removes it again.
 set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
-apt_install cmake make g++ libedit-dev libncurses-dev unicode-data dpkg-dev file groff-base mandoc lintian
+apt_install "${deb_packages[@]}"
 
 echo "-- man page"
 groff -ww -z -man man/telquin.1 2>&1 | tee /tmp/telquin-groff.log

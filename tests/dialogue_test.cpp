@@ -1,24 +1,28 @@
-// One search of the dialogue, mysearch, against small lists: the typed line
+// One round of the dialogue, mysearch, against small lists: the typed line
 // comes from a memory stream and everything written (prompt, line end,
-// result lines, no-match text) is compared byte for byte, with how the round
-// ended.
-#include "search.h"
+// result lines, no-match text, the too-long message) is compared byte for
+// byte, with how the round ended.
+#include "dialogue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture.h"
-#include "dialogue.h"
 #include "listdir.h"
 #include "loadlist.h"
+#include "search.h"
 #include "streamconsole.h"
+#include "workers.h"
 
 namespace {
 
@@ -40,35 +44,38 @@ class typed {
   std::FILE* stream;  // after bytes, which must exist first
 };
 
-// Writes a list file to a fresh directory and loads it; the directory goes
-// again at the end of the test.
-// A loaded list and the flags of its searches, with one flag more than the
-// list has records, which shows a write past the records.
+// A loaded list and the flags of its searches, made once for all its
+// rounds, as the program makes them.
 struct searched {
   std::unique_ptr<telquin::phonetables> tables;
   std::unique_ptr<telquin::listedflags> flags;
-  char* listed() const { return flags->listed(); }
+  std::string reports;  // the problem lines of the load
 };
 
-class searchlist : public telquin::testing::listdirectory {
+// Writes a list file to a fresh directory and loads it; the directory goes
+// again at the end of the test.
+class dialogueround : public telquin::testing::listdirectory {
  protected:
-  searched load(const std::string& bytes) const {
+  // Loads bytes on workers workers (0: as many as the worker rule gives).
+  searched load(const std::string& bytes, int workers = 0) const {
     const std::string path = writelist(bytes);
-    capture report;  // problem lines of a list are not the search's business
+    capture report;  // problem lines of a list are not the round's business
     searched list;
-    list.tables = telquin::loadlist(path.c_str(), report.stream).tables;
-    const int records = list.tables->numpeople();
-    list.flags = std::make_unique<telquin::listedflags>(records + 1);
-    std::memset(list.listed(), 'x', static_cast<std::size_t>(records) + 1);
+    list.tables = telquin::loadlist(path.c_str(), report.stream, "TelquinList.txt", workers).tables;
+    list.reports = report.text();
+    list.flags = std::make_unique<telquin::listedflags>(list.tables->numpeople());
     return list;
   }
 
-  // Runs one search of list on the stream in and returns what it wrote.
-  // ended, when given, gets how the round ended.
-  static std::string search(const searched& list, std::FILE* in, roundend* ended = nullptr) {
+  // Runs one search of list on the stream in, on workers workers (0: as many
+  // as the worker rule gives), and returns what it wrote. ended, when given,
+  // gets how the round ended.
+  static std::string search(const searched& list, std::FILE* in, roundend* ended = nullptr,
+                            int workers = 0) {
     capture out;
     telquin::testing::streamconsole console;
-    const roundend how = telquin::mysearch(console, *list.tables, *list.flags, in, out.stream).how;
+    const roundend how =
+        telquin::mysearch(console, *list.tables, *list.flags, in, out.stream, workers).how;
     if (ended != nullptr) {
       *ended = how;
     }
@@ -193,9 +200,9 @@ const std::vector<searchcase> searchcases = {
     {"OnlyBlankLines", "\n\n", "\n", prompt + nomatch},
 };
 
-class onesearch : public searchlist, public ::testing::WithParamInterface<searchcase> {};
+class dialoguetexts : public dialogueround, public ::testing::WithParamInterface<searchcase> {};
 
-TEST_P(onesearch, PrintsExactly) {
+TEST_P(dialoguetexts, PrintsExactly) {
   const searchcase& c = GetParam();
   const searched list = load(c.list);
   typed in(c.typed);
@@ -204,25 +211,32 @@ TEST_P(onesearch, PrintsExactly) {
   EXPECT_EQ(ended, c.goeson ? roundend::searched : roundend::endofinput);
 }
 
-INSTANTIATE_TEST_SUITE_P(texts, onesearch, ::testing::ValuesIn(searchcases),
+INSTANTIATE_TEST_SUITE_P(texts, dialoguetexts, ::testing::ValuesIn(searchcases),
                          [](const ::testing::TestParamInfo<searchcase>& param) {
                            return std::string(param.param.name);
                          });
 
-TEST_F(searchlist, ListedFlagsMarkTheForwardPass) {
+// The rounds of one list share what a search keeps of the people its
+// forward pass printed: what one round printed first name first does not
+// hide that person from the reverse pass of a later round.
+TEST_F(dialogueround, EachRoundPrintsAsIfItWereTheFirst) {
   const searched list = load(worked);
-  std::memset(list.listed(), 'y', 4);
-  typed in("SM\nzz\n\n");
-  search(list, in.stream);
-  EXPECT_EQ(std::string(list.listed(), 3), "nyn");
-  search(list, in.stream);
-  EXPECT_EQ(std::string(list.listed(), 3), "nnn");
-  search(list, in.stream);
-  EXPECT_EQ(std::string(list.listed(), 3), "yyy");
-  EXPECT_EQ(list.listed()[3], 'y') << "flag written past the records";
+  typed in("john\nsmith\n\nsm\nzz\nsmith\nSM\n");
+  const std::string rounds[] = {
+      prompt + row("John", "Smith", "555 0142"),
+      prompt + row("Smith", "John", "555 0142"),
+      workedall,
+      workedresult,
+      prompt + nomatch,
+      prompt + row("Smith", "John", "555 0142"),
+      workedresult,
+  };
+  for (const std::string& expected : rounds) {
+    EXPECT_EQ(search(list, in.stream), expected);
+  }
 }
 
-TEST_F(searchlist, EachSearchReadsOneLine) {
+TEST_F(dialogueround, EachSearchReadsOneLine) {
   const searched list = load(worked);
   typed in("AN\r\njohn\nsm");
   EXPECT_EQ(search(list, in.stream), prompt + row("Anne", "Small", "555 0199"));
@@ -237,7 +251,7 @@ TEST_F(searchlist, EachSearchReadsOneLine) {
 }
 
 // Input that cannot be read at all has ended as well.
-TEST_F(searchlist, UnreadableInputHasEnded) {
+TEST_F(dialogueround, UnreadableInputHasEnded) {
   const searched list = load(worked);
   std::FILE* in = std::fopen("/dev/null", "w");
   ASSERT_NE(in, nullptr);
@@ -249,7 +263,7 @@ TEST_F(searchlist, UnreadableInputHasEnded) {
 
 // Many result lines of many lengths, every fourth one of the longest, 120
 // bytes: they come out whole and in order.
-TEST_F(searchlist, ThousandsOfResultLines) {
+TEST_F(dialogueround, ThousandsOfResultLines) {
   const auto widened = [](std::string text, int size, char fill) {
     text.resize(std::max(text.size(), static_cast<std::size_t>(size)), fill);
     return text;
@@ -277,7 +291,7 @@ TEST_F(searchlist, ThousandsOfResultLines) {
 // Hundreds of records that all begin alike, of which only some match, in an
 // irregular pattern both ways: each pass keeps record order and the reverse
 // pass skips exactly the records of the forward pass.
-TEST_F(searchlist, AlikeRecordsMatchingHereAndThere) {
+TEST_F(dialogueround, AlikeRecordsMatchingHereAndThere) {
   std::string bytes;
   std::string forward;
   std::string reverse;
@@ -302,7 +316,7 @@ TEST_F(searchlist, AlikeRecordsMatchingHereAndThere) {
 const std::string toolong =
     prompt + "Search string too long!  Re-start the program and stop messing around!\n\n";
 
-TEST_F(searchlist, TooLongEndsTheRoundAfterItsMessage) {
+TEST_F(dialogueround, TooLongEndsTheRoundAfterItsMessage) {
   for (const std::string& bytes : {worked, std::string()}) {
     const searched list = load(bytes);
     for (const std::string& text :
@@ -321,7 +335,7 @@ TEST_F(searchlist, TooLongEndsTheRoundAfterItsMessage) {
 
 // Output that cannot be delivered: nobody would see the prompt, so the round
 // ends before it waits for a line, and reads none.
-TEST_F(searchlist, PromptThatCannotBeFlushedEndsTheRound) {
+TEST_F(dialogueround, PromptThatCannotBeFlushedEndsTheRound) {
   const searched list = load(worked);
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
@@ -338,7 +352,7 @@ TEST_F(searchlist, PromptThatCannotBeFlushedEndsTheRound) {
 // matches nothing, so that blocks of many lines, of few and of none follow
 // each other: every count of workers prints what one worker prints, in the
 // same order, the forward pass before the reverse one.
-TEST_F(searchlist, LargeBlocksOfLinesComeOutInRecordOrder) {
+TEST_F(dialogueround, LargeBlocksOfLinesComeOutInRecordOrder) {
   std::string bytes;
   for (int person = 0; person < 60000; ++person) {
     const bool matching = person < 20000 || person >= 35000;
@@ -359,6 +373,55 @@ TEST_F(searchlist, LargeBlocksOfLinesComeOutInRecordOrder) {
   EXPECT_NE(alone.find(row("Smith", "Xavier20006", "555 20006")), std::string::npos);
   for (const int workers : {2, 3, 7}) {
     EXPECT_EQ(searchwith(workers), alone) << workers << " workers";
+  }
+}
+
+// Lists of just under, just as many and just over as many people as the
+// size from which the worker rule shares a list out, and one that gives a
+// search more workers again, loaded and searched with the count the rule gives: the same
+// people, the same problem report and the same rows, in the same order, as
+// one worker gives. Rows of both passes come from all over each list, its
+// last person included.
+TEST_F(dialogueround, ListsAroundTheWorkerThresholdPrintWhatOneWorkerPrints) {
+  for (const std::int64_t people :
+       {telquin::smalllist - 1, telquin::smalllist, telquin::smalllist + 1,
+        telquin::smalllist + telquin::searchshare + 1}) {
+    SCOPED_TRACE(std::to_string(people) + " people");
+    std::string bytes;
+    for (std::int64_t person = 0; person < people - 3; ++person) {
+      const std::string number = std::to_string(person);
+      bytes += (person % 97 == 0 ? "Smita" : "Ravi") + number + " " +
+               (person % 89 == 0 ? "Smith" : "Young") + " 555-" + number + "\n";
+      if (person == people / 2) {
+        bytes += "Only Two\n";  // a problem line, reported from the middle of the list
+      }
+    }
+    bytes += "Smitha End 555-0001\nJo Smithers 555-0002\n";
+    // The people loaded and the problem report, then the rows of "sm".
+    const auto searchwith = [&](int workers) {
+      const searched list = load(bytes, workers);
+      typed in("sm\n");
+      return std::make_pair(std::to_string(list.tables->numpeople()) + " people\n" + list.reports,
+                            search(list, in.stream, nullptr, workers));
+    };
+    const auto alone = searchwith(1);
+    EXPECT_EQ(alone.first,
+              std::to_string(people) + " people\nTelquinList.txt line " +
+                  std::to_string(people / 2 + 2) +
+                  ": expected first name, surname and phone number, found 2 words\n\n");
+    const std::string& rows = alone.second;
+    EXPECT_NE(rows.find(row("Smitha", "End", "555 0001") + row("Smith", "Ravi89", "555 89")),
+              std::string::npos);
+    const std::string last = row("Smithers", "Jo", "555 0002");
+    EXPECT_EQ(rows.substr(rows.size() - last.size()), last);
+    const auto ruled = searchwith(0);
+    EXPECT_EQ(ruled.first, alone.first);
+    // The first row that differs, rather than megabytes of rows.
+    const auto differ =
+        std::mismatch(rows.begin(), rows.end(), ruled.second.begin(), ruled.second.end());
+    const auto at = static_cast<std::size_t>(differ.first - rows.begin());
+    EXPECT_EQ(ruled.second.size(), rows.size());
+    EXPECT_EQ(ruled.second.substr(at, 80), rows.substr(at, 80)) << "at byte " << at;
   }
 }
 
