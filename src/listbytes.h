@@ -26,6 +26,7 @@ namespace telquin {
 
 struct bytetable {
   bool white[256] = {};
+  bool gap[256] = {};
   unsigned char stored[256] = {};
 
   constexpr bytetable() {
@@ -34,6 +35,7 @@ struct bytetable {
     }
     for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'}) {
       white[static_cast<unsigned char>(c)] = true;
+      gap[static_cast<unsigned char>(c)] = c != '\n';
     }
   }
 };
@@ -41,6 +43,8 @@ inline constexpr bytetable listbytes{};
 
 // Whether c is white space: space, tab, LF, VT, FF or CR.
 constexpr bool iswhite(unsigned char c) { return listbytes.white[c]; }
+// Whether c is white space that keeps to its line: any but the LF.
+constexpr bool isgap(unsigned char c) { return listbytes.gap[c]; }
 // What the word byte c is stored as.
 constexpr unsigned char storedas(unsigned char c) { return listbytes.stored[c]; }
 
