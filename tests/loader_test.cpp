@@ -18,6 +18,7 @@
 
 #include "capture.h"
 #include "filltables.h"
+#include "listcount.h"
 #include "listdir.h"
 #include "listfile.h"
 #include "loadlist.h"
@@ -59,19 +60,17 @@ std::string replaceall(std::string text, const std::string& from, const std::str
   return text;
 }
 
-// Counts and loads the list at path as the driver does, with a table of
-// numpeople records (the line count when negative); between runs after the
-// count, as another program could change the file then.
+// Counts and loads the list at path from one open file as the load does,
+// with a table of numpeople records (the line count when negative); between
+// runs after the count, as another program could change the file then.
 loaded load(const std::string& path, int numpeople = -1,
             const std::function<void()>& between = {}) {
   loaded result;
   capture out;
-  telquin::utf8lines bytes;
-  {
-    telquin::listfile counted;
-    EXPECT_TRUE(counted.open(path.c_str()));
-    result.lines = telquin::initialread(counted, bytes);
-  }
+  telquin::listfile list;
+  EXPECT_TRUE(list.open(path.c_str()));
+  const telquin::countedlist counted = telquin::initialread(list, 1);
+  result.lines = counted.lines;
   if (between) {
     between();
   }
@@ -79,9 +78,8 @@ loaded load(const std::string& path, int numpeople = -1,
   // The byte rules: the encoding's own cases are the UTF-8 tests'.
   telquin::phonetables tables(result.numpeople, telquin::listencoding{});
   telquin::testing::filltables(tables, untouched);
-  telquin::listfile list;
-  EXPECT_TRUE(list.open(path.c_str()));
-  result.count = telquin::read(telquin::tablewriter(tables), list, path.c_str(), out.stream);
+  result.count =
+      telquin::read(telquin::tablewriter(tables), list, counted, path.c_str(), out.stream);
   const std::size_t slots = static_cast<std::size_t>(result.numpeople);
   result.firstname.assign(tables.firstname(), tables.firstname() + slots * telquin::slotsize);
   result.surname.assign(tables.surname(), tables.surname() + slots * telquin::slotsize);
@@ -261,6 +259,23 @@ const std::vector<listcase> listcases = {
      {{"John", "", ""}, {"John", "Smith", ""}, {"Anne", "Small", "2"}},
      "TelquinList.txt line 1: " + threewords + "1 word\nTelquinList.txt line 2: " + threewords +
          "2 words\n\n"},
+    // Lines too long for one window of the fast path are taken word by word:
+    // any white space but the LF keeps the words of a line apart, and a line
+    // of two words stays apart from the next.
+    {"LongLinesWordByWord",
+     "Anne Small 555-0101\n" + w39 + "\v" + w39 + "\f555\r\n" + w39 + " \t" + w39 + "\nThird\n" +
+         repeat("Anne Small 555-0101\n", 4),
+     8,
+     {{"Anne", "Small", "555 0101"},
+      {w39, w39, "555"},
+      {w39, w39, ""},
+      {"Third", "", ""},
+      {"Anne", "Small", "555 0101"},
+      {"Anne", "Small", "555 0101"},
+      {"Anne", "Small", "555 0101"},
+      {"Anne", "Small", "555 0101"}},
+     "TelquinList.txt line 3: " + threewords + "2 words\nTelquinList.txt line 4: " + threewords +
+         "1 word\n\n"},
     {"LongLinesDropSurplus",
      "John Smith 1 ext 22\nAnne Small 2\n",
      2,
@@ -434,8 +449,9 @@ TEST_F(phonelistfiles, InitialsOfAnEmptyField) {
   EXPECT_EQ(static_cast<unsigned char>(list.initials[1]), 0x02);  // " z"
 }
 
-// The list grew between counting and loading: loading fills the table and
-// stops there.
+// The list was rewritten in place, longer, between counting and loading: the
+// loading reads the same file up to the size it had when it was opened, and
+// fills the table and stops there.
 TEST_F(phonelistfiles, ListGrowsAfterTheCount) {
   const std::string path = writelist("John Smith 1\nAnne Small 2\n");
   const loaded list = load(
@@ -447,7 +463,7 @@ TEST_F(phonelistfiles, ListGrowsAfterTheCount) {
   expectsoundtables(list);
 }
 
-// It shrank instead: only the records that are there are filled.
+// It shrank instead: only the records that are there now are filled.
 TEST_F(phonelistfiles, ListShrinksAfterTheCount) {
   const std::string path = writelist("John Smith 1\nAnne Small 2\nSmita Rao 3\n");
   const loaded list = load(path, -1, [&] { writelist("Anne Small 2\n"); });
