@@ -60,20 +60,13 @@ std::string replaceall(std::string text, const std::string& from, const std::str
   return text;
 }
 
-// Counts and loads the list at path from one open file as the load does,
-// with a table of numpeople records (the line count when negative); between
-// runs after the count, as another program could change the file then.
-loaded load(const std::string& path, int numpeople = -1,
-            const std::function<void()>& between = {}) {
+// Loads the open list as counted into tables of numpeople records (the line
+// count when negative), reporting on out.
+loaded loadcounted(const telquin::listfile& list, const telquin::countedlist& counted,
+                   const std::string& path, int numpeople = -1) {
   loaded result;
   capture out;
-  telquin::listfile list;
-  EXPECT_TRUE(list.open(path.c_str()));
-  const telquin::countedlist counted = telquin::initialread(list, 1);
   result.lines = counted.lines;
-  if (between) {
-    between();
-  }
   result.numpeople = numpeople < 0 ? static_cast<int>(result.lines) : numpeople;
   // The byte rules: the encoding's own cases are the UTF-8 tests'.
   telquin::phonetables tables(result.numpeople, telquin::listencoding{});
@@ -87,6 +80,20 @@ loaded load(const std::string& path, int numpeople = -1,
   result.initials.assign(tables.initials(), tables.initials() + slots * 2);
   result.report = replaceall(out.text(), path, "TelquinList.txt");
   return result;
+}
+
+// Counts and loads the list at path from one open file as the load does,
+// with a table of numpeople records (the line count when negative); between
+// runs after the count, as another program could change the file then.
+loaded load(const std::string& path, int numpeople = -1,
+            const std::function<void()>& between = {}) {
+  telquin::listfile list;
+  EXPECT_TRUE(list.open(path.c_str()));
+  const telquin::countedlist counted = telquin::initialread(list, 1);
+  if (between) {
+    between();
+  }
+  return loadcounted(list, counted, path, numpeople);
 }
 
 // What loading promises whatever the list holds: the records stay within the
@@ -508,6 +515,29 @@ TEST_F(phonelistfiles, NoTableAtAll) {
   const loaded list = load(writelist("John Smith 1\nAnne Small 2\n"), 0);
   EXPECT_EQ(list.count, 0);
   expectsoundtables(list);
+}
+
+// The count and the loading read the list at offsets only. On Windows each
+// read moves the file pointer, so a read near the end and a count in
+// stretches leave it anywhere: the steps that follow on the same open file
+// must load what a fresh open does.
+TEST_F(phonelistfiles, StepsReadAtOffsetsWhereverTheFileIsRead) {
+  const std::string path = writelist(repeat("Person Example 555-0100\n", 4000) + "Last One 1\n");
+  const loaded fresh = load(path);
+  telquin::listfile list;
+  ASSERT_TRUE(list.open(path.c_str()));
+  for (const int workers : {7, 1, 3}) {
+    unsigned char tail[16];
+    ASSERT_EQ(list.readat(list.size() - sizeof tail, tail, sizeof tail), sizeof tail);
+    const loaded again = loadcounted(list, telquin::initialread(list, workers), path);
+    EXPECT_EQ(again.lines, fresh.lines) << workers << " workers";
+    ASSERT_EQ(again.count, fresh.count) << workers << " workers";
+    for (int record = 0; record < again.count; ++record) {
+      ASSERT_EQ(again.record(record), fresh.record(record)) << workers << " workers";
+    }
+    EXPECT_EQ(again.initials, fresh.initials) << workers << " workers";
+    EXPECT_EQ(again.record(again.count - 1), (std::array<std::string, 3>{"Last", "One", "1"}));
+  }
 }
 
 // A list that cannot be opened or read is reported to the caller with the
