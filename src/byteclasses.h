@@ -57,11 +57,9 @@ class byteclasses {
   void finish();
 
   // The records filled (from the stretch's first record on, below its
-  // limit), the problem reports and the words kept apart from their slots.
+  // limit); and, taken once the stretch is loaded, without a copy, the
+  // problem reports and the words kept apart from their slots.
   int filled() const { return filled_ - first_; }
-  const problemlog& problems() const { return problems_; }
-  const longwords& keptapart() const { return longwords_; }
-  // The last two, taken once the stretch is loaded, without a copy.
   problemlog takeproblems() { return std::move(problems_); }
   longwords takekeptapart() { return std::move(longwords_); }
 

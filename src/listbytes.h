@@ -1,9 +1,10 @@
 // The one definition of the list's bytes: the six white-space bytes that end
-// a word (LF among them, which also ends a line), and what a word byte
-// becomes in its slot ('_' and '-' a space, every other byte itself). The
-// fast forms of these rules, eight bytes in a 64-bit word and sixteen in an
-// SSE2 register, are checked against this table over all 256 byte values:
-// the word forms here at compile time, the SSE2 forms by the unit tests.
+// a word (LF among them, which also ends a line; the other five are the gaps
+// within a line), and what a word byte becomes in its slot ('_' and '-' a
+// space, every other byte itself). The fast forms of these rules, eight bytes
+// in a 64-bit word and sixteen in an SSE2 register, are checked against this
+// table over all 256 byte values: the word forms here at compile time, the
+// SSE2 forms by the unit tests.
 #pragma once
 
 #include <cstddef>
