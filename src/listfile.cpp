@@ -52,8 +52,8 @@ bool listfile::holdall() {
   held_ = true;
   std::uint64_t total = 0;
   for (;;) {
-    auto piece = std::make_unique<unsigned char[]>(heldpiece);
-    const std::size_t length = std::fread(piece.get(), 1, heldpiece, stream_);
+    auto piece = std::make_unique<unsigned char[]>(piecesize + pieceslack);
+    const std::size_t length = std::fread(piece.get(), 1, piecesize, stream_);
     total += length;
     if (total > heldlimit) {
       heldpieces_.clear();
@@ -64,7 +64,7 @@ bool listfile::holdall() {
       heldpieces_.push_back(std::move(piece));
       heldlast_ = length;
     }
-    if (length < heldpiece) {
+    if (length < piecesize) {
       return true;
     }
   }
@@ -74,7 +74,7 @@ std::uint64_t listfile::heldsize() const {
   if (heldpieces_.empty()) {
     return 0;
   }
-  return (heldpieces_.size() - 1) * std::uint64_t{heldpiece} + heldlast_;
+  return (heldpieces_.size() - 1) * std::uint64_t{piecesize} + heldlast_;
 }
 
 std::size_t listfile::readheld(std::uint64_t offset, unsigned char* into, std::size_t size) const {
@@ -82,14 +82,25 @@ std::size_t listfile::readheld(std::uint64_t offset, unsigned char* into, std::s
   const std::uint64_t total = heldsize();
   while (copied < size && offset + copied < total) {
     const std::uint64_t at = offset + copied;
-    const auto piece = static_cast<std::size_t>(at / heldpiece);
-    const auto within = static_cast<std::size_t>(at % heldpiece);
-    const std::size_t length = piece + 1 == heldpieces_.size() ? heldlast_ : heldpiece;
+    const auto piece = static_cast<std::size_t>(at / piecesize);
+    const auto within = static_cast<std::size_t>(at % piecesize);
+    const std::size_t length = piece + 1 == heldpieces_.size() ? heldlast_ : piecesize;
     const std::size_t part = std::min(size - copied, length - within);
     std::memcpy(into + copied, heldpieces_[piece].get() + within, part);
     copied += part;
   }
   return copied;
+}
+
+const unsigned char* listfile::heldat(std::uint64_t offset, std::size_t* length) const {
+  if (offset >= heldsize()) {
+    *length = 0;
+    return nullptr;
+  }
+  const auto piece = static_cast<std::size_t>(offset / piecesize);
+  const auto within = static_cast<std::size_t>(offset % piecesize);
+  *length = (piece + 1 == heldpieces_.size() ? heldlast_ : piecesize) - within;
+  return heldpieces_[piece].get() + within;
 }
 
 std::size_t listfile::readat(std::uint64_t offset, unsigned char* into, std::size_t size) const {

@@ -18,6 +18,12 @@ inline constexpr char listname[] = "TelquinList.txt";
 // What is shown, after two line ends, when the default list cannot be read.
 inline constexpr char missinglisttext[] = "***TelquinList phone number list is missing***";
 
+// The bytes of one piece of the list, and how many more may be read past its
+// end (their values mean nothing), so that the loading can read whole 8-byte
+// words.
+inline constexpr std::size_t piecesize = std::size_t{1} << 16;
+inline constexpr std::size_t pieceslack = 8;
+
 // A regular file is read through its one stream up to the size it had when
 // it was opened, so that one that grows while it is read still ends, and a
 // file renamed over its path meanwhile is not seen. Anything else (a pipe,
@@ -55,14 +61,16 @@ class listfile {
   std::uint64_t size() const { return held_ ? heldsize() : size_; }
   std::size_t readat(std::uint64_t offset, unsigned char* into, std::size_t size) const;
 
+  // The bytes of a held list from offset on, as far as the piece of memory
+  // that holds them reaches (at most piecesize), with pieceslack bytes of
+  // room after them; how many in *length, 0 at the end.
+  const unsigned char* heldat(std::uint64_t offset, std::size_t* length) const;
+
  private:
   // Reads the whole stream into pieces of its own; false past heldlimit.
   bool holdall();
   std::uint64_t heldsize() const;
   std::size_t readheld(std::uint64_t offset, unsigned char* into, std::size_t size) const;
-
-  // The pieces a held list is kept in.
-  static constexpr std::size_t heldpiece = std::size_t{1} << 16;
 
   std::FILE* stream_ = nullptr;
   std::uint64_t size_ = 0;  // bytes of a regular file when it was opened

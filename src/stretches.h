@@ -15,11 +15,6 @@
 
 namespace telquin {
 
-// The bytes of one piece, and how many more may be read past its end (their
-// values mean nothing), so that the loading can read whole 8-byte words.
-inline constexpr std::size_t piecesize = std::size_t{1} << 16;
-inline constexpr std::size_t pieceslack = 8;
-
 // One stretch of the list: its bytes [begin, end), the number of its first
 // line less one, and how many lines it holds.
 struct stretch {
@@ -42,26 +37,29 @@ struct stretchread {
 };
 
 // Hands the bytes of the stretch to use(begin, end) in order, a piece at a
-// time, read into a buffer of the caller's own with pieceslack bytes of room
-// past each piece; stops at a 0x1A, or where a regular file that has shrunk
-// since it was opened ends.
+// time, each with pieceslack bytes of room past it: a regular file's read
+// into a buffer of the caller's own, a held list's where it is held. Stops
+// at a 0x1A, or where a regular file that has shrunk since it was opened
+// ends.
 template <typename user>
 stretchread readstretch(const listfile& list, const stretch& part, const user& use) {
-  std::vector<unsigned char> buffer(piecesize + pieceslack);
+  std::vector<unsigned char> buffer(list.held() ? 0 : piecesize + pieceslack);
   stretchread done;
   std::uint64_t at = part.begin;
   while (at < part.end) {
     const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(piecesize, part.end - at));
-    std::size_t got = list.readat(at, buffer.data(), wanted);
+    std::size_t got = 0;
+    const unsigned char* const piece = list.held() ? list.heldat(at, &got) : buffer.data();
+    got = list.held() ? std::min(got, wanted) : list.readat(at, buffer.data(), wanted);
     if (got == 0) {
       break;
     }
-    const void* ctrlz = std::memchr(buffer.data(), 0x1A, got);
+    const void* ctrlz = std::memchr(piece, 0x1A, got);
     if (ctrlz != nullptr) {
-      got = static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlz) - buffer.data());
+      got = static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlz) - piece);
       done.ended = true;
     }
-    use(buffer.data(), buffer.data() + got);
+    use(piece, piece + got);
     at += got;
     if (done.ended) {
       break;

@@ -1,10 +1,12 @@
 // The load reads its list from one open file: a list renamed over the path
 // between the count and the loading gives the whole old list, with the old
-// count and encoding, never a mix of the two files; and a small list loads
-// with one free descriptor.
+// count and encoding, never a mix of the two files; a list on a FIFO loads
+// from memory as the file does; and a small list loads with one free
+// descriptor.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture.h"
@@ -76,6 +79,42 @@ INSTANTIATE_TEST_SUITE_P(lists, renamedover, ::testing::ValuesIn(renamecases),
                          [](const ::testing::TestParamInfo<renamecase>& param) {
                            return std::string(param.param.name);
                          });
+
+// A list on a FIFO is held in memory and loaded from there, over pieces and
+// stretches whose borders fall anywhere in it: as the same bytes load from a
+// regular file.
+using heldlist = testing::listdirectory;
+
+TEST_F(heldlist, loadsasthefiledoes) {
+  std::string bytes = "\xEF\xBB\xBF";
+  for (int person = 0; bytes.size() < 150000; ++person) {
+    bytes += "Person" + std::to_string(person) + " Example 555-" + std::to_string(person) +
+             (person % 997 == 0 ? " extra\r\n" : "\n");
+  }
+  bytes += "Last Line 555";
+  const std::string path = writelist(bytes);
+  const int workercounts[] = {1, 3};
+  testing::loadimage file[2];
+  for (int at = 0; at < 2; ++at) {
+    file[at] = testing::loadwith(path.c_str(), workercounts[at]);
+    ASSERT_EQ(file[at].status, loadstatus::loaded);
+  }
+  // The FIFO in the file's place, so that the reports name the same list.
+  std::filesystem::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  for (int at = 0; at < 2; ++at) {
+    std::thread writer([&] {
+      std::FILE* out = std::fopen(path.c_str(), "wb");
+      std::fwrite(bytes.data(), 1, bytes.size(), out);
+      std::fclose(out);
+    });
+    const testing::loadimage held = testing::loadwith(path.c_str(), workercounts[at]);
+    writer.join();
+    EXPECT_EQ(held.status, loadstatus::loaded) << workercounts[at] << " workers";
+    EXPECT_EQ(held.tables, file[at].tables) << workercounts[at] << " workers";
+    EXPECT_EQ(held.reports, file[at].reports) << workercounts[at] << " workers";
+  }
+}
 
 // Fills the descriptor table but for free descriptors, under a limit low
 // enough that it takes few; gives them back and the limit as it was.
