@@ -1,6 +1,7 @@
 // The list file: TelquinList.txt opened once and read in binary at offsets,
-// as it was when it was opened, by as many threads as read it at once. The
-// rules of the list's text are the stretches'; this only gives its bytes.
+// up to the size it had when it was opened, by as many threads as read it at
+// once. The rules of the list's text are the stretches'; this gives its
+// bytes, and sees whether they begin with a UTF-8 byte order mark.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 // The list's text, read a stretch at a time: the list split at line ends
-// into one stretch a worker (one alone for one worker), each read in pieces
-// into a buffer of its reader's own. The text rules that the count and the
-// load share live here, once: the list's bytes begin after a UTF-8 byte
-// order mark at its start, and the first 0x1A ends them.
+// into one stretch a worker (one alone for one worker), each read in pieces,
+// into a buffer of its reader's own or where a held list is. The text rules
+// that the count and the load share live here, once: the list's bytes begin
+// after a UTF-8 byte order mark at its start, and the first 0x1A ends them.
 #pragma once
 
 #include <algorithm>
