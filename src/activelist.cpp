@@ -2,7 +2,9 @@
 #include "activelist.h"
 
 #include <cstring>
+#include <string>
 
+#include "bounds.h"
 #include "listfile.h"
 #include "shown.h"
 #include "texts.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace telquin {
 
@@ -15,6 +16,12 @@ inline constexpr int wordlimit = slotsize - 1;
 // The most bytes a word keeps: in a UTF-8 list 39 characters of up to four
 // bytes each, of which those past the slot are kept apart from it.
 inline constexpr std::size_t longestword = 4 * static_cast<std::size_t>(wordlimit);
+
+// A list that is not a regular file (a pipe, a FIFO, a device, standard
+// input) is read once, whole, into memory; one that has not ended by this
+// many bytes, 1 GiB (/dev/zero, say), is not a list. A regular file may be
+// larger.
+inline constexpr std::uint64_t heldlimit = std::uint64_t{1} << 30;
 
 // The longest search text.
 inline constexpr int searchlimit = 2 * wordlimit + 1;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bounds.h"
@@ -56,10 +57,11 @@ class byteclasses {
   void finish();
 
   // The records filled (from the stretch's first record on, below its
-  // limit), the problem reports and the words kept apart from their slots.
+  // limit); and, taken once the stretch is loaded, without a copy, the
+  // problem reports and the words kept apart from their slots.
   int filled() const { return filled_ - first_; }
-  const problemlog& problems() const { return problems_; }
-  const longwords& keptapart() const { return longwords_; }
+  problemlog takeproblems() { return std::move(problems_); }
+  longwords takekeptapart() { return std::move(longwords_); }
 
  private:
   void startword();
@@ -111,9 +113,9 @@ class byteclasses {
   unsigned char nextbyte_ = 0;     // the first byte of the current word past its slot
   std::size_t longkept_ = 0;       // the bytes kept of the first word cut
   bool longbycharacters_ = false;  // it was cut at 39 characters, not bytes
-  // The bytes of a UTF-8 word past its slot, as far as 39 characters of four
-  // bytes each and one byte more can reach.
-  static constexpr std::size_t taillimit = 4 * wordlimit + 1 - wordlimit;
+  // The bytes of a UTF-8 word past its slot, as far as its longest kept form
+  // and one byte more can reach.
+  static constexpr std::size_t taillimit = longestword + 1 - wordlimit;
   std::string tail_;
 };
 

@@ -1,9 +1,6 @@
 // The file stamp from stat, with the modification time to the nanosecond
-// where the file system keeps it; the kind of a stream from fstat.
+// where the file system keeps it.
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstring>
 
 #include "filestamp.h"
 
@@ -20,49 +17,6 @@ filestamp stampof(const char* path) {
   stamp.modified = status.st_mtim.tv_sec;
   stamp.modifiedfraction = status.st_mtim.tv_nsec;
   return stamp;
-}
-
-streamkind kindof(std::FILE* stream) {
-  struct stat status {};
-  streamkind kind;
-  if (fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode)) {
-    kind.regular = true;
-    kind.size = static_cast<std::uint64_t>(status.st_size);
-  }
-  return kind;
-}
-
-std::size_t readstream(std::FILE* stream, std::uint64_t offset, unsigned char* into,
-                       std::size_t size) {
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t part =
-        pread(fileno(stream), into + got, size - got, static_cast<off_t>(offset + got));
-    if (part <= 0) {
-      break;
-    }
-    got += static_cast<std::size_t>(part);
-  }
-  return got;
-}
-
-std::FILE* openstandardinput() {
-  const int copy = dup(STDIN_FILENO);
-  std::FILE* stream = copy >= 0 ? fdopen(copy, "rb") : nullptr;
-  if (stream == nullptr && copy >= 0) {
-    close(copy);
-  }
-  return stream;
-}
-
-bool isstandardinput(const char* path) {
-  if (std::strcmp(path, "-") == 0) {
-    return true;
-  }
-  struct stat named {};
-  struct stat input {};
-  return stat(path, &named) == 0 && fstat(STDIN_FILENO, &input) == 0 &&
-         named.st_dev == input.st_dev && named.st_ino == input.st_ino;
 }
 
 }  // namespace telquin

@@ -1,9 +1,10 @@
 // The one definition of the list's bytes: the six white-space bytes that end
-// a word (LF among them, which also ends a line), and what a word byte
-// becomes in its slot ('_' and '-' a space, every other byte itself). The
-// fast forms of these rules, eight bytes in a 64-bit word and sixteen in an
-// SSE2 register, are checked against this table over all 256 byte values:
-// the word forms here at compile time, the SSE2 forms by the unit tests.
+// a word (LF among them, which also ends a line; the other five are the gaps
+// within a line), and what a word byte becomes in its slot ('_' and '-' a
+// space, every other byte itself). The fast forms of these rules, eight bytes
+// in a 64-bit word and sixteen in an SSE2 register, are checked against this
+// table over all 256 byte values: the word forms here at compile time, the
+// SSE2 forms by the unit tests.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,7 @@ namespace telquin {
 
 struct bytetable {
   bool white[256] = {};
+  bool gap[256] = {};
   unsigned char stored[256] = {};
 
   constexpr bytetable() {
@@ -34,6 +36,7 @@ struct bytetable {
     }
     for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'}) {
       white[static_cast<unsigned char>(c)] = true;
+      gap[static_cast<unsigned char>(c)] = c != '\n';
     }
   }
 };
@@ -41,6 +44,8 @@ inline constexpr bytetable listbytes{};
 
 // Whether c is white space: space, tab, LF, VT, FF or CR.
 constexpr bool iswhite(unsigned char c) { return listbytes.white[c]; }
+// Whether c is white space that keeps to its line: any but the LF.
+constexpr bool isgap(unsigned char c) { return listbytes.gap[c]; }
 // What the word byte c is stored as.
 constexpr unsigned char storedas(unsigned char c) { return listbytes.stored[c]; }
 

@@ -1,9 +1,37 @@
-// The loading step over the pieces of the list, and its reports.
+// The loading step over the stretches of the list, and its reports.
 #include "loader.h"
 
+#include <cstring>
+#include <limits>
+#include <vector>
+
 #include "byteclasses.h"
+#include "stretches.h"
+#include "workers.h"
 
 namespace telquin {
+namespace {
+
+// What the loading of one stretch found.
+struct stretchload {
+  int filled = 0;
+  problemlog problems;
+  longwords kept;
+};
+
+// Moves the records of a stretch from its first possible record down to
+// the first free one, where blank lines before it left records unused.
+void moverecords(tablewriter tables, int from, int to, int count) {
+  for (char* table : {tables.firstname(), tables.surname(), tables.phone()}) {
+    std::memmove(table + phonetables::slotat(to), table + phonetables::slotat(from),
+                 static_cast<std::size_t>(count) * slotsize);
+  }
+  std::memmove(tables.initials() + phonetables::initialsat(to),
+               tables.initials() + phonetables::initialsat(from),
+               static_cast<std::size_t>(count) * 2);
+}
+
+}  // namespace
 
 void writereports(const problemlog& problems, const char* path, std::FILE* out) {
   for (const std::string& line : problems.lines) {
@@ -19,18 +47,41 @@ void writereports(const problemlog& problems, const char* path, std::FILE* out) 
   }
 }
 
-int read(tablewriter tables, listfile& list, const char* path, std::FILE* out) {
-  byteclasses load(tables, path);
-  const unsigned char* begin;
-  const unsigned char* end;
-  while (list.next(&begin, &end)) {
-    load.feed(begin, end);
+int read(tablewriter tables, const listfile& list, const countedlist& counted, const char* path,
+         std::FILE* out) {
+  const auto& parts = counted.parts;
+  std::vector<stretchload> loads(parts.size());
+  runonworkers(static_cast<int>(parts.size()), [&](int worker) {
+    const auto at = static_cast<std::size_t>(worker);
+    const stretch& part = parts[at];
+    const auto first = static_cast<int>(part.linesbefore);
+    // Each stretch stops where the next one's records begin; the last fills
+    // the tables as far as they reach.
+    const int limit = at + 1 == parts.size() ? std::numeric_limits<int>::max()
+                                             : static_cast<int>(part.linesbefore + part.lines);
+    byteclasses load(tables, path, stretchstart{first, limit, part.linesbefore + 1});
+    readstretch(list, part,
+                [&load](const unsigned char* p, const unsigned char* end) { load.feed(p, end); });
+    load.finish();
+    stretchload& mine = loads[at];
+    mine.filled = load.filled();
+    mine.problems = load.takeproblems();
+    mine.kept = load.takekeptapart();
+  });
+  problemlog problems;
+  int filled = 0;
+  for (std::size_t at = 0; at < parts.size(); ++at) {
+    const auto first = static_cast<int>(parts[at].linesbefore);
+    if (first != filled && loads[at].filled > 0) {
+      moverecords(tables, first, filled, loads[at].filled);
+    }
+    tables.addlongwords(loads[at].kept, filled - first);
+    problems.append(loads[at].problems);
+    filled += loads[at].filled;
   }
-  load.finish();
-  writereports(load.problems(), path, out);
-  tables.addlongwords(load.keptapart());
-  tables.setfilled(load.filled());
-  return load.filled();
+  writereports(problems, path, out);
+  tables.setfilled(filled);
+  return filled;
 }
 
 }  // namespace telquin

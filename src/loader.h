@@ -1,25 +1,31 @@
 // The loading step, read: the words of an open list into the field slots of
 // its tables, one record per line with words, and the report of the lines
-// that do not hold exactly three words of at most 39 bytes. The fast path of
-// usual lines and the byte classes do the work; this drives them over the
-// list's pieces.
+// that do not hold exactly three words of at most 39 bytes. The stretches of
+// the count are loaded a worker each (one alone for one worker) by the byte
+// classes, which hand the usual lines to the fast path; what the stretches
+// find is merged in line order: the line counts give each stretch its first
+// record and line number, and the problem reports and the long words add
+// up to exactly what one stretch over the whole list finds.
 #pragma once
 
 #include <cstdio>
 
+#include "listcount.h"
 #include "listfile.h"
 #include "phonetables.h"
 
 namespace telquin {
 
-// Loads the open list from its start into the field tables that tables
-// writes to, and fills their initials. Each line with words gives one
-// record: its first three words, a missing one empty, more dropped; no more
-// records than the tables have room for. Lines with problems are reported on
-// out, naming the list by path, before anything else is written. Sets the
-// records filled and returns their number; every slot below that holds a
-// NUL-terminated string without '_' or '-'.
-int read(tablewriter tables, listfile& list, const char* path, std::FILE* out);
+// Loads the open list, in the stretches that initialread counted it in,
+// into the field tables that tables writes to, and fills their initials.
+// Each line with words gives one record: its first three words, a missing
+// one empty, more dropped; no more records than the tables have room for.
+// Lines with problems are reported on out, naming the list by path, before
+// anything else is written. Sets the records filled and returns their
+// number; every slot below that holds a NUL-terminated string without '_'
+// or '-'.
+int read(tablewriter tables, const listfile& list, const countedlist& counted, const char* path,
+         std::FILE* out);
 
 struct problemlog;
 

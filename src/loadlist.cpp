@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "listcount.h"
 #include "listfile.h"
 #include "loader.h"
-#include "stretches.h"
-#include "unicode.h"
 #include "workers.h"
 
 namespace telquin {
@@ -28,73 +27,34 @@ listencoding encodingof(const utf8lines& lines, bool bom) {
   return encoding;
 }
 
-loadedlist unreadable(int reason) {
-  loadedlist result;
-  result.status = loadstatus::unreadable;
-  result.reason = reason;
-  return result;
-}
-
-// The count and the encoding of an open list, by the one worker that reads
-// it piece after piece, or in stretches by several.
-struct countedlist {
-  std::int64_t lines = 0;
-  listencoding encoding;
-  countedstretches stretches;  // with several workers
-};
-
-countedlist countlist(listfile& list, int workers) {
-  countedlist counted;
-  if (workers > 1) {
-    counted.stretches = countstretches(list, workers);
-    counted.lines = counted.stretches.lines;
-    counted.encoding = encodingof(counted.stretches.check, list.hasbom());
-    return counted;
-  }
-  utf8lines bytes;
-  counted.lines = initialread(list, bytes);
-  counted.encoding = encodingof(bytes, list.hasbom());
-  return counted;
-}
-
 }  // namespace
 
-loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname, int workers) {
-  listfile counted;
-  if (!counted.open(path)) {
-    loadedlist result = unreadable(counted.reason());
-    if (counted.endless()) {
-      result.status = loadstatus::endless;
-    }
-    return result;
-  }
-  // About 30 bytes a person: the rule needs the size before the count.
-  const int sharing = workersfor(static_cast<std::int64_t>(counted.size() / 30), workers);
-  const countedlist count = countlist(counted, sharing);
+loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname, int workers,
+                    const std::function<void()>& aftercount) {
   loadedlist result;
-  result.status = loadstatus::toolarge;
-  result.held = counted.held();
-  if (count.lines > std::numeric_limits<int>::max()) {
+  listfile list;
+  if (!list.open(path)) {
+    result.status = list.endless() ? loadstatus::endless : loadstatus::unreadable;
+    result.reason = list.reason();
     return result;
   }
-  auto tables = std::make_unique<phonetables>(static_cast<int>(count.lines), count.encoding);
+  result.status = loadstatus::toolarge;
+  result.held = list.held();
+  // About 30 bytes a person: the rule needs the size before the count.
+  const int sharing = workersfor(static_cast<std::int64_t>(list.size() / 30), workers);
+  const countedlist counted = initialread(list, sharing);
+  if (aftercount) {
+    aftercount();
+  }
+  if (counted.lines > std::numeric_limits<int>::max()) {
+    return result;
+  }
+  auto tables = std::make_unique<phonetables>(static_cast<int>(counted.lines),
+                                              encodingof(counted.check, list.hasbom()));
   if (!tables->created()) {
     return result;
   }
-  const char* const name = shownname != nullptr ? shownname : path;
-  if (sharing > 1) {
-    // The stretches read the list at their offsets, as it was opened.
-    readstretches(tablewriter(*tables), counted, count.stretches, name, reports);
-  } else if (counted.held()) {
-    counted.rewind();
-    read(tablewriter(*tables), counted, name, reports);
-  } else {
-    listfile loading;
-    if (!loading.open(path)) {
-      return unreadable(loading.reason());
-    }
-    read(tablewriter(*tables), loading, name, reports);
-  }
+  read(tablewriter(*tables), list, counted, shownname != nullptr ? shownname : path, reports);
   result.status = loadstatus::loaded;
   result.tables = std::move(tables);
   return result;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "phonetables.h"
@@ -26,13 +27,15 @@ struct loadedlist {
 };
 
 // Loads the list at path ("-" is standard input): problem reports go to
-// reports, naming the list as shownname (path when it is null). A regular
-// file is read twice, to count it and to load it; anything else is read once
-// into memory and counted and loaded from there. workers workers share the
-// work (0: as many as the worker rule gives for the list's size); with more
-// than one, the list is counted and loaded in stretches, with the same
-// result. Writes nothing else and ends nothing.
+// reports, naming the list as shownname (path when it is null). The list is
+// opened once, counted and loaded from that one open file: a regular file
+// as it was when it was opened (a file renamed over the path meanwhile is
+// not seen), anything else read once into memory. workers workers share the
+// work (0: as many as the worker rule gives for the list's size), a stretch
+// each, with the same result for any number. Writes nothing else and ends
+// nothing. aftercount, for tests, runs between the count and the loading,
+// as another program might change the file then.
 loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname = nullptr,
-                    int workers = 0);
+                    int workers = 0, const std::function<void()>& aftercount = nullptr);
 
 }  // namespace telquin

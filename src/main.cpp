@@ -10,7 +10,7 @@
 #include "bounds.h"
 #include "console.h"
 #include "dialogue.h"
-#include "filestamp.h"
+#include "fileread.h"
 #include "flushed.h"
 #include "options.h"
 #include "search.h"

@@ -1,19 +1,17 @@
-// A large list loaded across the workers: split at line ends into one
-// stretch a worker, each stretch counted and then loaded by its own worker,
-// which reads it at its offsets into a buffer of its own and fills its own
-// records (and so first-touches its own part of the tables). What the
-// stretches find is merged in line order: the line counts give each stretch
-// its first record and line number, and the encoding counts, the problem
-// reports and the long words add up to exactly what one worker finds.
+// The list's text, read a stretch at a time: the list split at line ends
+// into one stretch a worker (one alone for one worker), each read in pieces,
+// into a buffer of its reader's own or where a held list is. The text rules
+// that the count and the load share live here, once: the list's bytes begin
+// after a UTF-8 byte order mark at its start, and the first 0x1A ends them.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "listfile.h"
-#include "phonetables.h"
-#include "utf8lines.h"
 
 namespace telquin {
 
@@ -26,23 +24,49 @@ struct stretch {
   std::int64_t lines = 0;
 };
 
-// The list counted in stretches: the stretches, its lines, and how many of
-// them are valid UTF-8.
-struct countedstretches {
-  std::vector<stretch> parts;
-  std::int64_t lines = 0;
-  utf8lines check;
+// Splits the bytes of the open list, after its byte order mark, into
+// workers stretches, each but the first beginning just after an LF; some
+// may be empty.
+std::vector<stretch> splitlist(const listfile& list, int workers);
+
+// What reading a stretch came to: where the bytes used end, and whether a
+// 0x1A ended the list there.
+struct stretchread {
+  std::uint64_t stop = 0;
+  bool ended = false;
 };
 
-// Splits the open list into workers stretches at line ends and counts them
-// at once, as initialread counts the whole: a 0x1A ends the list, and a
-// last line without an LF counts too.
-countedstretches countstretches(const listfile& list, int workers);
-
-// Loads the counted stretches into the tables, a worker each, and writes
-// the problem reports on out, naming the list by path; returns the records
-// filled, as read does.
-int readstretches(tablewriter tables, const listfile& list, const countedstretches& counted,
-                  const char* path, std::FILE* out);
+// Hands the bytes of the stretch to use(begin, end) in order, a piece at a
+// time, each with pieceslack bytes of room past it: a regular file's read
+// into a buffer of the caller's own, a held list's where it is held. Stops
+// at a 0x1A, or where a regular file that has shrunk since it was opened
+// ends.
+template <typename user>
+stretchread readstretch(const listfile& list, const stretch& part, const user& use) {
+  std::vector<unsigned char> buffer(list.held() ? 0 : piecesize + pieceslack);
+  stretchread done;
+  std::uint64_t at = part.begin;
+  while (at < part.end) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(piecesize, part.end - at));
+    std::size_t got = 0;
+    const unsigned char* const piece = list.held() ? list.heldat(at, &got) : buffer.data();
+    got = list.held() ? std::min(got, wanted) : list.readat(at, buffer.data(), wanted);
+    if (got == 0) {
+      break;
+    }
+    const void* ctrlz = std::memchr(piece, 0x1A, got);
+    if (ctrlz != nullptr) {
+      got = static_cast<std::size_t>(static_cast<const unsigned char*>(ctrlz) - piece);
+      done.ended = true;
+    }
+    use(piece, piece + got);
+    at += got;
+    if (done.ended) {
+      break;
+    }
+  }
+  done.stop = at;
+  return done;
+}
 
 }  // namespace telquin

@@ -73,14 +73,10 @@ std::size_t storeword(const unsigned char* q, const unsigned char* end, char* in
   return 0;
 }
 
-// Where the run of word bytes from p on ends: at the first white space, or
-// at end.
-bool isgap(unsigned char c) { return c == ' ' || c == '\t'; }
-
 // Loads the usual line at p into record word by word, however far its LF
-// lies; the words must be apart by spaces or tabs and may be followed by
-// them and a CR. Returns the bytes of the line with its LF, or 0 when it is
-// not such a line.
+// lies; the words must be apart by white space other than an LF and may be
+// followed by more of it. Returns the bytes of the line with its LF, or 0
+// when it is not such a line.
 std::size_t takeline(const unsigned char* p, const unsigned char* end, fieldtables into,
                      int record) {
   const std::size_t at = phonetables::slotat(record);
@@ -100,7 +96,7 @@ std::size_t takeline(const unsigned char* p, const unsigned char* end, fieldtabl
     }
     q += length;
   }
-  while (q < end && (isgap(*q) || *q == '\r')) {
+  while (q < end && isgap(*q)) {
     ++q;
   }
   if (q == end || *q != '\n') {

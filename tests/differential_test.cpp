@@ -12,6 +12,7 @@
 
 #include "dialogue.h"
 #include "filltables.h"
+#include "listcount.h"
 #include "listfile.h"
 #include "loader.h"
 #include "phonetables.h"
@@ -182,7 +183,7 @@ void loadboth(const std::string& path, searchedtables& fast, searchedtables& ref
               std::FILE* fastout, std::FILE* plainout) {
   listfile list;
   ASSERT_TRUE(list.open(path.c_str()));
-  read(tablewriter(fast.tables), list, path.c_str(), fastout);
+  read(tablewriter(fast.tables), list, initialread(list, 1), path.c_str(), fastout);
   plain::read(tablewriter(reference.tables), path.c_str(), plainout);
 }
 
@@ -232,8 +233,7 @@ TEST_P(DifferentialTest, LoadAndSearchPrintWhatThePlainMethodPrints) {
   {
     listfile counted;
     ASSERT_TRUE(counted.open(path.c_str()));
-    utf8lines bytes;
-    lines = initialread(counted, bytes);
+    lines = initialread(counted, 1).lines;
   }
   ASSERT_EQ(lines, plain::initialread(path.c_str()));
 

@@ -13,18 +13,19 @@
 
 #include "listdir.h"
 #include "listfile.h"
+#include "stretches.h"
 
 namespace telquin {
 namespace {
 
-// Everything the open list gives from here on, piece after piece.
-std::string rest(listfile& list) {
+// The text of the open list as the count and the load read it, in one
+// stretch.
+std::string text(const listfile& list) {
   std::string bytes;
-  const unsigned char* begin = nullptr;
-  const unsigned char* end = nullptr;
-  while (list.next(&begin, &end)) {
-    bytes.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
-  }
+  readstretch(list, splitlist(list, 1).front(),
+              [&](const unsigned char* p, const unsigned char* end) {
+                bytes.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+              });
   return bytes;
 }
 
@@ -50,7 +51,7 @@ TEST_F(readonce, GrowingFileEndsAtItsSizeWhenOpened) {
     std::fputs("Late Comer 555-0000\n", more);
     std::fclose(more);
   }
-  EXPECT_EQ(rest(list), bytes);
+  EXPECT_EQ(text(list), bytes);
 }
 
 TEST_F(readonce, FifoIsReadOnceAndHeld) {
@@ -68,9 +69,8 @@ TEST_F(readonce, FifoIsReadOnceAndHeld) {
   ASSERT_TRUE(opened);
   EXPECT_TRUE(list.held());
   EXPECT_TRUE(list.hasbom());
-  EXPECT_EQ(rest(list), bytes.substr(3));
-  list.rewind();
-  EXPECT_EQ(rest(list), bytes.substr(3)) << "read again from memory";
+  EXPECT_EQ(text(list), bytes.substr(3));
+  EXPECT_EQ(text(list), bytes.substr(3)) << "read again from memory";
 }
 
 TEST(listfile, EndlessDeviceIsNoList) {
@@ -83,7 +83,7 @@ TEST(listfile, EmptyDeviceIsAnEmptyList) {
   listfile list;
   ASSERT_TRUE(list.open("/dev/null"));
   EXPECT_TRUE(list.held());
-  EXPECT_EQ(rest(list), "");
+  EXPECT_EQ(text(list), "");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "capture.h"
 #include "filltables.h"
+#include "listcount.h"
 #include "listdir.h"
 #include "listfile.h"
 #include "loadlist.h"
@@ -59,29 +60,19 @@ std::string replaceall(std::string text, const std::string& from, const std::str
   return text;
 }
 
-// Counts and loads the list at path as the driver does, with a table of
-// numpeople records (the line count when negative); between runs after the
-// count, as another program could change the file then.
-loaded load(const std::string& path, int numpeople = -1,
-            const std::function<void()>& between = {}) {
+// Loads the open list as counted into tables of numpeople records (the line
+// count when negative), reporting on out.
+loaded loadcounted(const telquin::listfile& list, const telquin::countedlist& counted,
+                   const std::string& path, int numpeople = -1) {
   loaded result;
   capture out;
-  telquin::utf8lines bytes;
-  {
-    telquin::listfile counted;
-    EXPECT_TRUE(counted.open(path.c_str()));
-    result.lines = telquin::initialread(counted, bytes);
-  }
-  if (between) {
-    between();
-  }
+  result.lines = counted.lines;
   result.numpeople = numpeople < 0 ? static_cast<int>(result.lines) : numpeople;
   // The byte rules: the encoding's own cases are the UTF-8 tests'.
   telquin::phonetables tables(result.numpeople, telquin::listencoding{});
   telquin::testing::filltables(tables, untouched);
-  telquin::listfile list;
-  EXPECT_TRUE(list.open(path.c_str()));
-  result.count = telquin::read(telquin::tablewriter(tables), list, path.c_str(), out.stream);
+  result.count =
+      telquin::read(telquin::tablewriter(tables), list, counted, path.c_str(), out.stream);
   const std::size_t slots = static_cast<std::size_t>(result.numpeople);
   result.firstname.assign(tables.firstname(), tables.firstname() + slots * telquin::slotsize);
   result.surname.assign(tables.surname(), tables.surname() + slots * telquin::slotsize);
@@ -89,6 +80,20 @@ loaded load(const std::string& path, int numpeople = -1,
   result.initials.assign(tables.initials(), tables.initials() + slots * 2);
   result.report = replaceall(out.text(), path, "TelquinList.txt");
   return result;
+}
+
+// Counts and loads the list at path from one open file as the load does,
+// with a table of numpeople records (the line count when negative); between
+// runs after the count, as another program could change the file then.
+loaded load(const std::string& path, int numpeople = -1,
+            const std::function<void()>& between = {}) {
+  telquin::listfile list;
+  EXPECT_TRUE(list.open(path.c_str()));
+  const telquin::countedlist counted = telquin::initialread(list, 1);
+  if (between) {
+    between();
+  }
+  return loadcounted(list, counted, path, numpeople);
 }
 
 // What loading promises whatever the list holds: the records stay within the
@@ -261,6 +266,23 @@ const std::vector<listcase> listcases = {
      {{"John", "", ""}, {"John", "Smith", ""}, {"Anne", "Small", "2"}},
      "TelquinList.txt line 1: " + threewords + "1 word\nTelquinList.txt line 2: " + threewords +
          "2 words\n\n"},
+    // Lines too long for one window of the fast path are taken word by word:
+    // any white space but the LF keeps the words of a line apart, and a line
+    // of two words stays apart from the next.
+    {"LongLinesWordByWord",
+     "Anne Small 555-0101\n" + w39 + "\v" + w39 + "\f555\r\n" + w39 + " \t" + w39 + "\nThird\n" +
+         repeat("Anne Small 555-0101\n", 4),
+     8,
+     {{"Anne", "Small", "555 0101"},
+      {w39, w39, "555"},
+      {w39, w39, ""},
+      {"Third", "", ""},
+      {"Anne", "Small", "555 0101"},
+      {"Anne", "Small", "555 0101"},
+      {"Anne", "Small", "555 0101"},
+      {"Anne", "Small", "555 0101"}},
+     "TelquinList.txt line 3: " + threewords + "2 words\nTelquinList.txt line 4: " + threewords +
+         "1 word\n\n"},
     {"LongLinesDropSurplus",
      "John Smith 1 ext 22\nAnne Small 2\n",
      2,
@@ -434,8 +456,9 @@ TEST_F(phonelistfiles, InitialsOfAnEmptyField) {
   EXPECT_EQ(static_cast<unsigned char>(list.initials[1]), 0x02);  // " z"
 }
 
-// The list grew between counting and loading: loading fills the table and
-// stops there.
+// The list was rewritten in place, longer, between counting and loading: the
+// loading reads the same file up to the size it had when it was opened, and
+// fills the table and stops there.
 TEST_F(phonelistfiles, ListGrowsAfterTheCount) {
   const std::string path = writelist("John Smith 1\nAnne Small 2\n");
   const loaded list = load(
@@ -447,7 +470,7 @@ TEST_F(phonelistfiles, ListGrowsAfterTheCount) {
   expectsoundtables(list);
 }
 
-// It shrank instead: only the records that are there are filled.
+// It shrank instead: only the records that are there now are filled.
 TEST_F(phonelistfiles, ListShrinksAfterTheCount) {
   const std::string path = writelist("John Smith 1\nAnne Small 2\nSmita Rao 3\n");
   const loaded list = load(path, -1, [&] { writelist("Anne Small 2\n"); });
@@ -492,6 +515,29 @@ TEST_F(phonelistfiles, NoTableAtAll) {
   const loaded list = load(writelist("John Smith 1\nAnne Small 2\n"), 0);
   EXPECT_EQ(list.count, 0);
   expectsoundtables(list);
+}
+
+// The count and the loading read the list at offsets only. On Windows each
+// read moves the file pointer, so a read near the end and a count in
+// stretches leave it anywhere: the steps that follow on the same open file
+// must load what a fresh open does.
+TEST_F(phonelistfiles, StepsReadAtOffsetsWhereverTheFileIsRead) {
+  const std::string path = writelist(repeat("Person Example 555-0100\n", 4000) + "Last One 1\n");
+  const loaded fresh = load(path);
+  telquin::listfile list;
+  ASSERT_TRUE(list.open(path.c_str()));
+  for (const int workers : {7, 1, 3}) {
+    unsigned char tail[16];
+    ASSERT_EQ(list.readat(list.size() - sizeof tail, tail, sizeof tail), sizeof tail);
+    const loaded again = loadcounted(list, telquin::initialread(list, workers), path);
+    EXPECT_EQ(again.lines, fresh.lines) << workers << " workers";
+    ASSERT_EQ(again.count, fresh.count) << workers << " workers";
+    for (int record = 0; record < again.count; ++record) {
+      ASSERT_EQ(again.record(record), fresh.record(record)) << workers << " workers";
+    }
+    EXPECT_EQ(again.initials, fresh.initials) << workers << " workers";
+    EXPECT_EQ(again.record(again.count - 1), (std::array<std::string, 3>{"Last", "One", "1"}));
+  }
 }
 
 // A list that cannot be opened or read is reported to the caller with the

@@ -15,11 +15,11 @@
 #include "capture.h"
 #include "dialogue.h"
 #include "listdir.h"
-#include "listfile.h"
 #include "loadlist.h"
 #include "phonetables.h"
 #include "search.h"
 #include "streamconsole.h"
+#include "stretches.h"
 #include "width.h"
 
 namespace {

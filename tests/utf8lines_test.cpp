@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "listcount.h"
 #include "listdir.h"
 #include "listfile.h"
 #include "plainsearch.h"
@@ -199,15 +200,16 @@ class utf8stretches : public testing::listdirectory {
     if (!counted.open(path.c_str())) {
       return "the list does not open";
     }
-    utf8lines bytes;
-    initialread(counted, bytes);
+    const countedlist one = initialread(counted, 1);
+    const utf8lines& bytes = one.check;
     std::string differences;
     if (plain::utf8counts{bytes.validlines(), bytes.invalidlines(), bytes.beyondascii()} !=
         expected) {
       differences += "one worker";
     }
     for (const int workers : {2, 3, 7}) {
-      const utf8lines& check = countstretches(counted, workers).check;
+      const countedlist many = initialread(counted, workers);
+      const utf8lines& check = many.check;
       if (plain::utf8counts{check.validlines(), check.invalidlines(), check.beyondascii()} !=
           expected) {
         differences += " " + std::to_string(workers) + " workers";

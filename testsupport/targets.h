@@ -19,6 +19,7 @@
 #include "filltables.h"
 #include "initials.h"
 #include "listbytes.h"
+#include "listcount.h"
 #include "listfile.h"
 #include "loader.h"
 #include "loadlist.h"
@@ -204,7 +205,7 @@ inline std::string checkload(const char* path, phonetables& tables, int* loaded,
   if (!list.open(path)) {
     return "the list cannot be opened";
   }
-  *loaded = read(tablewriter(tables), list, path, report.stream());
+  *loaded = read(tablewriter(tables), list, initialread(list, 1), path, report.stream());
   const auto plaintables = tablesfor(tables.numpeople());
   const int plainloaded = plain::read(tablewriter(*plaintables), path, plainreport.stream());
   if (*loaded < 0 || *loaded > tables.numpeople()) {
@@ -397,8 +398,10 @@ inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char
     return result;
   }
   listfile counted;
-  utf8lines bytes;
-  const std::int64_t lines = counted.open(path) ? initialread(counted, bytes) : -1;
+  const bool opened = counted.open(path);
+  const countedlist one = opened ? initialread(counted, 1) : countedlist{};
+  const std::int64_t lines = opened ? one.lines : -1;
+  const utf8lines& bytes = one.check;
   const std::int64_t plainlines = plain::initialread(path);
   if (lines != plainlines) {
     result.problem = "initialread counts " + std::to_string(lines) + " lines, the plain method " +
@@ -422,7 +425,8 @@ inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char
     return result;
   }
   for (const int workers : {2, 3, 7}) {
-    const utf8lines& check = countstretches(counted, workers).check;
+    const countedlist many = initialread(counted, workers);
+    const utf8lines& check = many.check;
     if (plain::utf8counts{check.validlines(), check.invalidlines(), check.beyondascii()} !=
         plaincounts) {
       result.problem = std::to_string(workers) + " workers count " +
