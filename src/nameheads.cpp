@@ -278,6 +278,7 @@ bool finalhead(const unsigned char* p, unsigned char (&head)[2]) {
   }
   return true;
 }
+
 }  // namespace
 
 void foldedhead(const char* first, const char* second, unsigned char (&head)[2]) {
