@@ -1,7 +1,7 @@
 // The initials of joined names, by bytes and by the Unicode fold.
 #include "initials.h"
 
-#include "unicode.h"
+#include "nameheads.h"
 
 namespace telquin {
 

@@ -1,7 +1,7 @@
-// The fold of a UTF-8 list: what makes names match whatever their case and
-// accents, by the Unicode data generated from the Unicode Character Database
-// at build time (tools/unicodetables.cpp); and the comparisons and initials
-// of joined names by it.
+// Joined names of a UTF-8 list compared by the fold: a search text folded,
+// whether a folded joined name begins with it, and the head of a folded
+// joined name by the walk of its whole fold. What each character folds to is
+// fold.h's; how a run of them composes is compose.h's.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +29,8 @@ std::size_t foldutf8(const char* text, char* into);
 bool foldedbegins(const unsigned char* text, std::size_t n, const char* first, const char* second);
 
 // The first two bytes of the folded joined name "first second" (0 where it
-// is shorter), from which its initials are made.
-void foldedhead(const char* first, const char* second, unsigned char (&head)[2]);
+// is shorter), by the walk of its whole fold: foldedhead (nameheads.h) for
+// the names whose first characters do not tell them in brief.
+void walkedhead(const char* first, const char* second, unsigned char (&head)[2]);
 
 }  // namespace telquin

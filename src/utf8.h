@@ -1,7 +1,8 @@
 // UTF-8 itself: the one rule of its lead bytes (how long a character is from
-// its first byte, which the key reader uses to read a typed character whole),
-// decoding and encoding one character, checking bytes as they come, and the
-// cut of a long word at a whole character.
+// its first byte, which the key reader uses to read a typed character whole,
+// and the tests of a byte's high bits that the fast paths make), decoding
+// and encoding one character, checking bytes as they come, and the cut of a
+// long word at a whole character.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,33 @@ constexpr int utf8length(unsigned char lead) {
 
 // Whether c continues a character begun before it.
 constexpr bool iscontinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// What a byte begins by its high bits alone, for the fast paths that test
+// bytes before they decode, or without a branch: they rule out the forms
+// that are not valid (C0, C1, overlong forms, surrogates, F5 to FF) another
+// way. From C0 up a byte leads two bytes or more (or none, from F8), from E0
+// up three or more, and E0 to EF lead three.
+constexpr bool leadstwoormore(unsigned char c) { return c >= 0xC0; }
+constexpr bool leadsthreeormore(unsigned char c) { return c >= 0xE0; }
+constexpr bool islead3(unsigned char c) { return (c & 0xF0) == 0xE0; }
+
+// The code point that the bits of two bytes, or three, give in their form
+// of a character of that length, unchecked.
+constexpr unsigned bitsoftwo(unsigned char lead, unsigned char next) {
+  return (lead & 0x1Fu) << 6 | (next & 0x3Fu);
+}
+constexpr unsigned bitsofthree(unsigned char lead, unsigned char next, unsigned char last) {
+  return (lead & 0x0Fu) << 12 | (next & 0x3Fu) << 6 | (last & 0x3Fu);
+}
+
+// The lead byte and the continuation byte of a code point from U+0080 to
+// U+07FF, as encodeutf8 writes them, for tables made at compile time.
+constexpr unsigned char leadoftwo(std::uint32_t c) {
+  return static_cast<unsigned char>(0xC0 | c >> 6);
+}
+constexpr unsigned char lastoftwo(std::uint32_t c) {
+  return static_cast<unsigned char>(0x80 | (c & 0x3F));
+}
 
 // The bytes of one UTF-8 character at p, before end: its length (1 to 4) and
 // code point, or length 0 when no valid character begins there (a stray

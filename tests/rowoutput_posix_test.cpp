@@ -54,6 +54,7 @@ class rowoutput : public telquin::testing::listdirectory {
   // Many people named Smith and as many Smiths by first name: the rows of
   // both passes take 5 MB, many of the writer's 256 KiB pieces.
   void SetUp() override {
+    listdirectory::SetUp();
     std::string bytes;
     for (int person = 0; person < 40000; ++person) {
       bytes += "Smith" + std::to_string(person) + " Doe 555-" + std::to_string(person) + "\n";
@@ -62,6 +63,7 @@ class rowoutput : public telquin::testing::listdirectory {
     capture reports;
     tables = telquin::loadlist(writelist(bytes).c_str(), reports.stream).tables;
     ASSERT_NE(tables, nullptr);
+    ASSERT_EQ(tables->filled(), 80000) << reports.text();
     flags = std::make_unique<telquin::listedflags>(tables->numpeople());
   }
 

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "nameheads.h"
 #include "plainunicode.h"
 #include "unicode.h"
 
