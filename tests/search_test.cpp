@@ -207,16 +207,21 @@ INSTANTIATE_TEST_SUITE_P(texts, onesearch, ::testing::ValuesIn(searchcases),
                            return std::string(param.param.name);
                          });
 
-TEST_F(searchlist, ListedFlagsMarkTheForwardPass) {
+// Each search finds as if it were the first: what the search before it found
+// (and flags left over from anywhere) hides nobody from its reverse pass or
+// its number lookup.
+TEST_F(searchlist, EachSearchStartsAfresh) {
   const searched list = load(worked);
   std::memset(list.listed(), 'y', 4);
-  typed in("SM\nzz\n\n");
-  search(list, in.stream);
-  EXPECT_EQ(std::string(list.listed(), 3), "nyn");
-  search(list, in.stream);
-  EXPECT_EQ(std::string(list.listed(), 3), "nnn");
-  search(list, in.stream);
-  EXPECT_EQ(std::string(list.listed(), 3), "yyy");
+  typed in("smith\njohn\nsmith\n\n0142\nzz\nsmith\n");
+  const std::string reverse = prompt + row("Smith", "John", "555 0142");
+  EXPECT_EQ(search(list, in.stream), reverse);
+  EXPECT_EQ(search(list, in.stream), prompt + row("John", "Smith", "555 0142"));
+  EXPECT_EQ(search(list, in.stream), reverse);
+  EXPECT_EQ(search(list, in.stream), workedall);
+  EXPECT_EQ(search(list, in.stream), prompt + row("John", "Smith", "555 0142"));
+  EXPECT_EQ(search(list, in.stream), prompt + nomatch);
+  EXPECT_EQ(search(list, in.stream), reverse);
   EXPECT_EQ(list.listed()[3], 'y') << "flag written past the records";
 }
 
