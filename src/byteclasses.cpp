@@ -115,7 +115,8 @@ bool byteclasses::keepcharacters() {
   // The word's bytes as far as they were kept: the slot, then the tail.
   std::string whole(slot_, wordlimit);
   whole += tail_;
-  const std::size_t end = firstcharacters(whole.data(), whole.size(), wordlimit).bytes;
+  const std::size_t end =
+      firstcharacters(whole.data(), whole.data() + whole.size(), wordlimit).bytes;
   const bool cut = end < wordlength_;
   if (end > wordlimit && slot_ != surplus_) {
     longwords_.keep(filled_, static_cast<int>(words_ - 1), whole.data(), end);

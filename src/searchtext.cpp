@@ -17,7 +17,7 @@ void preparetext(const char* typed, bool utf8, searchtext& text) {
   while (length < longestsearch && typed[length] != '\0') {
     ++length;
   }
-  length = utf8 ? firstcharacters(typed, length, searchlimit).bytes
+  length = utf8 ? firstcharacters(typed, typed + length, searchlimit).bytes
                 : std::min<std::size_t>(length, searchlimit);
   char line[longestsearch + 1];
   std::memcpy(line, typed, length);

@@ -65,18 +65,18 @@ void utf8check::finish() {
   }
 }
 
-charactercount firstcharacters(const char* text, std::size_t length, std::size_t most) {
+charactercount firstcharacters(const char* text, const char* end, std::size_t most) {
   std::size_t characters = 0;
-  std::size_t at = 0;
-  for (; at < length; ++at) {
-    if (!iscontinuation(static_cast<unsigned char>(text[at]))) {
+  const char* p = text;
+  for (; p < end; ++p) {
+    if (!iscontinuation(static_cast<unsigned char>(*p))) {
       if (characters == most) {
         break;
       }
       ++characters;
     }
   }
-  return {characters, at};
+  return {characters, static_cast<std::size_t>(p - text)};
 }
 
 std::size_t wholecut(const unsigned char* word, std::size_t limit, const unsigned char* next) {

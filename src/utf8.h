@@ -107,20 +107,21 @@ class utf8check {
   unsigned char high_ = 0xBF;  // the range of the next continuation byte
 };
 
-// The characters of the length bytes at text, counted as the bytes that are
-// not continuation bytes, up to the most-th: how many there are, and the byte
-// where they end (where the character after the most-th begins, or length).
+// The characters of the bytes from text to end, counted as the bytes that
+// are not continuation bytes, up to the most-th: how many there are, and how
+// many bytes they take (up to where the character after the most-th begins,
+// or to end).
 // The one count of characters: the typed line's limit, the search text's cut
 // and a long word's 39 characters all take it.
 struct charactercount {
   std::size_t characters;
   std::size_t bytes;
 };
-charactercount firstcharacters(const char* text, std::size_t length, std::size_t most);
+charactercount firstcharacters(const char* text, const char* end, std::size_t most);
 
 // How many characters the length bytes at text hold.
 inline std::size_t countcharacters(const char* text, std::size_t length) {
-  return firstcharacters(text, length, length).characters;
+  return firstcharacters(text, text + length, length).characters;
 }
 
 // Writes the code point c as UTF-8 into bytes; returns how many it took.

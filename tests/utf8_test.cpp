@@ -55,7 +55,7 @@ class counting : public ::testing::TestWithParam<countcase> {};
 TEST_P(counting, CountsUpToTheLimit) {
   const countcase& c = GetParam();
   const telquin::charactercount got =
-      telquin::firstcharacters(c.text.data(), c.text.size(), c.most);
+      telquin::firstcharacters(c.text.data(), c.text.data() + c.text.size(), c.most);
   EXPECT_EQ(got.characters, c.characters);
   EXPECT_EQ(got.bytes, c.bytes);
   if (c.most >= c.text.size()) {
@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(texts, counting, ::testing::ValuesIn(countcases),
 // is a character.
 TEST(firstcharacters, StopsAtTheLength) {
   const char text[] = {'a', '\0', 'b', 'c'};
-  EXPECT_EQ(telquin::firstcharacters(text, 3, 10).characters, 3u);
-  EXPECT_EQ(telquin::firstcharacters(text, 3, 10).bytes, 3u);
+  EXPECT_EQ(telquin::firstcharacters(text, text + 3, 10).characters, 3u);
+  EXPECT_EQ(telquin::firstcharacters(text, text + 3, 10).bytes, 3u);
 }
 
 }  // namespace
