@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "listbytes.h"  // TELQUIN_BUILTINS, which gives the prefetch below
 #include "namepass.h"
 #include "numbers.h"
 #include "results.h"
