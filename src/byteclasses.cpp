@@ -115,13 +115,8 @@ bool byteclasses::keepcharacters() {
   // The word's bytes as far as they were kept: the slot, then the tail.
   std::string whole(slot_, wordlimit);
   whole += tail_;
-  std::size_t characters = 0;
-  std::size_t end = 0;
-  for (; end < whole.size(); ++end) {
-    if (!iscontinuation(static_cast<unsigned char>(whole[end])) && ++characters > wordlimit) {
-      break;
-    }
-  }
+  const std::size_t end =
+      firstcharacters(whole.data(), whole.data() + whole.size(), wordlimit).bytes;
   const bool cut = end < wordlength_;
   if (end > wordlimit && slot_ != surplus_) {
     longwords_.keep(filled_, static_cast<int>(words_ - 1), whole.data(), end);

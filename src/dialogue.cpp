@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "bounds.h"
+#include "candidates.h"
 #include "flushed.h"
 #include "texts.h"
 #include "utf8.h"

@@ -10,96 +10,19 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cstring>
-#include <string>
-#include <utility>
 #include <vector>
 
-#include "bounds.h"
-#include "initials.h"
-#include "listbytes.h"
+#include "listbytes.h"  // TELQUIN_BUILTINS, which gives the prefetch below
+#include "namepass.h"
 #include "numbers.h"
 #include "results.h"
-#include "text.h"
+#include "searchtext.h"
 #include "unicode.h"
-#include "utf8.h"
 #include "workers.h"
 
 namespace telquin {
 namespace {
-
-// The search text, folded and cleaned, and what a record's initials must
-// hold for it to be looked at: wanted, in the bits decided (all of them for
-// two bytes or more, the first byte's for one, none for the empty text,
-// which every record matches).
-struct searchtext {
-  char searching[foldedlimit + 1];  // room for the fold of a UTF-8 text
-  std::size_t namelength;
-  unsigned char wanted;
-  unsigned char decided;
-};
-
-// Makes the search text of typed (a NUL ends it, and so does the limit: 79
-// bytes, or in a UTF-8 list 79 characters), folded as the names of the list
-// are: by Unicode for a UTF-8 list.
-void preparetext(const char* typed, bool utf8, searchtext& text) {
-  char line[longestsearch + 1];
-  std::size_t length = 0;
-  std::size_t characters = 0;
-  while (length < longestsearch && typed[length] != '\0') {
-    const bool starts = !utf8 || !iscontinuation(static_cast<unsigned char>(typed[length]));
-    if (starts && ++characters > searchlimit) {
-      break;
-    }
-    ++length;
-  }
-  std::memcpy(line, typed, length);
-  line[length] = '\0';
-  if (utf8) {
-    text.namelength = foldutf8(line, text.searching);
-  } else {
-    text.namelength = length;
-    std::memcpy(text.searching, line, length + 1);
-    lower(text.searching);
-  }
-  clean(text.searching);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
-  text.wanted = initialsof(bytes[0], text.namelength > 1 ? bytes[1] : 0);
-  text.decided = static_cast<unsigned char>(text.namelength > 1    ? 0xFF
-                                            : text.namelength == 1 ? initialmask
-                                                                   : 0);
-}
-
-// Compares the folded bytes of name with those of text from *k on, as far
-// as both go, and moves *k past the bytes that agree; false at the first
-// byte that differs.
-bool agrees(const unsigned char* text, std::size_t n, const char* name, std::size_t* k) {
-  for (const auto* p = reinterpret_cast<const unsigned char*>(name); *p != '\0' && *k < n;
-       ++p, ++*k) {
-    if (fold(*p) != text[*k]) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// Whether the folded joined name "first second" begins with the n bytes of
-// text, which is folded and cleaned already. The same as joining, folding,
-// cutting at n and comparing whole strings, without the copy.
-bool joinedbegins(const unsigned char* text, std::size_t n, const char* first, const char* second) {
-  std::size_t k = 0;
-  if (!agrees(text, n, first, &k)) {
-    return false;
-  }
-  if (k == n) {
-    return true;
-  }
-  if (text[k++] != ' ') {
-    return false;
-  }
-  return agrees(text, n, second, &k) && k == n;
-}
 
 // A hint that the cache line at address is needed soon.
 #if defined(TELQUIN_BUILTINS)
@@ -107,17 +30,6 @@ void prefetch(const void* address) { __builtin_prefetch(address); }
 #else
 void prefetch(const void* /*address*/) {}
 #endif
-
-// One pass: which field comes first in the joined name, which byte of each
-// record's initials belongs to it, and whether it is the forward pass (which
-// marks what it prints as listed) or the reverse one (which leaves out what
-// is listed).
-struct passway {
-  const char* first;
-  const char* second;
-  std::size_t side;
-  bool forward;
-};
 
 // How many records a pass collects before it looks at their names.
 constexpr int batchsize = 32;
@@ -143,11 +55,6 @@ int collect(const phonetables& tables, const searchtext& text, const passway& wa
   return collected;
 }
 
-// Whether a joined name begins with the text: by bytes (joinedbegins), or
-// by the Unicode fold (foldedbegins). A parameter of the pass, so that each
-// pass has its test inlined.
-using beginstest = bool (*)(const unsigned char*, std::size_t, const char*, const char*);
-
 // Hands to take, in record order, the records of range whose joined
 // name, joined the pass's way, begins with the text; the forward pass clears
 // the range's flags and marks those listed, the reverse pass leaves out those
@@ -156,24 +63,16 @@ using beginstest = bool (*)(const unsigned char*, std::size_t, const char*, cons
 template <beginstest begins, typename taker>
 void matchpass(const phonetables& tables, char* listed, const searchtext& text, const passway& way,
                workrange range, const taker& take) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
   if (way.forward) {
     // Each search begins with nobody listed; the worker of a range clears
     // its flags, so that no pass over every flag runs on one thread.
-    std::memset(listed + range.from, 'n', static_cast<std::size_t>(range.to - range.from));
+    std::memset(listed + range.from, unlistedflag, static_cast<std::size_t>(range.to - range.from));
   }
   int batch[batchsize];
   for (int record = range.from; record < range.to;) {
     const int collected = collect(tables, text, way, range.to, &record, batch);
     for (int i = 0; i < collected; ++i) {
-      const std::size_t at = phonetables::slotat(batch[i]);
-      const char* const first = tables.word(way.first + at);
-      const char* const second = tables.word(way.second + at);
-      if ((way.forward || listed[batch[i]] != 'y') &&
-          begins(bytes, text.namelength, first, second)) {
-        if (way.forward) {
-          listed[batch[i]] = 'y';
-        }
+      if (passfinds<begins>(tables, way, text, listed, batch[i])) {
         take(batch[i]);
       }
     }
@@ -317,24 +216,23 @@ bool printall(const phonetables& tables, char* listed, resultlines& results) {
                        tables.word(phone + at))) {
       break;  // the output has gone: nobody reads the rest
     }
-    listed[record] = 'y';
+    listed[record] = listedflag;
   }
   return filled > 0;
 }
 
 // Hands to take, in record order, the records of range whose phone
 // holds the digits of wanted and that neither pass printed. The reverse
-// pass leaves no mark, so its match is asked again, with its test, but only
-// of the few records whose phone matches.
-template <typename taker>
-void matchnumbers(const phonetables& tables, const char* listed, const searchtext& text,
-                  const number& wanted, beginstest begins, workrange range, const taker& take) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
+// pass leaves no mark, so its rule is asked again, but only of the few
+// records whose phone matches.
+template <beginstest begins, typename taker>
+void matchnumbers(const phonetables& tables, char* listed, const searchtext& text,
+                  const number& wanted, workrange range, const taker& take) {
+  const passway reverse = reverseway(tables);
   for (int record = range.from; record < range.to; ++record) {
     const std::size_t at = phonetables::slotat(record);
-    if (listed[record] != 'y' && phoneholds(tables.word(tables.phone() + at), wanted) &&
-        !begins(bytes, text.namelength, tables.word(tables.surname() + at),
-                tables.word(tables.firstname() + at))) {
+    if (listed[record] != listedflag && phoneholds(tables.word(tables.phone() + at), wanted) &&
+        !passfinds<begins>(tables, reverse, text, listed, record)) {
       take(record);
     }
   }
@@ -342,16 +240,17 @@ void matchnumbers(const phonetables& tables, const char* listed, const searchtex
 
 // After the two passes, for a text that is a number: prints, first name
 // first, the records matchnumbers finds, with workers workers.
-bool numberpass(const phonetables& tables, const char* listed, const searchtext& text,
-                beginstest begins, int workers, resultlines& results) {
+template <beginstest begins>
+bool numberpass(const phonetables& tables, char* listed, const searchtext& text, int workers,
+                resultlines& results) {
   number wanted{};
   if (!isnumber(text.searching, wanted)) {
     return false;
   }
-  const passway way{tables.firstname(), tables.surname(), 0, true};
-  return printfound(tables, way, workers, results, [&](workrange range, const auto& take) {
-    matchnumbers(tables, listed, text, wanted, begins, range, take);
-  });
+  return printfound(tables, forwardway(tables), workers, results,
+                    [&](workrange range, const auto& take) {
+                      matchnumbers<begins>(tables, listed, text, wanted, range, take);
+                    });
 }
 
 }  // namespace
@@ -361,7 +260,7 @@ listedflags::listedflags(int people)
 
 void listedflags::unlistall(int records) {
   if (records > 0) {
-    std::memset(flags_.get(), 'n', static_cast<std::size_t>(records));
+    std::memset(flags_.get(), unlistedflag, static_cast<std::size_t>(records));
   }
 }
 
@@ -376,117 +275,19 @@ searchresult findpeople(const phonetables& tables, listedflags& flags, const cha
   if (text.namelength == 0) {
     result.found = printall(tables, listed, results);
   } else {
+    // Each pass runs only while the output takes the rows.
     const int count = searchworkersfor(tables.filled(), workers);
     const auto pass = unicodenames ? searchpass<foldedbegins> : searchpass<joinedbegins>;
-    const bool forward =
-        pass(tables, listed, text, {tables.firstname(), tables.surname(), 0, true}, count, results);
-    const bool reverse = results.writeerror() == 0 &&
-                         pass(tables, listed, text,
-                              {tables.surname(), tables.firstname(), 1, false}, count, results);
-    const bool number = results.writeerror() == 0 &&
-                        numberpass(tables, listed, text, unicodenames ? foldedbegins : joinedbegins,
-                                   count, results);
+    const auto numbers = unicodenames ? numberpass<foldedbegins> : numberpass<joinedbegins>;
+    const bool forward = pass(tables, listed, text, forwardway(tables), count, results);
+    const bool reverse =
+        results.writeerror() == 0 && pass(tables, listed, text, reverseway(tables), count, results);
+    const bool number = results.writeerror() == 0 && numbers(tables, listed, text, count, results);
     result.found = forward || reverse || number;
   }
   results.flush();
   result.writeerror = results.writeerror();
   return result;
-}
-
-/* ---------------- The names that Tab completes ---------------- */
-
-namespace {
-
-// A joined name folded and cleaned as a search text is, so that two names
-// compare as a search would compare them.
-std::string foldedform(const std::string& name, bool utf8) {
-  searchtext text{};
-  preparetext(name.c_str(), utf8, text);
-  return std::string(text.searching, text.namelength);
-}
-
-// The longest start of the first name that every name seen begins with,
-// folded: the first name's folded starts at each whole character, of which
-// the longest that still agrees with all is kept.
-class sharedstart {
- public:
-  sharedstart(const std::string& first, bool utf8) : first_(first), utf8_(utf8) {
-    std::size_t at = 0;
-    while (at < first.size()) {
-      const int length = utf8 ? utf8length(static_cast<unsigned char>(first[at])) : 1;
-      at = std::min(first.size(), at + static_cast<std::size_t>(length > 0 ? length : 1));
-      starts_.push_back({at, foldedform(first.substr(0, at), utf8)});
-    }
-    kept_ = starts_.size();
-  }
-  void narrow(const std::string& name) {
-    const std::string folded = foldedform(name, utf8_);
-    while (kept_ > 0 &&
-           folded.compare(0, starts_[kept_ - 1].second.size(), starts_[kept_ - 1].second) != 0) {
-      --kept_;
-    }
-  }
-  std::string common() const {
-    return kept_ == 0 ? "" : first_.substr(0, starts_[kept_ - 1].first);
-  }
-
- private:
-  std::string first_;
-  bool utf8_;
-  std::vector<std::pair<std::size_t, std::string>> starts_;  // bytes of first_, their fold
-  std::size_t kept_ = 0;
-};
-
-std::string joined(const char* first, const char* second) {
-  return *second == '\0' ? std::string(first) : std::string(first) + " " + second;
-}
-
-// The candidates as the two passes collect them: those kept, the shared
-// start, and which records the forward pass found.
-struct collecting {
-  namecandidates found;
-  std::unique_ptr<sharedstart> start;
-  std::vector<bool> forward;
-};
-
-// One pass over the records, as the search's pass of that side goes: the
-// forward pass marks what it finds, the reverse one leaves that out.
-void candidatepass(const phonetables& tables, const searchtext& text, bool forwardpass,
-                   std::size_t most, collecting& into) {
-  const beginstest begins = tables.encoding().unicodenames() ? foldedbegins : joinedbegins;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
-  const bool utf8 = tables.encoding().utf8;
-  for (int record = 0; record < tables.filled(); ++record) {
-    const std::size_t at = phonetables::slotat(record);
-    const auto index = static_cast<std::size_t>(record);
-    const char* first = tables.word((forwardpass ? tables.firstname() : tables.surname()) + at);
-    const char* second = tables.word((forwardpass ? tables.surname() : tables.firstname()) + at);
-    if ((forwardpass || !into.forward[index]) && begins(bytes, text.namelength, first, second)) {
-      into.forward[index] = forwardpass;
-      std::string name = joined(first, second);
-      if (!into.start) {
-        into.start = std::make_unique<sharedstart>(name, utf8);
-      } else {
-        into.start->narrow(name);
-      }
-      if (++into.found.count <= most) {
-        into.found.names.push_back(std::move(name));
-      }
-    }
-  }
-}
-
-}  // namespace
-
-namecandidates findcandidates(const phonetables& tables, const char* typed, std::size_t most) {
-  searchtext text{};
-  preparetext(typed, tables.encoding().utf8, text);
-  collecting into;
-  into.forward.resize(static_cast<std::size_t>(std::max(tables.filled(), 0)));
-  candidatepass(tables, text, true, most, into);
-  candidatepass(tables, text, false, most, into);
-  into.found.common = into.start ? into.start->common() : "";
-  return std::move(into.found);
 }
 
 }  // namespace telquin

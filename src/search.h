@@ -8,8 +8,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "phonetables.h"
 #include "results.h"
@@ -51,19 +49,5 @@ struct searchresult {
 // lines are laid out.
 searchresult findpeople(const phonetables& tables, listedflags& flags, const char* typed,
                         rowoutput out = {}, int workers = 0);
-
-// What Tab at the search prompt offers for a typed text: the names that a
-// search for it finds by name (the number lookup plays no part), in the
-// search's order and as its rows show them, "first surname" from the forward
-// pass, then "surname first"; at most most of them, with how many there are
-// in all; and the longest start that every one of them shares, compared
-// folded as a search compares, in the spelling of the first.
-struct namecandidates {
-  std::string common;
-  std::vector<std::string> names;
-  std::size_t count = 0;
-};
-
-namecandidates findcandidates(const phonetables& tables, const char* typed, std::size_t most);
 
 }  // namespace telquin

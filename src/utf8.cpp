@@ -1,4 +1,5 @@
-// UTF-8: decoding, encoding, checking and whole-character cuts.
+// UTF-8: decoding, encoding, checking, counting characters and whole-character
+// cuts.
 #include "utf8.h"
 
 #include "listbytes.h"
@@ -64,12 +65,18 @@ void utf8check::finish() {
   }
 }
 
-std::size_t countcharacters(const char* text, std::size_t length) {
+charactercount firstcharacters(const char* text, const char* end, std::size_t most) {
   std::size_t characters = 0;
-  for (std::size_t at = 0; at < length; ++at) {
-    characters += iscontinuation(static_cast<unsigned char>(text[at])) ? 0 : 1;
+  const char* p = text;
+  for (; p < end; ++p) {
+    if (!iscontinuation(static_cast<unsigned char>(*p))) {
+      if (characters == most) {
+        break;
+      }
+      ++characters;
+    }
   }
-  return characters;
+  return {characters, static_cast<std::size_t>(p - text)};
 }
 
 std::size_t wholecut(const unsigned char* word, std::size_t limit, const unsigned char* next) {

@@ -1,8 +1,8 @@
 // UTF-8 itself: the one rule of its lead bytes (how long a character is from
 // its first byte, which the key reader uses to read a typed character whole,
 // and the tests of a byte's high bits that the fast paths make), decoding
-// and encoding one character, checking bytes as they come, and the cut of a
-// long word at a whole character.
+// and encoding one character, checking bytes as they come, the one count of
+// characters, and the cut of a long word at a whole character.
 #pragma once
 
 #include <cstddef>
@@ -135,9 +135,22 @@ class utf8check {
   unsigned char high_ = 0xBF;  // the range of the next continuation byte
 };
 
-// How many characters the length bytes at text hold: the bytes that are not
-// continuation bytes.
-std::size_t countcharacters(const char* text, std::size_t length);
+// The characters of the bytes from text to end, counted as the bytes that
+// are not continuation bytes, up to the most-th: how many there are, and how
+// many bytes they take (up to where the character after the most-th begins,
+// or to end).
+// The one count of characters: the typed line's limit, the search text's cut
+// and a long word's 39 characters all take it.
+struct charactercount {
+  std::size_t characters;
+  std::size_t bytes;
+};
+charactercount firstcharacters(const char* text, const char* end, std::size_t most);
+
+// How many characters the length bytes at text hold.
+inline std::size_t countcharacters(const char* text, std::size_t length) {
+  return firstcharacters(text, text + length, length).characters;
+}
 
 // Writes the code point c as UTF-8 into bytes; returns how many it took.
 std::size_t encodeutf8(std::uint32_t c, unsigned char (&bytes)[4]);

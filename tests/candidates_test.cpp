@@ -1,0 +1,134 @@
+// Tab's candidates, findcandidates, against small lists: which names come and
+// in which order, how many are kept and counted, and the start that they all
+// share, in byte lists and in UTF-8 lists.
+#include "candidates.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "capture.h"
+#include "listdir.h"
+#include "loadlist.h"
+
+namespace {
+
+struct candidatecase {
+  const char* name;
+  std::string list;
+  std::string typed;
+  std::vector<std::string> names;
+  std::string common;
+  std::size_t most = 10;
+  std::size_t count = 0;  // 0: as many as names holds
+};
+
+void PrintTo(const candidatecase& c, std::ostream* os) { *os << c.name; }
+
+const std::string worked = "John Smith 555-0142\nSmita Rao 555-0100\nAnne Small 555-0199\n";
+
+// The longest names, joined in 79 characters: in a byte list of 79 bytes
+// (0xC9 before a letter is no UTF-8), in a UTF-8 list of 157.
+const std::string bytename = "\xC9" + std::string(38, 'f') + " " + std::string(39, 's');
+std::string repeated(const std::string& character, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) {
+    text += character;
+  }
+  return text;
+}
+const std::string wide = repeated("\xC3\xA9", 39) + " " + repeated("\xC3\xB6", 39);
+
+const std::vector<candidatecase> candidatecases = {
+    // Forward first, then the reverse pass, each in list order, as Enter
+    // would print them.
+    {"ForwardThenReverse", worked, "SM", {"Smita Rao", "Smith John", "Small Anne"}, "Sm"},
+    {"OneReverseMatch", worked, "smith", {"Smith John"}, "Smith John"},
+    // Found both ways: once, first name first.
+    {"BothWaysOnceForward",
+     "Smith Smith 1\nSam Smith 2\nAnn Ann 3\n",
+     "sm",
+     {"Smith Smith", "Smith Sam"},
+     "Smith S"},
+    {"NoMatch", worked, "zz", {}, ""},
+    // The number lookup plays no part in what Tab offers.
+    {"NumberPlaysNoPart", worked, "0142", {}, ""},
+    {"EmptyTextOffersEverybodyForward", worked, "", {"John Smith", "Smita Rao", "Anne Small"}, ""},
+    // The shared start keeps the first name's spelling, compared folded.
+    {"CommonInTheFirstSpelling",
+     "OLGA PETROVA 7\nolga petrova 8\nOlga Petrov 9\n",
+     "olga p",
+     {"OLGA PETROVA", "olga petrova", "Olga Petrov"},
+     "OLGA PETROV"},
+    {"UnderscoreShownAsSpace",
+     "Mary_Jane Watkins 1\nMary Ann 2\n",
+     "mary-j",
+     {"Mary Jane Watkins"},
+     "Mary Jane Watkins"},
+    // A record without a surname has no space after its name.
+    {"EmptySurname", "Zed\nZeb Ra 1\n", "ze", {"Zed", "Zeb Ra"}, "Ze"},
+    // At most most names, but all of them counted and sharing the start.
+    {"MostKeptAllCounted",
+     "Ann Lee 1\nAnna Kim 2\nAnnabel Ray 3\nLee Ann 4\n",
+     "ann",
+     {"Ann Lee", "Anna Kim"},
+     "Ann",
+     2,
+     4},
+    // In a byte list a byte from 0x80 up matches only itself.
+    {"HighByteMatchesOnlyItself",
+     "\xC9mile Zola 1\n\xE9mile Zola 2\n",
+     "\xE9",
+     {"\xE9mile Zola"},
+     "\xE9mile Zola"},
+    // In a UTF-8 list names compare folded, and the shared start ends at a
+    // whole character of the first name.
+    {"FoldedAccents",
+     "Zo\xC3\xAB Lindqvist 1\nZoe Adams 2\nZo\xC3\xA9 Ray 3\n",
+     "zoe",
+     {"Zo\xC3\xAB Lindqvist", "Zoe Adams", "Zo\xC3\xA9 Ray"},
+     "Zo\xC3\xAB "},
+    {"WholeCharacterStart",
+     "\xC3\x89lise Roy 1\n\xC3\x89mile Roy 2\n",
+     "e",
+     {"\xC3\x89lise Roy", "\xC3\x89mile Roy"},
+     "\xC3\x89"},
+    {"ReverseInUtf8",
+     "Olga Petrova 1\n\xC5\x81ukasz Nowak 2\n",
+     "nowak l",
+     {"Nowak \xC5\x81ukasz"},
+     "Nowak \xC5\x81ukasz"},
+    // The typed text counts up to its 79th character, its last byte
+    // included, and no further.
+    {"SeventyNinthByteCompared", bytename + " 1\n", bytename.substr(0, 78) + "x", {}, ""},
+    {"EightiethByteLeftOut", bytename + " 1\n", bytename + "x", {bytename}, bytename},
+    {"SeventyNinthCharacterCompared",
+     wide + " 1\n",
+     wide.substr(0, wide.size() - 2) + "\xC3\xA9",
+     {},
+     ""},
+    {"EightiethCharacterLeftOut", wide + " 1\n", wide + "\xC3\xA9", {wide}, wide},
+};
+
+class candidates : public telquin::testing::listdirectory,
+                   public ::testing::WithParamInterface<candidatecase> {};
+
+TEST_P(candidates, OfferWhatTheSearchFinds) {
+  const candidatecase& c = GetParam();
+  telquin::testing::capture report;
+  const auto tables = telquin::loadlist(writelist(c.list).c_str(), report.stream).tables;
+  ASSERT_NE(tables, nullptr);
+  const telquin::namecandidates found = telquin::findcandidates(*tables, c.typed.c_str(), c.most);
+  EXPECT_THAT(found.names, ::testing::ElementsAreArray(c.names));
+  EXPECT_EQ(found.count, c.count != 0 ? c.count : c.names.size());
+  EXPECT_EQ(found.common, c.common);
+}
+
+INSTANTIATE_TEST_SUITE_P(lists, candidates, ::testing::ValuesIn(candidatecases),
+                         [](const ::testing::TestParamInfo<candidatecase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
