@@ -105,7 +105,7 @@ constexpr bool wordformsagree() {
   }
   return true;
 }
-static_assert(wordformsagree(), "the 64-bit word forms of the byte classes");
+static_assert(wordformsagree(), "the 64-bit word forms of the classes of the list's bytes");
 
 // Which byte of the word, counted in memory order, holds the first of the
 // marks (at least one is set).

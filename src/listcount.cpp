@@ -69,16 +69,16 @@ stretchcount countone(const listfile& list, const stretch& part) {
 
 countedlist initialread(const listfile& list, int workers) {
   countedlist counted;
-  counted.parts = splitlist(list, workers);
-  std::vector<stretchcount> counts(counted.parts.size());
+  counted.stretches = splitlist(list, workers);
+  std::vector<stretchcount> counts(counted.stretches.size());
   runonworkers(workers, [&](int worker) {
     const auto at = static_cast<std::size_t>(worker);
-    counts[at] = countone(list, counted.parts[at]);
+    counts[at] = countone(list, counted.stretches[at]);
   });
   unsigned char last = '\n';
   std::size_t lastpart = 0;
-  for (std::size_t at = 0; at < counted.parts.size(); ++at) {
-    stretch& part = counted.parts[at];
+  for (std::size_t at = 0; at < counted.stretches.size(); ++at) {
+    stretch& part = counted.stretches[at];
     const stretchcount& count = counts[at];
     part.linesbefore = counted.lines;
     part.lines = count.lfs;
@@ -90,15 +90,15 @@ countedlist initialread(const listfile& list, int workers) {
     }
     if (count.read.ended) {
       part.end = count.read.stop;
-      counted.parts.resize(at + 1);  // a 0x1A ends the list
+      counted.stretches.resize(at + 1);  // a 0x1A ends the list
       break;
     }
   }
   if (last != '\n') {
     ++counted.lines;  // the last line has no LF of its own
-    ++counted.parts[lastpart].lines;
-    for (std::size_t at = lastpart + 1; at < counted.parts.size(); ++at) {
-      counted.parts[at].linesbefore = counted.lines;
+    ++counted.stretches[lastpart].lines;
+    for (std::size_t at = lastpart + 1; at < counted.stretches.size(); ++at) {
+      counted.stretches[at].linesbefore = counted.lines;
     }
   }
   return counted;

@@ -20,7 +20,7 @@ std::int64_t countlines(const unsigned char* p, const unsigned char* end, utf8li
 // lines, and how many of them are valid UTF-8. The count is wide so that
 // the caller can see one too large for the tables.
 struct countedlist {
-  std::vector<stretch> parts;
+  std::vector<stretch> stretches;
   std::int64_t lines = 0;
   utf8lines check;
 };

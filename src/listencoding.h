@@ -16,7 +16,7 @@ namespace telquin {
 // their faster byte paths.
 struct listencoding {
   bool utf8 = false;
-  bool invalidbytes = false;
+  bool hasinvalidlines = false;
   bool ascii = false;  // no byte from 0x80 up after the byte order mark
 
   // Whether names are folded and measured by the Unicode rules.

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "byteclasses.h"
+#include "lineloader.h"
 #include "stretches.h"
 #include "workers.h"
 
@@ -49,17 +49,17 @@ void writereports(const problemlog& problems, const char* path, std::FILE* out) 
 
 int read(tablewriter tables, const listfile& list, const countedlist& counted, const char* path,
          std::FILE* out) {
-  const auto& parts = counted.parts;
-  std::vector<stretchload> loads(parts.size());
-  runonworkers(static_cast<int>(parts.size()), [&](int worker) {
+  const auto& stretches = counted.stretches;
+  std::vector<stretchload> loads(stretches.size());
+  runonworkers(static_cast<int>(stretches.size()), [&](int worker) {
     const auto at = static_cast<std::size_t>(worker);
-    const stretch& part = parts[at];
+    const stretch& part = stretches[at];
     const auto first = static_cast<int>(part.linesbefore);
     // Each stretch stops where the next one's records begin; the last fills
     // the tables as far as they reach.
-    const int limit = at + 1 == parts.size() ? std::numeric_limits<int>::max()
-                                             : static_cast<int>(part.linesbefore + part.lines);
-    byteclasses load(tables, path, stretchstart{first, limit, part.linesbefore + 1});
+    const int limit = at + 1 == stretches.size() ? std::numeric_limits<int>::max()
+                                                 : static_cast<int>(part.linesbefore + part.lines);
+    lineloader load(tables, path, stretchstart{first, limit, part.linesbefore + 1});
     readstretch(list, part,
                 [&load](const unsigned char* p, const unsigned char* end) { load.feed(p, end); });
     load.finish();
@@ -70,8 +70,8 @@ int read(tablewriter tables, const listfile& list, const countedlist& counted, c
   });
   problemlog problems;
   int filled = 0;
-  for (std::size_t at = 0; at < parts.size(); ++at) {
-    const auto first = static_cast<int>(parts[at].linesbefore);
+  for (std::size_t at = 0; at < stretches.size(); ++at) {
+    const auto first = static_cast<int>(stretches[at].linesbefore);
     if (first != filled && loads[at].filled > 0) {
       moverecords(tables, first, filled, loads[at].filled);
     }

@@ -22,7 +22,7 @@ namespace {
 listencoding encodingof(const utf8lines& lines, bool bom) {
   listencoding encoding;
   encoding.utf8 = bom || !lines.beyondascii() || lines.validlines() > lines.invalidlines();
-  encoding.invalidbytes = lines.invalidlines() > 0;
+  encoding.hasinvalidlines = lines.invalidlines() > 0;
   encoding.ascii = !lines.beyondascii();
   return encoding;
 }

@@ -29,17 +29,17 @@ std::uint64_t linestart(const listfile& list, std::uint64_t offset, std::uint64_
 std::vector<stretch> splitlist(const listfile& list, int workers) {
   const std::uint64_t begin = list.bombytes();
   const std::uint64_t end = std::max<std::uint64_t>(list.size(), begin);
-  std::vector<stretch> parts(static_cast<std::size_t>(workers));
+  std::vector<stretch> stretches(static_cast<std::size_t>(workers));
   std::uint64_t from = begin;
   for (int worker = 0; worker < workers; ++worker) {
-    auto& part = parts[static_cast<std::size_t>(worker)];
+    auto& part = stretches[static_cast<std::size_t>(worker)];
     part.begin = from;
     const std::uint64_t even = begin + (end - begin) * static_cast<std::uint64_t>(worker + 1) /
                                            static_cast<std::uint64_t>(workers);
     part.end = worker + 1 == workers ? end : std::max(from, linestart(list, even, end));
     from = part.end;
   }
-  return parts;
+  return stretches;
 }
 
 }  // namespace telquin

@@ -401,7 +401,7 @@ TEST_F(phonelistfiles, CrLfLoadsLikeLf) {
 // the low five bits of the first folded byte above the low three of the
 // second: "jo" is 0x0A << 3 | 7. After a one-byte field the joining space
 // (0x20) comes second, and first for an empty one; high bytes are not
-// folded. Each line is loaded twice: alone, by the byte classes, and among
+// folded. Each line is loaded twice: alone, by the line loader, and among
 // usual lines with more than a window of bytes behind it, where the fast
 // loader takes it.
 struct initialscase {

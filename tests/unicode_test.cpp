@@ -82,7 +82,7 @@ struct encodingcase {
   const char* name;
   std::string bytes;
   bool utf8;
-  bool invalidbytes;
+  bool hasinvalidlines;
 };
 
 void PrintTo(const encodingcase& c, std::ostream* os) { *os << c.name; }
@@ -93,7 +93,7 @@ TEST_P(encodingtest, isfound) {
   const encodingcase& c = GetParam();
   load(c.bytes);
   EXPECT_EQ(tables->encoding().utf8, c.utf8);
-  EXPECT_EQ(tables->encoding().utf8 && tables->encoding().invalidbytes, c.invalidbytes);
+  EXPECT_EQ(tables->encoding().utf8 && tables->encoding().hasinvalidlines, c.hasinvalidlines);
 }
 
 // A character split across the first 64 KiB piece of the list and the next.

@@ -25,7 +25,7 @@ struct loadimage {
 inline std::string describetables(const phonetables& tables) {
   std::string text = std::to_string(tables.numpeople()) + " " + std::to_string(tables.filled()) +
                      (tables.encoding().utf8 ? " utf8" : " bytes") +
-                     (tables.encoding().invalidbytes ? " invalid" : "") +
+                     (tables.encoding().hasinvalidlines ? " invalid" : "") +
                      (tables.encoding().ascii ? " ascii" : "") + "\n";
   for (int record = 0; record < tables.filled(); ++record) {
     const std::size_t at = phonetables::slotat(record);

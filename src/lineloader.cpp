@@ -1,5 +1,5 @@
-// The byte classes: one word and one line at a time, and the reports.
-#include "byteclasses.h"
+// The line loader: one word and one line at a time, and the reports.
+#include "lineloader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,19 +35,19 @@ void problemlog::append(const problemlog& later) {
   count += later.count;
 }
 
-byteclasses::byteclasses(tablewriter tables, const char* path, stretchstart start)
+lineloader::lineloader(tablewriter tables, const char* path, stretchstart start)
     : tables_(tables),
       path_(path),
       first_(start.record),
       limit_(std::min(start.limit, tables.numpeople())),
       utf8_(tables.encoding().utf8),
       unicodenames_(tables.encoding().unicodenames()),
-      checklines_(tables.encoding().utf8 && tables.encoding().invalidbytes) {
+      checklines_(tables.encoding().utf8 && tables.encoding().hasinvalidlines) {
   filled_ = start.record;
   line_ = start.line;
 }
 
-void byteclasses::feed(const unsigned char* p, const unsigned char* end) {
+void lineloader::feed(const unsigned char* p, const unsigned char* end) {
   while (p < end) {
     if (inword_) {
       const unsigned char* stop = wordend(p, end);
@@ -65,14 +65,14 @@ void byteclasses::feed(const unsigned char* p, const unsigned char* end) {
   }
 }
 
-void byteclasses::finish() {
+void lineloader::finish() {
   if (inword_) {
     endword();
   }
   endline();
 }
 
-void byteclasses::startword() {
+void lineloader::startword() {
   ++words_;
   inword_ = true;
   wordlength_ = 0;
@@ -83,7 +83,7 @@ void byteclasses::startword() {
   }
 }
 
-void byteclasses::endword() {
+void lineloader::endword() {
   inword_ = false;
   std::size_t kept = std::min<std::size_t>(wordlength_, wordlimit);
   if (checklines_) {
@@ -111,7 +111,7 @@ void byteclasses::endword() {
   tail_.clear();
 }
 
-bool byteclasses::keepcharacters() {
+bool lineloader::keepcharacters() {
   // The word's bytes as far as they were kept: the slot, then the tail.
   std::string whole(slot_, wordlimit);
   whole += tail_;
@@ -125,7 +125,7 @@ bool byteclasses::keepcharacters() {
   return cut;
 }
 
-void byteclasses::endline() {
+void lineloader::endline() {
   if (words_ > 0) {
     if (filled_ < limit_) {
       for (std::int64_t field = words_; field < 3; ++field) {
@@ -146,7 +146,7 @@ void byteclasses::endline() {
   ++line_;
 }
 
-void byteclasses::report() {
+void lineloader::report() {
   if (++problems_.count > reportlimit) {
     return;
   }
@@ -178,7 +178,7 @@ void byteclasses::report() {
   problems_.lines.push_back(std::move(line));
 }
 
-void byteclasses::store(const unsigned char* from, const unsigned char* to) {
+void lineloader::store(const unsigned char* from, const unsigned char* to) {
   const auto length = static_cast<std::size_t>(to - from);
   if (checklines_) {
     check_.feed(from, to);
@@ -207,14 +207,14 @@ void byteclasses::store(const unsigned char* from, const unsigned char* to) {
   wordlength_ += length;
 }
 
-const unsigned char* byteclasses::skipwhite(const unsigned char* p, const unsigned char* end) {
+const unsigned char* lineloader::skipwhite(const unsigned char* p, const unsigned char* end) {
   while (p < end && iswhite(*p)) {
     if (*p++ == '\n') {
       endline();
       if (checklines_) {
         continue;  // every line is checked here, byte by byte
       }
-      const taken run = usuallines(p, end, fields(), filled_, limit_);
+      const taken run = loadusuallines(p, end, fields(), filled_, limit_);
       p += run.bytes;
       filled_ += run.records;
       line_ += run.records;
@@ -223,11 +223,11 @@ const unsigned char* byteclasses::skipwhite(const unsigned char* p, const unsign
   return p;
 }
 
-char* byteclasses::table(std::int64_t field) const {
+char* lineloader::table(std::int64_t field) const {
   return field == 0 ? tables_.firstname() : field == 1 ? tables_.surname() : tables_.phone();
 }
 
-fieldtables byteclasses::fields() const {
+fieldtables lineloader::fields() const {
   return {
       {tables_.firstname(), tables_.surname(), tables_.phone()}, tables_.initials(), unicodenames_};
 }

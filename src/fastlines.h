@@ -1,7 +1,7 @@
 // The fast path of the loading: a usual line (three words of 1 to 39 bytes,
 // white space around them, an LF) goes straight into its slots, word by word
 // in whole pieces of 8 or 16 bytes, with no state kept between bytes. The
-// byte classes hand every run of lines after an LF to it, and take back the
+// line loader hands every run of lines after an LF to it, and takes back the
 // first line it cannot load.
 #pragma once
 
@@ -30,7 +30,7 @@ struct taken {
 // Loads the usual lines from p on into the records from first on, below
 // limit, and stops at the first other line, at the table's end or near the
 // end of the piece, where a line might not be whole.
-taken usuallines(const unsigned char* p, const unsigned char* end, fieldtables into, int first,
-                 int limit);
+taken loadusuallines(const unsigned char* p, const unsigned char* end, fieldtables into, int first,
+                     int limit);
 
 }  // namespace telquin

@@ -1,9 +1,9 @@
-// The byte classes of the loading: a state machine over the list's bytes
-// that carries its word and line across pieces, for every line that is not
-// usual (words too long or too many or too few, a NUL, white space of other
-// kinds, invalid UTF-8, a line split by a piece's end), counts what the
-// problem report needs and writes it. After each LF it hands the lines that
-// follow to the usual lines' fast path.
+// The line loader, the general loading of lines: a state machine over the
+// classes of the list's bytes that carries its word and line across pieces,
+// for every line that is not usual (words too long or too many or too few,
+// a NUL, white space of other kinds, invalid UTF-8, a line split by a
+// piece's end), counts what the problem report needs and writes it. After
+// each LF it hands the lines that follow to the usual lines' fast path.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bounds.h"
+#include "fastlines.h"
 #include "phonetables.h"
-#include "usuallines.h"
 #include "utf8.h"
 
 namespace telquin {
@@ -44,11 +44,11 @@ struct stretchstart {
 
 // The loading step's state between pieces: where the current word goes and
 // what the current line has held so far.
-class byteclasses {
+class lineloader {
  public:
   // Fills the tables that tables writes to from the stretch that begins at
   // start; path names the list in the reports.
-  byteclasses(tablewriter tables, const char* path, stretchstart start = {});
+  lineloader(tablewriter tables, const char* path, stretchstart start = {});
 
   // Loads the bytes from p to end, which follow those fed before.
   void feed(const unsigned char* p, const unsigned char* end);

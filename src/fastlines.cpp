@@ -1,6 +1,6 @@
 // The usual lines, loaded in whole pieces: a window of 64 bytes classified
 // at once, or a line taken word by word where the window does not hold it.
-#include "usuallines.h"
+#include "fastlines.h"
 
 #include <cstdint>
 #include <cstring>
@@ -199,7 +199,7 @@ std::size_t shortline(const unsigned char* p, const linemasks& masks, fieldtable
   }
   // A name that begins with a NUL byte is stored empty, so its joined name
   // begins with the joining space and the other name, which the bytes here
-  // do not show: the byte classes load that line.
+  // do not show: the line loader loads that line.
   if (p[start[0]] == '\0' || p[start[1]] == '\0') {
     return 0;
   }
@@ -275,8 +275,8 @@ void setinitials(fieldtables into, int record) {
 // Loads the usual lines from p on into the records from first on, below
 // limit, and stops at the first other line, at the table's end or near the
 // end of the piece, where a line might not be whole.
-taken usuallines(const unsigned char* p, const unsigned char* end, fieldtables into, int first,
-                 int limit) {
+taken loadusuallines(const unsigned char* p, const unsigned char* end, fieldtables into, int first,
+                     int limit) {
   taken run;
   while (first + run.records < limit && end - (p + run.bytes) >= longestusual) {
     const unsigned char* at = p + run.bytes;
