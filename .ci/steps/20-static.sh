@@ -13,12 +13,12 @@ CC=clang CXX=clang++ cmake -S . -B build-static -DCMAKE_EXPORT_COMPILE_COMMANDS=
   -DTELQUIN_WERROR=ON -DTELQUIN_BENCH=ON -DTELQUIN_FUZZ=ON
 cmake --build build-static -j"$(nproc)"
 
-# The Windows sides (src/*_windows.cpp) are built only by the MinGW
+# The Windows sides (src/*/*_windows.cpp) are built only by the MinGW
 # cross-build, so they are not in this build's compile commands: clang-tidy
 # reads them for the MinGW target below, with the MinGW C++ library headers.
 sources=()
 windows_sources=()
-for source in src/*.cpp; do
+for source in src/*.cpp src/*/*.cpp; do
   case "$source" in
     src/*_windows.cpp) windows_sources+=("$source") ;;
     *) sources+=("$source") ;;
@@ -36,7 +36,8 @@ while read -r directory; do
   mingw_includes+=(-isystem "$directory")
 done < <(x86_64-w64-mingw32-g++-posix -std=c++17 -x c++ -E -v - </dev/null 2>&1 |
   sed -n '/search starts here:/,/End of search list/p' | grep '/c++')
-clang-tidy --quiet "${windows_sources[@]}" -- -std=c++17 --target=x86_64-w64-mingw32 -I src \
+clang-tidy --quiet "${windows_sources[@]}" -- -std=c++17 --target=x86_64-w64-mingw32 \
+  -I src/core -I src/dialogue -I src/console -I build-static/generated \
   "${mingw_includes[@]}" -isystem /usr/x86_64-w64-mingw32/include 2>&1 |
   { grep -vE '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' || true; }
 
@@ -47,10 +48,10 @@ echo "-- cppcheck"
 # takes the choice of that pointer for a read.
 cppcheck --quiet --error-exitcode=1 --std=c++17 --language=c++ \
   --enable=warning,style,performance,portability --inline-suppr \
-  --library=posix --library=googletest -I src -I testsupport \
+  --library=posix --library=googletest -I src/core -I src/dialogue -I src/console -I testsupport \
   --suppress=missingIncludeSystem \
   --suppress=legacyUninitvar:testsupport/plainsearch.h \
-  src/*.cpp fuzz/*.cpp tests/corpus_test.cpp
+  src/*.cpp src/*/*.cpp fuzz/*.cpp tests/corpus_test.cpp
 
 echo "-- clang-format"
 find src tests testsupport bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
