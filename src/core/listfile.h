@@ -16,9 +16,6 @@ namespace telquin {
 
 inline constexpr char listname[] = "TelquinList.txt";
 
-// What is shown, after two line ends, when the default list cannot be read.
-inline constexpr char missinglisttext[] = "***TelquinList phone number list is missing***";
-
 // The bytes of one piece of the list, and how many more may be read past its
 // end (their values mean nothing), so that the loading can read whole 8-byte
 // words.

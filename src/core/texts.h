@@ -19,6 +19,9 @@ inline constexpr char nomatchestext[] = "** No matches **";
 inline constexpr char toolongtext[] =
     "Search string too long!  Re-start the program and stop messing around!";
 
+// What is shown, after two line ends, when the default list cannot be read.
+inline constexpr char missinglisttext[] = "***TelquinList phone number list is missing***";
+
 // The tables for the list cannot be had.
 inline constexpr char memorytext[] =
     "***Not enough memory to load the TelquinList phone number list***";

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "bounds.h"
-#include "listfile.h"
 #include "shown.h"
 #include "texts.h"
 
