@@ -30,17 +30,22 @@ using telquin::roundend;
   telquin::failexit(stdout);
 }
 
-// Says on standard error why output was lost, when a write failed (reason
-// is not 0), and gives status.
-int outputlost(int reason, int status) {
+// Say on standard error why output was lost, when a write failed (reason
+// is not 0), and give the status: 1 for the dialogue, errorstatus for a
+// search by name, --help and --version.
+int dialoguelost(int reason) {
   telquin::reportwritefailure(reason);
-  return status;
+  return 1;
+}
+int lookuplost(int reason) {
+  telquin::reportwritefailure(reason);
+  return telquin::errorstatus;
 }
 
 // After --help or --version: 0 when standard output took it all.
 int flushedstatus() {
   const int failure = telquin::flushfailure(stdout);
-  return failure == 0 ? 0 : outputlost(failure, telquin::errorstatus);
+  return failure == 0 ? 0 : lookuplost(failure);
 }
 
 // A UTF-8 list is shown, and typed at, in UTF-8 (on Windows the console
@@ -98,7 +103,7 @@ int dialogue(telquin::activelist& list) {
       case roundend::endofinput:
         return 0;  // the end of input: end as Q would
       case roundend::outputgone:
-        return outputlost(round.writeerror, 1);  // nobody can see the prompt: no line to wait for
+        return dialoguelost(round.writeerror);  // nobody can see the prompt: no line to wait for
       case roundend::toolong:
         telquin::failexit(stdout);
     }
@@ -109,7 +114,7 @@ int dialogue(telquin::activelist& list) {
       case nextstep::quit:
         return 0;
       case nextstep::outputgone:
-        return outputlost(key.writeerror, 1);  // nobody can see what a key would bring
+        return dialoguelost(key.writeerror);  // nobody can see what a key would bring
     }
   }
 }
@@ -138,7 +143,7 @@ int lookup(telquin::activelist& list, const std::string& text) {
                           {stdout, telquin::isterminal(stdout)}, list.workers());
   const int failure = found.writeerror != 0 ? found.writeerror : telquin::flushfailure(stdout);
   if (failure != 0) {
-    return outputlost(failure, telquin::errorstatus);
+    return lookuplost(failure);
   }
   return found.found ? telquin::foundstatus : telquin::nonefoundstatus;
 }
