@@ -129,8 +129,11 @@ int getkey() {
   return code & 0xFF;
 }
 
+// in and out keep the order of the console's interface, which both sides share.
+// NOLINTBEGIN(bugprone-easily-swappable-parameters)
 typedresult readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
                       std::FILE* in, std::FILE* out) {
+  // NOLINTEND(bugprone-easily-swappable-parameters)
   // Nobody can see a prompt that cannot be written: then no line is read.
   const int failure = showprompt(prompt, out);
   if (failure != 0) {
