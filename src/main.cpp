@@ -138,6 +138,7 @@ int lookup(telquin::activelist& list, const std::string& text) {
       std::fprintf(stderr, "%s\n", telquin::memorytext);
       return telquin::errorstatus;
   }
+  matchconsole(list);
   const telquin::searchresult found =
       telquin::findpeople(list.tables(), list.flags(), text.c_str(),
                           {stdout, telquin::isterminal(stdout)}, list.workers());
