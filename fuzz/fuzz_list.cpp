@@ -1,5 +1,5 @@
 // libFuzzer entry point: any bytes as the phone list file, then searches over what was loaded,
-// each with 1, 2, 3 and 7 workers.
+// each with 1 worker, and for a share of the inputs with 2, 3 and 7 too.
 // A difference from the plain method or a broken table is a finding.
 #include <cstdint>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include "targets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const telquin::fuzz::outcome result =
-      telquin::fuzz::listtarget(data, size, telquin::fuzz::scratchpath());
+  const telquin::fuzz::outcome result = telquin::fuzz::listtarget(
+      data, size, telquin::fuzz::scratchpath(), telquin::fuzz::checksworkers(data, size));
   if (!result.problem.empty()) {
     std::fprintf(stderr, "fuzz_list: %s\n", result.problem.c_str());
     std::abort();

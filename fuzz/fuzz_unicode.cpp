@@ -1,7 +1,7 @@
 // libFuzzer entry point: any bytes as the lines typed at the searches over a
 // small fixed UTF-8 list of names in several scripts and forms. Each search,
-// with 1, 2, 3 and 7 workers, must print what the plain method on utf8proc
-// (plainunicode.h) prints; a difference is a finding. Lines of 80 bytes or
+// with 1 worker, and for a share of the inputs with 2, 3 and 7 too, must print what the plain
+// method on utf8proc (plainunicode.h) prints; a difference is a finding. Lines of 80 bytes or
 // more, at which the program ends, are left out.
 #include <cstdint>
 #include <cstdio>
@@ -83,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const phonetables& tables = fuzz::loaded();
   static listedflags flags(tables.numpeople());
   const std::string input(reinterpret_cast<const char*>(data), size);
+  const bool withworkers = fuzz::checksworkers(data, size);
   std::size_t from = 0;
   for (int search = 0; search < 16 && from <= input.size(); ++search) {
     std::size_t end = input.find('\n', from);
@@ -101,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string expected = plainunicode::search(fuzz::fixture(), line);
     for (const int workers : {1, 2, 3, 7}) {
+      if (workers > 1 && !withworkers) {
+        break;
+      }
       fuzz::source in(typed + "\n");
       fuzz::sink out;
       telquin::testing::streamconsole console;

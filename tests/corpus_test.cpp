@@ -24,7 +24,7 @@
 namespace telquin::fuzz {
 namespace {
 
-using targetbody = outcome (*)(const std::uint8_t*, std::size_t, const char*);
+using targetbody = outcome (*)(const std::uint8_t*, std::size_t, const char*, bool);
 
 struct corpusfile {
   std::string kind;  // the target: list or search
@@ -69,7 +69,7 @@ TEST_P(corpus, givesthesameastheplainmethod) {
   const std::string bytes = contents(file.path);
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
 
-  const outcome result = body(data, bytes.size(), scratch.c_str());
+  const outcome result = body(data, bytes.size(), scratch.c_str(), true);  // every worker count
   EXPECT_EQ(result.problem, "");
   std::remove(scratch.c_str());
 }

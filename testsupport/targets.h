@@ -316,12 +316,30 @@ inline outcome checksearcheson(const phonetables& tables, int workers, const std
   return result;
 }
 
-// The searches of checksearcheson, with 1, 2, 3 and 7 workers: the borders
-// between the workers' ranges fall at many places of a small list, and 7
-// workers leave some of them no record at all.
-inline outcome checksearches(const phonetables& tables, const std::string& input, int searches) {
+// Whether a fuzz input holds the work across workers to one worker's too.
+// Sharing a pass out wakes the workers' threads, which costs a fuzz input's
+// small list a hundred times its search; so one input in workershare does
+// it, picked by its bytes, so that a finding replays alike. The corpus
+// replay of the unit tests checks the workers for every input.
+inline constexpr std::uint32_t workershare = 16;
+inline bool checksworkers(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (std::size_t at = 0; at < size; ++at) {
+    hash = (hash ^ data[at]) * 16777619u;
+  }
+  return hash % workershare == 0;
+}
+
+// The searches of checksearcheson, with 1 worker, and with withworkers also
+// with 2, 3 and 7: the borders between the workers' ranges fall at many
+// places of a small list, and 7 workers leave some of them no record at all.
+inline outcome checksearches(const phonetables& tables, const std::string& input, int searches,
+                             bool withworkers) {
   outcome result;
   for (const int workers : {1, 2, 3, 7}) {
+    if (workers > 1 && !withworkers) {
+      break;
+    }
     result = checksearcheson(tables, workers, input, searches);
     if (!result.problem.empty()) {
       result.problem = std::to_string(workers) + " workers: " + result.problem;
@@ -389,8 +407,10 @@ inline std::string checkshifted(const std::uint8_t* data, std::size_t size, cons
 // loaded by the program and by the plain method, once into tables sized by
 // the count and once into tables for half as many records (a list that grew
 // between the two steps), and by the program once more behind spaces; then a few searches run over
-// the loaded records, typed lines made of the loaded names, then the lines of data itself.
-inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char* path) {
+// the loaded records, typed lines made of the loaded names, then the lines of data itself. With
+// withworkers the count, the load and the searches are held to one worker's with 2, 3 and 7 too.
+inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char* path,
+                          bool withworkers) {
   outcome result;
   sink report;
   if (!writefile(path, data, size) || report.stream() == nullptr) {
@@ -425,6 +445,9 @@ inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char
     return result;
   }
   for (const int workers : {2, 3, 7}) {
+    if (!withworkers) {
+      break;
+    }
     const countedlist many = initialread(counted, workers);
     const utf8lines& check = many.check;
     if (plain::utf8counts{check.validlines(), check.invalidlines(), check.beyondascii()} !=
@@ -450,7 +473,7 @@ inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char
   const auto tables = tablesfor(numpeople);
   int loaded = 0;
   result.problem = checkload(path, *tables, &loaded);
-  if (result.problem.empty()) {
+  if (result.problem.empty() && withworkers) {
     result.problem = telquin::testing::checkstretchedloads(path);
   }
   if (result.problem.empty()) {
@@ -471,7 +494,7 @@ inline outcome listtarget(const std::uint8_t* data, std::size_t size, const char
     }
   }
   typed.append(reinterpret_cast<const char*>(data), size);
-  return checksearches(*tables, typed, 10);
+  return checksearches(*tables, typed, 10, withworkers);
 }
 
 // The small fixed list of the search target: forward and reverse matches,
@@ -494,8 +517,10 @@ inline constexpr char fixedlist[] =
     "lee ann 0112";
 
 // The search target: data is what is typed, line after line, at the searches
-// over the fixed list, which is written to path and loaded once.
-inline outcome searchtarget(const std::uint8_t* data, std::size_t size, const char* path) {
+// over the fixed list, which is written to path and loaded once; with
+// withworkers also on 2, 3 and 7 workers.
+inline outcome searchtarget(const std::uint8_t* data, std::size_t size, const char* path,
+                            bool withworkers) {
   static const std::unique_ptr<phonetables> tables = tablesfor(12);
   static bool loadedonce = false;
   outcome result;
@@ -515,7 +540,8 @@ inline outcome searchtarget(const std::uint8_t* data, std::size_t size, const ch
     }
     loadedonce = true;
   }
-  return checksearches(*tables, std::string(reinterpret_cast<const char*>(data), size), 16);
+  return checksearches(*tables, std::string(reinterpret_cast<const char*>(data), size), 16,
+                       withworkers);
 }
 
 }  // namespace telquin::fuzz
