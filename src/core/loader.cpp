@@ -33,22 +33,24 @@ void moverecords(tablewriter tables, int from, int to, int count) {
 
 }  // namespace
 
-void writereports(const problemlog& problems, const char* path, std::FILE* out) {
+void writereports(const problemlog& problems, const char* path, std::FILE* out, voice speaker) {
+  const char* const prefix = speaker == voice::command ? commandprefix : "";
   for (const std::string& line : problems.lines) {
-    std::fprintf(out, "%s\n", line.c_str());
+    std::fprintf(out, "%s%s\n", prefix, line.c_str());
   }
   if (problems.count > reportlimit) {
-    std::fprintf(out, "%s: %lld more line%s with problems\n", path,
+    std::fprintf(out, "%s%s: %lld more line%s with problems\n", prefix, path,
                  static_cast<long long>(problems.count - reportlimit),
                  problems.count - reportlimit == 1 ? "" : "s");
   }
-  if (problems.count > 0) {
+  // The blank line parts the reports from the banner that follows them.
+  if (problems.count > 0 && speaker == voice::dialogue) {
     std::fputc('\n', out);
   }
 }
 
 int read(tablewriter tables, const listfile& list, const countedlist& counted, const char* path,
-         std::FILE* out) {
+         std::FILE* out, voice speaker) {
   const auto& stretches = counted.stretches;
   std::vector<stretchload> loads(stretches.size());
   runonworkers(static_cast<int>(stretches.size()), [&](int worker) {
@@ -79,7 +81,7 @@ int read(tablewriter tables, const listfile& list, const countedlist& counted, c
     problems.append(loads[at].problems);
     filled += loads[at].filled;
   }
-  writereports(problems, path, out);
+  writereports(problems, path, out, speaker);
   tables.setfilled(filled);
   return filled;
 }
