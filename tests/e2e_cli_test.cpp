@@ -128,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
 // what is wrong and where the help is, in two lines, with status 2.
 const std::string hint = "Try 'telquin --help' for more information.\n";
 
+// A line with a NUL byte in the middle of a name, and one where it begins
+// the surname: the field ends at the NUL either way.
+const std::string nullist = std::string("John Smi\0th 555.0101\nSmita \0Rao 555.0102\n", 41);
+
 // Twelve lines of one problem: ten reports, then the count of the others.
 std::string twelvelines(const std::string& line) {
   std::string list;
@@ -245,8 +249,71 @@ INSTANTIATE_TEST_SUITE_P(
                     "exit 1",
                     {},
                     listkind::file,
-                    twelvelines("Two Words\n")}),
+                    twelvelines("Two Words\n")},
+        commandcase{"nullines",
+                    {"smi"},
+                    resultline("Smita", "", "555.0102") + resultline("Smi", "John", "555.0101"),
+                    "telquin: TelquinList.txt line 1: NUL byte\n"
+                    "telquin: TelquinList.txt line 2: NUL byte\n",
+                    "exit 0",
+                    {},
+                    listkind::file,
+                    nullist},
+        // A legacy list (a Latin-1 byte alone) is told of its NULs too.
+        commandcase{"nulinalegacylist",
+                    {"ren"},
+                    resultline("Ren\xE9", "Nul", "555.0103"),
+                    "telquin: TelquinList.txt line 1: NUL byte; expected first name, surname and "
+                    "phone number, found 4 words\n",
+                    "exit 0",
+                    {},
+                    listkind::file,
+                    std::string("Ren\xE9 Nul 555.0103 x\0y\n", 22)},
+        commandcase{"nullinesbeyondten",
+                    {"zz"},
+                    "",
+                    tenreports("NUL byte"),
+                    "exit 1",
+                    {},
+                    listkind::file,
+                    twelvelines(std::string("Nul\0x Person 555.0100\n", 22))}),
     byname());
+
+// A line with a NUL byte, after a first line that sets the list's encoding:
+// a search by name reports it whatever the list, the dialogue only in a
+// UTF-8 list with names beyond ASCII, and shows a list of ASCII or of a
+// legacy code page as it always has. The NUL ends the field either way.
+struct nulcase {
+  const char* name;
+  std::string firstline;
+  std::string dialoguereports;  // what the dialogue says before its banner
+};
+
+void PrintTo(const nulcase& c, std::ostream* os) { *os << c.name; }
+
+class nulline : public testing::TestWithParam<nulcase> {};
+
+TEST_P(nulline, isreportedwherethedialoguedoesnotspeak) {
+  const nulcase& c = GetParam();
+  const std::string list = c.firstline + std::string("Nul\0l Person 555.0101\n", 22);
+  const std::string row = resultline("Nul", "Person", "555.0101");
+  options how;
+  how.arguments = {"nul"};
+  const outcome lookup = run_tool(list, "", {}, how);
+  EXPECT_EQ(lookup.output, row) << lookup;
+  EXPECT_EQ(lookup.errors, "telquin: TelquinList.txt line 2: NUL byte\n") << lookup;
+  EXPECT_EQ(describe(lookup.status), "exit 0") << lookup;
+  const outcome asked = run_tool(list, "nul\n", {"q"});
+  EXPECT_EQ(asked.output, c.dialoguereports + banner(2) + search(row)) << asked;
+  EXPECT_EQ(asked.errors, "") << asked;
+}
+
+INSTANTIATE_TEST_SUITE_P(messages, nulline,
+                         testing::Values(nulcase{"utf8", "Zo\xC3\xAB Ng 555.0109\n",
+                                                 "TelquinList.txt line 2: NUL byte\n\n"},
+                                         nulcase{"ascii", "Zoe Ng 555.0109\n", ""},
+                                         nulcase{"legacy", "Zo\xEB Ng 555.0109\n", ""}),
+                         byname());
 
 // A script under cron has no terminal at all: the search needs none.
 TEST(e2e, commandlinewithoutterminal) {

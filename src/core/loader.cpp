@@ -33,6 +33,10 @@ void moverecords(tablewriter tables, int from, int to, int count) {
 
 }  // namespace
 
+bool nulsreported(voice speaker, const listencoding& encoding) {
+  return speaker == voice::command || encoding.unicodenames();
+}
+
 void writereports(const problemlog& problems, const char* path, std::FILE* out, voice speaker) {
   const char* const prefix = speaker == voice::command ? commandprefix : "";
   for (const std::string& line : problems.lines) {
@@ -52,6 +56,8 @@ void writereports(const problemlog& problems, const char* path, std::FILE* out, 
 int read(tablewriter tables, const listfile& list, const countedlist& counted, const char* path,
          std::FILE* out, voice speaker) {
   const auto& stretches = counted.stretches;
+  // Only a list that holds a NUL byte has its lines looked at for one.
+  const bool checknuls = counted.hasnul && nulsreported(speaker, tables.encoding());
   std::vector<stretchload> loads(stretches.size());
   runonworkers(static_cast<int>(stretches.size()), [&](int worker) {
     const auto at = static_cast<std::size_t>(worker);
@@ -61,7 +67,7 @@ int read(tablewriter tables, const listfile& list, const countedlist& counted, c
     // the tables as far as they reach.
     const int limit = at + 1 == stretches.size() ? std::numeric_limits<int>::max()
                                                  : static_cast<int>(part.linesbefore + part.lines);
-    lineloader load(tables, path, stretchstart{first, limit, part.linesbefore + 1});
+    lineloader load(tables, path, stretchstart{first, limit, part.linesbefore + 1}, checknuls);
     readstretch(list, part,
                 [&load](const unsigned char* p, const unsigned char* end) { load.feed(p, end); });
     load.finish();

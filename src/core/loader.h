@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "listcount.h"
+#include "listencoding.h"
 #include "listfile.h"
 #include "phonetables.h"
 #include "texts.h"
@@ -22,11 +23,18 @@ namespace telquin {
 // Each line with words gives one record: its first three words, a missing
 // one empty, more dropped; no more records than the tables have room for.
 // Lines with problems are reported on out in speaker's form, naming the
-// list by path, before anything else is written. Sets the records filled
-// and returns their number; every slot below that holds a NUL-terminated
-// string without '_' or '-'.
+// list by path, before anything else is written; a line with a NUL byte is
+// among them where the dialogue's own texts do not speak (nulsreported).
+// Sets the records filled and returns their number; every slot below that
+// holds a NUL-terminated string without '_' or '-'.
 int read(tablewriter tables, const listfile& list, const countedlist& counted, const char* path,
          std::FILE* out, voice speaker = voice::dialogue);
+
+// Whether the lines with a NUL byte are reported: always to a command, and
+// in the dialogue only for a UTF-8 list with names beyond ASCII, so that a
+// list of ASCII or of a legacy code page shows the dialogue as it always
+// has.
+bool nulsreported(voice speaker, const listencoding& encoding);
 
 struct problemlog;
 
