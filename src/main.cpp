@@ -22,6 +22,7 @@ namespace {
 using telquin::loadstatus;
 using telquin::nextstep;
 using telquin::roundend;
+using telquin::voice;
 
 // The dialogue's failures at start: the message after two line ends, one
 // key, status 1.
@@ -82,9 +83,9 @@ int dialogue(telquin::activelist& list) {
       break;
     case loadstatus::unreadable:
     case loadstatus::endless:
-      startfails(list.unreadabletext(onterminal));
+      startfails(telquin::failuretext(voice::dialogue, list.unreadabletext(onterminal)));
     case loadstatus::toolarge:
-      startfails(telquin::memorytext);
+      startfails(telquin::failuretext(voice::dialogue, telquin::memorytext));
   }
   matchconsole(list);
   const int loaded = list.tables().filled();
@@ -120,22 +121,27 @@ int dialogue(telquin::activelist& list) {
 }
 
 // One search for the NAME words, for scripts: rows on standard output,
-// everything else on standard error, nothing waits for a key.
+// everything else on standard error, each line of it after the program's
+// name, as a command says it; nothing waits for a key.
 int lookup(telquin::activelist& list, const std::string& text) {
   if (text.size() > telquin::searchlimit) {
-    std::fprintf(stderr, "Search string too long: at most %d bytes\n", telquin::searchlimit);
+    std::fprintf(stderr, "%sSearch string too long: at most %d bytes\n", telquin::commandprefix,
+                 telquin::searchlimit);
     return telquin::errorstatus;
   }
   const bool reportsonterminal = telquin::isterminal(stderr);
-  switch (list.load(stderr, reportsonterminal)) {
+  switch (list.load(stderr, reportsonterminal, voice::command)) {
     case loadstatus::loaded:
       break;
     case loadstatus::unreadable:
     case loadstatus::endless:
-      std::fprintf(stderr, "%s\n", list.unreadabletext(reportsonterminal).c_str());
+      std::fprintf(
+          stderr, "%s\n",
+          telquin::failuretext(voice::command, list.unreadabletext(reportsonterminal)).c_str());
       return telquin::errorstatus;
     case loadstatus::toolarge:
-      std::fprintf(stderr, "%s\n", telquin::memorytext);
+      std::fprintf(stderr, "%s\n",
+                   telquin::failuretext(voice::command, telquin::memorytext).c_str());
       return telquin::errorstatus;
   }
   matchconsole(list);
@@ -161,8 +167,7 @@ int main(int argc, char** argv) {
       telquin::printversion(stdout);
       return flushedstatus();
     case telquin::mode::usage:
-      std::fprintf(stderr, "telquin: %s\n", call.problem.c_str());
-      telquin::printusage(stderr);
+      telquin::printrefusal(stderr, call.problem);
       return telquin::errorstatus;
     case telquin::mode::lookup:
     case telquin::mode::interactive:

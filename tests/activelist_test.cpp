@@ -112,11 +112,16 @@ TEST_F(activelisttest, MissingListMessages) {
   capture reports;
   EXPECT_EQ(named.load(reports.stream, false), loadstatus::unreadable);
   EXPECT_FALSE(named.hastables());
-  EXPECT_EQ(named.unreadabletext(false),
+  EXPECT_EQ(failuretext(voice::dialogue, named.unreadabletext(false)),
             "***Phone number list " + path + " cannot be read: No such file or directory***");
+  EXPECT_EQ(failuretext(voice::command, named.unreadabletext(false)),
+            "telquin: Phone number list " + path + " cannot be read: No such file or directory");
   activelist fallback(path, false);
   EXPECT_EQ(fallback.load(reports.stream, false), loadstatus::unreadable);
-  EXPECT_EQ(fallback.unreadabletext(false), "***TelquinList phone number list is missing***");
+  EXPECT_EQ(failuretext(voice::dialogue, fallback.unreadabletext(false)),
+            "***TelquinList phone number list is missing***");
+  EXPECT_EQ(failuretext(voice::command, fallback.unreadabletext(false)),
+            "telquin: TelquinList phone number list is missing");
   EXPECT_EQ(reports.text(), "");
 }
 

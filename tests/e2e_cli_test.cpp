@@ -80,7 +80,6 @@ TEST_P(commandline, printsexactlythis) {
 
 const std::string smith = resultline("Smith", "John", "555.0101");
 const std::string ada = resultline("Ada", "Lovegood", "020 7946 0011");
-const std::string missingtext = "***TelquinList phone number list is missing***\n";
 
 INSTANTIATE_TEST_SUITE_P(
     e2e, commandline,
@@ -106,28 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "exit 1",
                     {"TELQUIN_LIST=other.txt"}},
         commandcase{"emptyenvironmentisunset", {"smith"}, smith, "", "exit 0", {"TELQUIN_LIST="}},
-        commandcase{
-            "defaultlistmissing", {"smith"}, "", missingtext, "exit 2", {}, listkind::missing},
-        commandcase{
-            "defaultlistadirectory", {"smith"}, "", missingtext, "exit 2", {}, listkind::directory},
-        commandcase{
-            "namedlistmissing",
-            {"-f", "nosuch.txt", "smith"},
-            "",
-            "***Phone number list nosuch.txt cannot be read: No such file or directory***\n",
-            "exit 2"},
-        commandcase{"namedlistadirectory",
-                    {"smith"},
-                    "",
-                    "***Phone number list . cannot be read: Is a directory***\n",
-                    "exit 2",
-                    {"TELQUIN_LIST=."}},
         commandcase{"longestsearchtext", {std::string(79, 'x')}, "", "", "exit 1"},
-        commandcase{"searchtexttoolong",
-                    {std::string(40, 'x'), std::string(39, 'x')},
-                    "",
-                    "Search string too long: at most 79 bytes\n",
-                    "exit 2"},
         // A name that begins with '-' after "--"; without it, an option.
         commandcase{"dashdashendsoptions",
                     {"--", "-ray"},
@@ -137,10 +115,57 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     listkind::file,
                     "-Ray Dash 555.0199\n"},
+        commandcase{"help", {"--help"}, usage, "", "exit 0"},
+        commandcase{"shorthelp", {"-h", "smith"}, usage, "", "exit 0"},
+        commandcase{"version", {"--version"}, "telquin " TELQUIN_VERSION "\n", "", "exit 0"},
+        commandcase{"shortversion", {"-V"}, "telquin " TELQUIN_VERSION "\n", "", "exit 0"}),
+    byname());
+
+/* ---------------- What a command says ---------------- */
+
+// Every line on standard error begins with the program's name, as a
+// command's messages do; a refused command line, with or without NAME, says
+// what is wrong and where the help is, in two lines, with status 2.
+const std::string hint = "Try 'telquin --help' for more information.\n";
+
+// A line with a NUL byte in the middle of a name, and one where it begins
+// the surname: the field ends at the NUL either way.
+const std::string nullist = std::string("John Smi\0th 555.0101\nSmita \0Rao 555.0102\n", 41);
+
+// Twelve lines of one problem: ten reports, then the count of the others.
+std::string twelvelines(const std::string& line) {
+  std::string list;
+  for (int count = 0; count < 12; ++count) {
+    list += line;
+  }
+  return list;
+}
+
+std::string tenreports(const std::string& problem) {
+  std::string reports;
+  for (int line = 1; line <= 10; ++line) {
+    reports += "telquin: TelquinList.txt line " + std::to_string(line) + ": " + problem + "\n";
+  }
+  return reports + "telquin: TelquinList.txt: 2 more lines with problems\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    messages, commandline,
+    testing::Values(
+        commandcase{"unknownshortoption",
+                    {"-z", "smith"},
+                    "",
+                    "telquin: unknown option -z\n" + hint,
+                    "exit 2"},
+        commandcase{"unknownoptionwithoutname",
+                    {"-z"},
+                    "",
+                    "telquin: unknown option -z\n" + hint,
+                    "exit 2"},
         commandcase{"dashnameisanoption",
                     {"-ray"},
                     "",
-                    "telquin: unknown option -r\n" + usage,
+                    "telquin: unknown option -r\n" + hint,
                     "exit 2",
                     {},
                     listkind::file,
@@ -148,39 +173,147 @@ INSTANTIATE_TEST_SUITE_P(
         commandcase{"unknownlongoption",
                     {"--colour", "smith"},
                     "",
-                    "telquin: unknown option --colour\n" + usage,
+                    "telquin: unknown option --colour\n" + hint,
+                    "exit 2"},
+        commandcase{"valuenottaken",
+                    {"--version=2"},
+                    "",
+                    "telquin: option --version takes no value\n" + hint,
                     "exit 2"},
         commandcase{"listoptionwithoutfile",
                     {"smith", "-f"},
                     "",
-                    "telquin: option -f needs a FILE\n" + usage,
+                    "telquin: option -f needs a FILE\n" + hint,
+                    "exit 2"},
+        commandcase{"longlistoptionwithoutfilenorname",
+                    {"--list"},
+                    "",
+                    "telquin: option --list needs a FILE\n" + hint,
                     "exit 2"},
         commandcase{"listoptionwithemptyname",
                     {"-f", "", "smith"},
                     "",
-                    "telquin: option -f needs a FILE, not an empty name\n" + usage,
+                    "telquin: option -f needs a FILE, not an empty name\n" + hint,
                     "exit 2"},
         commandcase{"longlistoptionwithemptyname",
-                    {"--list=", "smith"},
+                    {"--list="},
                     "",
-                    "telquin: option -f needs a FILE, not an empty name\n" + usage,
+                    "telquin: option -f needs a FILE, not an empty name\n" + hint,
                     "exit 2"},
-        commandcase{"help", {"--help"}, usage, "", "exit 0"},
-        commandcase{"shorthelp", {"-h", "smith"}, usage, "", "exit 0"},
-        commandcase{"version", {"--version"}, "telquin " TELQUIN_VERSION "\n", "", "exit 0"},
-        commandcase{"shortversion", {"-V"}, "telquin " TELQUIN_VERSION "\n", "", "exit 0"},
+        commandcase{"defaultlistmissing",
+                    {"smith"},
+                    "",
+                    "telquin: TelquinList phone number list is missing\n",
+                    "exit 2",
+                    {},
+                    listkind::missing},
+        commandcase{"defaultlistadirectory",
+                    {"smith"},
+                    "",
+                    "telquin: TelquinList phone number list is missing\n",
+                    "exit 2",
+                    {},
+                    listkind::directory},
+        commandcase{
+            "namedlistmissing",
+            {"-f", "nosuch.txt", "smith"},
+            "",
+            "telquin: Phone number list nosuch.txt cannot be read: No such file or directory\n",
+            "exit 2"},
+        commandcase{"namedlistadirectory",
+                    {"smith"},
+                    "",
+                    "telquin: Phone number list . cannot be read: Is a directory\n",
+                    "exit 2",
+                    {"TELQUIN_LIST=."}},
+        commandcase{"searchtexttoolong",
+                    {std::string(40, 'x'), std::string(39, 'x')},
+                    "",
+                    "telquin: Search string too long: at most 79 bytes\n",
+                    "exit 2"},
         // The problem reports of the list go to standard error, the rows
         // alone to standard output.
         commandcase{"problemreports",
                     {"smith"},
                     smith,
-                    "TelquinList.txt line 2: expected first name, surname and phone number, "
-                    "found 2 words\n\n",
+                    "telquin: TelquinList.txt line 2: expected first name, surname and phone "
+                    "number, found 2 words\n",
                     "exit 0",
                     {},
                     listkind::file,
-                    "John Smith 555.0101\nSmita Rao\n"}),
+                    "John Smith 555.0101\nSmita Rao\n"},
+        commandcase{"problemreportsbeyondten",
+                    {"zz"},
+                    "",
+                    tenreports("expected first name, surname and phone number, found 2 words"),
+                    "exit 1",
+                    {},
+                    listkind::file,
+                    twelvelines("Two Words\n")},
+        commandcase{"nullines",
+                    {"smi"},
+                    resultline("Smita", "", "555.0102") + resultline("Smi", "John", "555.0101"),
+                    "telquin: TelquinList.txt line 1: NUL byte\n"
+                    "telquin: TelquinList.txt line 2: NUL byte\n",
+                    "exit 0",
+                    {},
+                    listkind::file,
+                    nullist},
+        // A legacy list (a Latin-1 byte alone) is told of its NULs too.
+        commandcase{"nulinalegacylist",
+                    {"ren"},
+                    resultline("Ren\xE9", "Nul", "555.0103"),
+                    "telquin: TelquinList.txt line 1: NUL byte; expected first name, surname and "
+                    "phone number, found 4 words\n",
+                    "exit 0",
+                    {},
+                    listkind::file,
+                    std::string("Ren\xE9 Nul 555.0103 x\0y\n", 22)},
+        commandcase{"nullinesbeyondten",
+                    {"zz"},
+                    "",
+                    tenreports("NUL byte"),
+                    "exit 1",
+                    {},
+                    listkind::file,
+                    twelvelines(std::string("Nul\0x Person 555.0100\n", 22))}),
     byname());
+
+// A line with a NUL byte, after a first line that sets the list's encoding:
+// a search by name reports it whatever the list, the dialogue only in a
+// UTF-8 list with names beyond ASCII, and shows a list of ASCII or of a
+// legacy code page as it always has. The NUL ends the field either way.
+struct nulcase {
+  const char* name;
+  std::string firstline;
+  std::string dialoguereports;  // what the dialogue says before its banner
+};
+
+void PrintTo(const nulcase& c, std::ostream* os) { *os << c.name; }
+
+class nulline : public testing::TestWithParam<nulcase> {};
+
+TEST_P(nulline, isreportedwherethedialoguedoesnotspeak) {
+  const nulcase& c = GetParam();
+  const std::string list = c.firstline + std::string("Nul\0l Person 555.0101\n", 22);
+  const std::string row = resultline("Nul", "Person", "555.0101");
+  options how;
+  how.arguments = {"nul"};
+  const outcome lookup = run_tool(list, "", {}, how);
+  EXPECT_EQ(lookup.output, row) << lookup;
+  EXPECT_EQ(lookup.errors, "telquin: TelquinList.txt line 2: NUL byte\n") << lookup;
+  EXPECT_EQ(describe(lookup.status), "exit 0") << lookup;
+  const outcome asked = run_tool(list, "nul\n", {"q"});
+  EXPECT_EQ(asked.output, c.dialoguereports + banner(2) + search(row)) << asked;
+  EXPECT_EQ(asked.errors, "") << asked;
+}
+
+INSTANTIATE_TEST_SUITE_P(messages, nulline,
+                         testing::Values(nulcase{"utf8", "Zo\xC3\xAB Ng 555.0109\n",
+                                                 "TelquinList.txt line 2: NUL byte\n\n"},
+                                         nulcase{"ascii", "Zoe Ng 555.0109\n", ""},
+                                         nulcase{"legacy", "Zo\xEB Ng 555.0109\n", ""}),
+                         byname());
 
 // A script under cron has no terminal at all: the search needs none.
 TEST(e2e, commandlinewithoutterminal) {

@@ -143,16 +143,17 @@ TEST(e2e, dialogueonstandardinputneedsaterminal) {
 
 /* ---------------- Lists that never end ---------------- */
 
-const std::string endless =
-    "***Phone number list /dev/zero cannot be read: it is not a regular file and has not "
-    "ended within 1 GiB***";
+const std::string endlesstext =
+    "Phone number list /dev/zero cannot be read: it is not a regular file and has not ended "
+    "within 1 GiB";
+const std::string endless = "***" + endlesstext + "***";
 
 TEST(e2e, endlesslistinthesearch) {
   options how;
   how.arguments = {"-f", "/dev/zero", "x"};
   const outcome result = run_tool(workedlist, "", {}, how);
   EXPECT_EQ(result.output, "") << result;
-  EXPECT_EQ(result.errors, endless + "\n") << result;
+  EXPECT_EQ(result.errors, "telquin: " + endlesstext + "\n") << result;
   EXPECT_EQ(describe(result.status), "exit 2") << result;
 }
 
@@ -287,7 +288,8 @@ TEST(e2e, controlsofafilenametoapipe) {
   how.arguments = {"-f", "\x1B]0;title\a", "x"};
   const outcome result = run_tool(workedlist, "", {}, how);
   EXPECT_EQ(result.errors,
-            "***Phone number list \x1B]0;title\a cannot be read: No such file or directory***\n")
+            "telquin: Phone number list \x1B]0;title\a cannot be read: No such file or "
+            "directory\n")
       << result;
 }
 

@@ -719,6 +719,22 @@ TEST(e2e, notenoughmemory) {
   EXPECT_EQ(result.errors, "");
 }
 
+// A search by name says it on standard error, as a command does.
+TEST(e2e, notenoughmemoryinthesearch) {
+#ifdef TELQUIN_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve terabytes of shadow memory, so the program cannot "
+                  "start under an address-space limit";
+#endif
+  options how;
+  how.addresslimit = rlim_t{64} << 20;
+  how.arguments = {"a"};
+  const outcome result = run_tool(threemillionpeople(), "", {}, how);
+  EXPECT_EQ(result.output, "") << result;
+  EXPECT_EQ(result.errors, "telquin: Not enough memory to load the TelquinList phone number list\n")
+      << result;
+  EXPECT_EQ(describe(result.status), "exit 2") << result;
+}
+
 TEST(e2e, notenoughmemorysanitizerallocator) {
 #ifndef TELQUIN_SANITIZED
   GTEST_SKIP() << "only a sanitizer build has an allocator with a size limit of its own";

@@ -23,6 +23,8 @@
 #include "listfile.h"
 #include "loadlist.h"
 #include "phonetables.h"
+#include "stretchedload.h"
+#include "texts.h"
 
 namespace {
 
@@ -562,6 +564,117 @@ TEST_F(phonelistfiles, UnreadableListsAreReportedWithTheirReason) {
     EXPECT_EQ(result.reason, c.reason) << c.path;
     EXPECT_EQ(result.tables, nullptr) << c.path;
     EXPECT_EQ(reports.text(), "") << c.path;
+  }
+}
+
+/* ---------------- Lines with a NUL byte ---------------- */
+
+// A line with a NUL byte is reported to a command whatever the list, and in
+// the dialogue only in a UTF-8 list with names beyond ASCII; among the other
+// problems of its line, and within the ten reports. The tables are those of
+// a load that reports nothing: the field ends at the NUL, and the bytes after
+// it up to white space are dropped.
+struct nulcase {
+  const char* name;
+  std::string bytes;
+  telquin::voice speaker;
+  std::string report;  // the path as "TelquinList.txt"
+};
+
+void PrintTo(const nulcase& c, std::ostream* os) { *os << c.name; }
+
+std::string nul(const char* text) { return std::string(text, std::strlen(text)) + '\0'; }
+
+const std::string legacyline = "Ren\xE9 Dupont 555-0100\n";
+const std::string utf8line = "Zo\xC3\xAB Ng 555-0109\n";
+const std::string filler = repeat("Person Example 555-0100\n", 2730);  // 65520 bytes
+
+const std::vector<nulcase> nulcases = {
+    {"commandlegacy", legacyline + nul("Anne Sm") + "all 555-0101\n", telquin::voice::command,
+     "telquin: TelquinList.txt line 2: NUL byte\n"},
+    {"commandascii", nul("Anne Sm") + "all 555-0101\n", telquin::voice::command,
+     "telquin: TelquinList.txt line 1: NUL byte\n"},
+    {"dialoguelegacy", legacyline + nul("Anne Sm") + "all 555-0101\n", telquin::voice::dialogue,
+     ""},
+    {"dialogueascii", nul("Anne Sm") + "all 555-0101\n", telquin::voice::dialogue, ""},
+    {"dialogueutf8", utf8line + nul("Anne Sm") + "all 555-0101\n", telquin::voice::dialogue,
+     "TelquinList.txt line 2: NUL byte\n\n"},
+    {"commandutf8", utf8line + nul("Anne Sm") + "all 555-0101\n", telquin::voice::command,
+     "telquin: TelquinList.txt line 2: NUL byte\n"},
+    {"withotherproblems", nul("Anne") + " " + std::string(45, 'x') + "\n" + legacyline,
+     telquin::voice::command,
+     "telquin: TelquinList.txt line 1: NUL byte; expected first name, surname and phone number, "
+     "found 2 words; word 2 is longer than 39 bytes, cut to its first 39\n"},
+    {"inawordbeyondthethird", "Anne Small 555-0101 x" + nul("y") + "z\n", telquin::voice::command,
+     "telquin: TelquinList.txt line 1: NUL byte; expected first name, surname and phone number, "
+     "found 4 words\n"},
+    {"nulalone", "Anne " + nul("") + " 555-0101\n", telquin::voice::command,
+     "telquin: TelquinList.txt line 1: NUL byte\n"},
+    // Among usual lines, which the fast path would load.
+    {"amongusuallines",
+     repeat("Person Example 555-0100\n", 10) + nul("Anne Sm") + "all 1\n" +
+         repeat("Person Example 555-0100\n", 10),
+     telquin::voice::command, "telquin: TelquinList.txt line 11: NUL byte\n"},
+    // Past the first blocks of the count, in its last bytes, and in a line
+    // that the end of a piece of the reading splits.
+    {"farinthelist", repeat("Person Example 555-0100\n", 300) + nul("Anne Sm") + "all 1\n",
+     telquin::voice::command, "telquin: TelquinList.txt line 301: NUL byte\n"},
+    {"inthelastbytes", "Anne Small 555-0101\nBo Li " + nul("12"), telquin::voice::command,
+     "telquin: TelquinList.txt line 2: NUL byte\n"},
+    {"acrossapiece", filler + "Abcdefghij " + nul("Klmnop") + "q 555-0101\nLast One 1\n",
+     telquin::voice::command, "telquin: TelquinList.txt line 2731: NUL byte\n"},
+    {"beyondten", repeat(nul("Nul") + "x Person 555-0100\n", 11) + "Two Words\n",
+     telquin::voice::command,
+     "telquin: TelquinList.txt line 1: NUL byte\ntelquin: TelquinList.txt line 2: NUL byte\n"
+     "telquin: TelquinList.txt line 3: NUL byte\ntelquin: TelquinList.txt line 4: NUL byte\n"
+     "telquin: TelquinList.txt line 5: NUL byte\ntelquin: TelquinList.txt line 6: NUL byte\n"
+     "telquin: TelquinList.txt line 7: NUL byte\ntelquin: TelquinList.txt line 8: NUL byte\n"
+     "telquin: TelquinList.txt line 9: NUL byte\ntelquin: TelquinList.txt line 10: NUL byte\n"
+     "telquin: TelquinList.txt: 2 more lines with problems\n"},
+};
+
+class nullines : public phonelistfiles, public ::testing::WithParamInterface<nulcase> {};
+
+TEST_P(nullines, AreReportedWhereTheDialogueDoesNotSpeak) {
+  const nulcase& c = GetParam();
+  const std::string path = writelist(c.bytes);
+  const telquin::testing::loadimage quiet = telquin::testing::loadwith(path.c_str(), 1);
+  ASSERT_EQ(quiet.status, telquin::loadstatus::loaded);
+  for (const int workers : {1, 3}) {
+    const telquin::testing::loadimage load =
+        telquin::testing::loadwith(path.c_str(), workers, c.speaker);
+    ASSERT_EQ(load.status, telquin::loadstatus::loaded) << workers << " workers";
+    EXPECT_EQ(replaceall(load.reports, path, "TelquinList.txt"), c.report) << workers << " workers";
+    EXPECT_EQ(load.tables, quiet.tables) << workers << " workers";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(listfiles, nullines, ::testing::ValuesIn(nulcases),
+                         [](const ::testing::TestParamInfo<nulcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// The fields of lines with a NUL, as the fast path and the line loader
+// store them: each ends at its NUL, and a word that begins with one is empty.
+TEST_F(phonelistfiles, NulEndsItsField) {
+  const std::string path = writelist(nul("Anne Sm") + "all 555-0101\nBo " + nul("") +
+                                     "Li 555-0102\n" + nul("C") + "x Dee " + nul("5") + "55\n");
+  for (const telquin::voice speaker : {telquin::voice::dialogue, telquin::voice::command}) {
+    capture reports;
+    const telquin::loadedlist load =
+        telquin::loadlist(path.c_str(), reports.stream, nullptr, 1, speaker);
+    ASSERT_EQ(load.status, telquin::loadstatus::loaded);
+    const telquin::phonetables& tables = *load.tables;
+    ASSERT_EQ(tables.filled(), 3);
+    std::vector<std::string> words;
+    for (int record = 0; record < 3; ++record) {
+      const std::size_t at = telquin::phonetables::slotat(record);
+      for (const char* table : {tables.firstname(), tables.surname(), tables.phone()}) {
+        words.emplace_back(tables.word(table + at));
+      }
+    }
+    EXPECT_THAT(words, ::testing::ElementsAre("Anne", "Sm", "555 0101", "Bo", "", "555 0102", "C",
+                                              "Dee", "5"));
   }
 }
 

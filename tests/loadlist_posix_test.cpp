@@ -63,10 +63,11 @@ TEST_P(renamedover, givesthewholeoldlist) {
     writelist(c.before);
     const std::filesystem::path other = dir / "TelquinList.new";
     testing::capture reports;
-    const loadedlist loaded = loadlist(path.c_str(), reports.stream, nullptr, workers, [&] {
-      std::ofstream(other, std::ios::binary) << c.after;
-      std::filesystem::rename(other, path);
-    });
+    const loadedlist loaded =
+        loadlist(path.c_str(), reports.stream, nullptr, workers, voice::dialogue, [&] {
+          std::ofstream(other, std::ios::binary) << c.after;
+          std::filesystem::rename(other, path);
+        });
     ASSERT_EQ(loaded.status, loadstatus::loaded) << workers << " workers";
     EXPECT_EQ(testing::describetables(*loaded.tables), old.tables) << workers << " workers";
     EXPECT_EQ(reports.text(), old.reports) << workers << " workers";

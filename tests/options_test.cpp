@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "capture.h"
+
 namespace {
 
 using telquin::mode;
@@ -128,15 +130,28 @@ TEST_P(refusedoptions, saywhatiswrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     options, refusedoptions,
-    testing::Values(refusalcase{"unknownshort", {"-z", "smith"}, "unknown option -z"},
-                    refusalcase{"unknowninacluster", {"-hz"}, "unknown option -z"},
-                    refusalcase{
-                        "unknownbeforeaclusterends", {"--list=a.txt", "-zh"}, "unknown option -z"},
-                    refusalcase{"clusterwithoutfile", {"-hf"}, "option -f needs a FILE"},
-                    refusalcase{"unknownlong", {"smith", "--zap=1"}, "unknown option --zap=1"},
-                    refusalcase{"shortwithoutfile", {"-f"}, "option -f needs a FILE"},
-                    refusalcase{"longwithoutfile", {"--list"}, "option --list needs a FILE"},
-                    refusalcase{"valuenottaken", {"--help=yes"}, "option --help takes no value"}),
+    testing::Values(
+        refusalcase{"unknownshort", {"-z", "smith"}, "unknown option -z"},
+        refusalcase{"unknowninacluster", {"-hz"}, "unknown option -z"},
+        refusalcase{"unknownbeforeaclusterends", {"--list=a.txt", "-zh"}, "unknown option -z"},
+        refusalcase{"clusterwithoutfile", {"-hf"}, "option -f needs a FILE"},
+        refusalcase{"unknownlong", {"smith", "--zap=1"}, "unknown option --zap=1"},
+        refusalcase{"shortwithoutfile", {"-f"}, "option -f needs a FILE"},
+        refusalcase{"longwithoutfile", {"--list"}, "option --list needs a FILE"},
+        refusalcase{"valuenottaken", {"--help=yes"}, "option --help takes no value"},
+        refusalcase{"longwithoutfileafteraname", {"smith", "--list"}, "option --list needs a FILE"},
+        refusalcase{"emptyfile", {"-f", "", "smith"}, "option -f needs a FILE, not an empty name"},
+        refusalcase{"emptylongfile", {"--list="}, "option -f needs a FILE, not an empty name"},
+        // The first refusal is the one said.
+        refusalcase{"firstrefusalwins", {"-z", "--list"}, "unknown option -z"}),
     [](const testing::TestParamInfo<refusalcase>& param) { return std::string(param.param.name); });
+
+// What is wrong, after the program's name, and where the help is: two
+// lines, however the problem reads.
+TEST(printrefusal, saystheproblemandthehint) {
+  telquin::testing::capture out;
+  telquin::printrefusal(out.stream, "unknown option -z");
+  EXPECT_EQ(out.text(), "telquin: unknown option -z\nTry 'telquin --help' for more information.\n");
+}
 
 }  // namespace

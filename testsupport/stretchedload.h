@@ -12,6 +12,7 @@
 
 #include "loadlist.h"
 #include "phonetables.h"
+#include "texts.h"
 
 namespace telquin::testing {
 
@@ -39,10 +40,10 @@ inline std::string describetables(const phonetables& tables) {
   return text;
 }
 
-inline loadimage loadwith(const char* path, int workers) {
+inline loadimage loadwith(const char* path, int workers, voice speaker = voice::dialogue) {
   loadimage image;
   std::FILE* reports = std::tmpfile();
-  loadedlist loaded = loadlist(path, reports, nullptr, workers);
+  loadedlist loaded = loadlist(path, reports, nullptr, workers, speaker);
   image.status = loaded.status;
   std::rewind(reports);
   char chunk[4096];

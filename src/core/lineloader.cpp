@@ -35,14 +35,15 @@ void problemlog::append(const problemlog& later) {
   count += later.count;
 }
 
-lineloader::lineloader(tablewriter tables, const char* path, stretchstart start)
+lineloader::lineloader(tablewriter tables, const char* path, stretchstart start, bool checknuls)
     : tables_(tables),
       path_(path),
       first_(start.record),
       limit_(std::min(start.limit, tables.numpeople())),
       utf8_(tables.encoding().utf8),
       unicodenames_(tables.encoding().unicodenames()),
-      checklines_(tables.encoding().utf8 && tables.encoding().hasinvalidlines) {
+      checklines_(tables.encoding().utf8 && tables.encoding().hasinvalidlines),
+      checknuls_(checknuls) {
   filled_ = start.record;
   line_ = start.line;
 }
@@ -136,12 +137,13 @@ void lineloader::endline() {
       setinitials(fields(), filled_);
       ++filled_;
     }
-    if (words_ != 3 || longword_ != 0 || !check_.valid()) {
+    if (words_ != 3 || longword_ != 0 || !check_.valid() || nul_) {
       report();
     }
   }
   words_ = 0;
   longword_ = 0;
+  nul_ = false;
   check_.reset();
   ++line_;
 }
@@ -156,6 +158,11 @@ void lineloader::report() {
   const char* separator = "";
   if (!check_.valid()) {
     line += "not valid UTF-8";
+    separator = "; ";
+  }
+  if (nul_) {
+    line += separator;
+    line += "NUL byte";
     separator = "; ";
   }
   if (words_ != 3) {
@@ -182,6 +189,10 @@ void lineloader::store(const unsigned char* from, const unsigned char* to) {
   const auto length = static_cast<std::size_t>(to - from);
   if (checklines_) {
     check_.feed(from, to);
+  }
+  // The NUL still ends the field where it stands, by the slot's string.
+  if (checknuls_ && !nul_) {
+    nul_ = std::memchr(from, '\0', length) != nullptr;
   }
   if (wordlength_ <= wordlimit && wordlength_ + length > wordlimit) {
     nextbyte_ = from[wordlimit - wordlength_];  // where a long word's cut falls
@@ -211,7 +222,7 @@ const unsigned char* lineloader::skipwhite(const unsigned char* p, const unsigne
   while (p < end && iswhite(*p)) {
     if (*p++ == '\n') {
       endline();
-      if (checklines_) {
+      if (checklines_ || checknuls_) {
         continue;  // every line is checked here, byte by byte
       }
       const taken run = loadusuallines(p, end, fields(), filled_, limit_);

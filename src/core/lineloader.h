@@ -47,8 +47,9 @@ struct stretchstart {
 class lineloader {
  public:
   // Fills the tables that tables writes to from the stretch that begins at
-  // start; path names the list in the reports.
-  lineloader(tablewriter tables, const char* path, stretchstart start = {});
+  // start; path names the list in the reports. With checknuls every line is
+  // loaded here, and one with a NUL byte is reported.
+  lineloader(tablewriter tables, const char* path, stretchstart start = {}, bool checknuls = false);
 
   // Loads the bytes from p to end, which follow those fed before.
   void feed(const unsigned char* p, const unsigned char* end);
@@ -109,6 +110,8 @@ class lineloader {
   bool utf8_;                      // a UTF-8 list: long words cut at whole characters
   bool unicodenames_;              // with names beyond ASCII, whose initials are folded
   bool checklines_;                // a UTF-8 list with invalid bytes: check every line
+  bool checknuls_;                 // look for NUL bytes in every line
+  bool nul_ = false;               // the current line has had a NUL byte
   utf8check check_;                // the bytes of the current line's words so far
   unsigned char nextbyte_ = 0;     // the first byte of the current word past its slot
   std::size_t longkept_ = 0;       // the bytes kept of the first word cut

@@ -12,17 +12,21 @@
 
 namespace telquin {
 
-// How many LFs the bytes from p to end hold; they are fed to check too.
-std::int64_t countlines(const unsigned char* p, const unsigned char* end, utf8lines& check);
+// How many LFs the bytes from p to end hold; they are fed to check too, and
+// nul is set when one of them is a NUL.
+std::int64_t countlines(const unsigned char* p, const unsigned char* end, utf8lines& check,
+                        bool& nul);
 
 // The list as the count found it: its stretches, each with its first line
 // and its lines (only those up to a 0x1A that ends the list are kept), its
-// lines, and how many of them are valid UTF-8. The count is wide so that
-// the caller can see one too large for the tables.
+// lines, how many of them are valid UTF-8, and whether a NUL byte is among
+// them. The count is wide so that the caller can see one too large for the
+// tables.
 struct countedlist {
   std::vector<stretch> stretches;
   std::int64_t lines = 0;
   utf8lines check;
+  bool hasnul = false;
 };
 
 // The counting step: counts the lines of the open list from its start, in

@@ -33,23 +33,31 @@ void moverecords(tablewriter tables, int from, int to, int count) {
 
 }  // namespace
 
-void writereports(const problemlog& problems, const char* path, std::FILE* out) {
+bool nulsreported(voice speaker, const listencoding& encoding) {
+  return speaker == voice::command || encoding.unicodenames();
+}
+
+void writereports(const problemlog& problems, const char* path, std::FILE* out, voice speaker) {
+  const char* const prefix = speaker == voice::command ? commandprefix : "";
   for (const std::string& line : problems.lines) {
-    std::fprintf(out, "%s\n", line.c_str());
+    std::fprintf(out, "%s%s\n", prefix, line.c_str());
   }
   if (problems.count > reportlimit) {
-    std::fprintf(out, "%s: %lld more line%s with problems\n", path,
+    std::fprintf(out, "%s%s: %lld more line%s with problems\n", prefix, path,
                  static_cast<long long>(problems.count - reportlimit),
                  problems.count - reportlimit == 1 ? "" : "s");
   }
-  if (problems.count > 0) {
+  // The blank line parts the reports from the banner that follows them.
+  if (problems.count > 0 && speaker == voice::dialogue) {
     std::fputc('\n', out);
   }
 }
 
 int read(tablewriter tables, const listfile& list, const countedlist& counted, const char* path,
-         std::FILE* out) {
+         std::FILE* out, voice speaker) {
   const auto& stretches = counted.stretches;
+  // Only a list that holds a NUL byte has its lines looked at for one.
+  const bool checknuls = counted.hasnul && nulsreported(speaker, tables.encoding());
   std::vector<stretchload> loads(stretches.size());
   runonworkers(static_cast<int>(stretches.size()), [&](int worker) {
     const auto at = static_cast<std::size_t>(worker);
@@ -59,7 +67,7 @@ int read(tablewriter tables, const listfile& list, const countedlist& counted, c
     // the tables as far as they reach.
     const int limit = at + 1 == stretches.size() ? std::numeric_limits<int>::max()
                                                  : static_cast<int>(part.linesbefore + part.lines);
-    lineloader load(tables, path, stretchstart{first, limit, part.linesbefore + 1});
+    lineloader load(tables, path, stretchstart{first, limit, part.linesbefore + 1}, checknuls);
     readstretch(list, part,
                 [&load](const unsigned char* p, const unsigned char* end) { load.feed(p, end); });
     load.finish();
@@ -79,7 +87,7 @@ int read(tablewriter tables, const listfile& list, const countedlist& counted, c
     problems.append(loads[at].problems);
     filled += loads[at].filled;
   }
-  writereports(problems, path, out);
+  writereports(problems, path, out, speaker);
   tables.setfilled(filled);
   return filled;
 }

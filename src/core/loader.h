@@ -11,8 +11,10 @@
 #include <cstdio>
 
 #include "listcount.h"
+#include "listencoding.h"
 #include "listfile.h"
 #include "phonetables.h"
+#include "texts.h"
 
 namespace telquin {
 
@@ -20,17 +22,26 @@ namespace telquin {
 // into the field tables that tables writes to, and fills their initials.
 // Each line with words gives one record: its first three words, a missing
 // one empty, more dropped; no more records than the tables have room for.
-// Lines with problems are reported on out, naming the list by path, before
-// anything else is written. Sets the records filled and returns their
-// number; every slot below that holds a NUL-terminated string without '_'
-// or '-'.
+// Lines with problems are reported on out in speaker's form, naming the
+// list by path, before anything else is written; a line with a NUL byte is
+// among them where the dialogue's own texts do not speak (nulsreported).
+// Sets the records filled and returns their number; every slot below that
+// holds a NUL-terminated string without '_' or '-'.
 int read(tablewriter tables, const listfile& list, const countedlist& counted, const char* path,
-         std::FILE* out);
+         std::FILE* out, voice speaker = voice::dialogue);
+
+// Whether the lines with a NUL byte are reported: always to a command, and
+// in the dialogue only for a UTF-8 list with names beyond ASCII, so that a
+// list of ASCII or of a legacy code page shows the dialogue as it always
+// has.
+bool nulsreported(voice speaker, const listencoding& encoding);
 
 struct problemlog;
 
-// Writes the problem reports of a load on out: the lines reported one by one,
-// how many more had problems, and a blank line after them.
-void writereports(const problemlog& problems, const char* path, std::FILE* out);
+// Writes the problem reports of a load on out: the lines reported one by one
+// and how many more had problems; the dialogue puts a blank line after them,
+// a command the program's name before each line.
+void writereports(const problemlog& problems, const char* path, std::FILE* out,
+                  voice speaker = voice::dialogue);
 
 }  // namespace telquin

@@ -30,7 +30,7 @@ listencoding encodingof(const utf8lines& lines, bool bom) {
 }  // namespace
 
 loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname, int workers,
-                    const std::function<void()>& aftercount) {
+                    voice speaker, const std::function<void()>& aftercount) {
   loadedlist result;
   listfile list;
   if (!list.open(path)) {
@@ -54,7 +54,8 @@ loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname,
   if (!tables->created()) {
     return result;
   }
-  read(tablewriter(*tables), list, counted, shownname != nullptr ? shownname : path, reports);
+  read(tablewriter(*tables), list, counted, shownname != nullptr ? shownname : path, reports,
+       speaker);
   result.status = loadstatus::loaded;
   result.tables = std::move(tables);
   return result;

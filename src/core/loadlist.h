@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "phonetables.h"
+#include "texts.h"
 
 namespace telquin {
 
@@ -27,15 +28,16 @@ struct loadedlist {
 };
 
 // Loads the list at path ("-" is standard input): problem reports go to
-// reports, naming the list as shownname (path when it is null). The list is
-// opened once, counted and loaded from that one open file: a regular file
-// as it was when it was opened (a file renamed over the path meanwhile is
-// not seen), anything else read once into memory. workers workers share the
-// work (0: as many as the worker rule gives for the list's size), a stretch
-// each, with the same result for any number. Writes nothing else and ends
-// nothing. aftercount, for tests, runs between the count and the loading,
-// as another program might change the file then.
+// reports in speaker's form, naming the list as shownname (path when it is
+// null). The list is opened once, counted and loaded from that one open
+// file: a regular file as it was when it was opened (a file renamed over
+// the path meanwhile is not seen), anything else read once into memory.
+// workers workers share the work (0: as many as the worker rule gives for
+// the list's size), a stretch each, with the same result for any number.
+// Writes nothing else and ends nothing. aftercount, for tests, runs between
+// the count and the loading, as another program might change the file then.
 loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname = nullptr,
-                    int workers = 0, const std::function<void()>& aftercount = nullptr);
+                    int workers = 0, voice speaker = voice::dialogue,
+                    const std::function<void()>& aftercount = nullptr);
 
 }  // namespace telquin

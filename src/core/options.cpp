@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "listfile.h"
+#include "texts.h"
 
 // The build names the version; a build that does not still compiles.
 #if !defined(TELQUIN_VERSION)
@@ -127,6 +128,11 @@ invocation parseoptions(int argc, char* const* argv, const char* environmentlist
 }
 
 void printusage(std::FILE* out) { std::fputs(usagetext, out); }
+
+void printrefusal(std::FILE* out, const std::string& problem) {
+  std::fprintf(out, "%s%s\nTry 'telquin --help' for more information.\n", commandprefix,
+               problem.c_str());
+}
 
 void printversion(std::FILE* out) { std::fputs("telquin " TELQUIN_VERSION "\n", out); }
 

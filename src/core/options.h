@@ -19,7 +19,7 @@ enum class mode {
   lookup,       // NAME given: one search, rows only, grep's exit status
   help,         // --help: the usage text on standard output
   version,      // --version
-  usage,        // a bad command line: problem and usage text on standard error
+  usage,        // a bad command line: the problem and a hint on standard error
 };
 
 struct invocation {
@@ -39,6 +39,10 @@ invocation parseoptions(int argc, char* const* argv, const char* environmentlist
 // Writes the usage text: the synopsis, what the program does and every
 // option.
 void printusage(std::FILE* out);
+
+// Writes what is wrong with a refused command line, in one line after the
+// program's name, and a line that points to --help.
+void printrefusal(std::FILE* out, const std::string& problem);
 
 // Writes "telquin " and the version, and a line end.
 void printversion(std::FILE* out);

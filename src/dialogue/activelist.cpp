@@ -10,12 +10,12 @@
 
 namespace telquin {
 
-loadstatus activelist::load(std::FILE* reports, bool hidecontrols) {
+loadstatus activelist::load(std::FILE* reports, bool hidecontrols, voice speaker) {
   // Taken before the count, so that a change made while the list is read
   // shows as a change at the next search.
   const filestamp before = stampof(path_.c_str());
   const std::string shown = shownname(path_, hidecontrols);
-  loadedlist fresh = loadlist(path_.c_str(), reports, shown.c_str(), workers_);
+  loadedlist fresh = loadlist(path_.c_str(), reports, shown.c_str(), workers_, speaker);
   std::unique_ptr<listedflags> freshflags;
   if (fresh.status == loadstatus::loaded) {
     freshflags = std::make_unique<listedflags>(fresh.tables->numpeople());
@@ -49,8 +49,8 @@ std::string activelist::unreadabletext(bool hidecontrols) const {
   if (!named_ && failure_.status == loadstatus::unreadable) {
     return missinglisttext;
   }
-  return "***Phone number list " + shownname(path_, hidecontrols) +
-         " cannot be read: " + whyunreadable() + "***";
+  return "Phone number list " + shownname(path_, hidecontrols) +
+         " cannot be read: " + whyunreadable();
 }
 
 void reloadifchanged(activelist& list, std::FILE* out, bool hidecontrols) {

@@ -18,6 +18,7 @@
 #include "loadlist.h"
 #include "phonetables.h"
 #include "search.h"
+#include "texts.h"
 
 namespace telquin {
 
@@ -30,9 +31,10 @@ class activelist {
       : path_(std::move(path)), named_(named), workers_(workers) {}
 
   // Loads the list into fresh tables and switches over to them when that has
-  // finished. Problem reports go to reports, with the list's name shown with
-  // its controls hidden when hidecontrols (reports is a terminal).
-  loadstatus load(std::FILE* reports, bool hidecontrols);
+  // finished. Problem reports go to reports in speaker's form, with the
+  // list's name shown with its controls hidden when hidecontrols (reports is
+  // a terminal).
+  loadstatus load(std::FILE* reports, bool hidecontrols, voice speaker = voice::dialogue);
 
   // Whether the list should be loaded again before a search: its file now
   // differs from when it was loaded, or the last load failed. Never for a
@@ -57,9 +59,10 @@ class activelist {
   // that it never ended.
   std::string whyunreadable() const;
 
-  // The message for a list that cannot be read, without line ends, with the
-  // path's controls hidden when hidecontrols: the default list's text as it
-  // has always been, a named list's with its path and why.
+  // The message for a list that cannot be read, without line ends and
+  // without the form a voice gives it (failuretext), with the path's
+  // controls hidden when hidecontrols: the default list's text as it has
+  // always been, a named list's with its path and why.
   std::string unreadabletext(bool hidecontrols) const;
 
  private:
