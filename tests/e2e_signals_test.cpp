@@ -11,6 +11,21 @@
 
 namespace {
 
+// Whether a sanitizer's own handlers take the signals of a fault, and
+// report it: in a build with TELQUIN_SANITIZED, and in one with
+// ThreadSanitizer, which its compiler flags alone add.
+#if defined(TELQUIN_SANITIZED) || defined(__SANITIZE_THREAD__)
+constexpr bool faultssanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool faultssanitized = true;
+#else
+constexpr bool faultssanitized = false;
+#endif
+#else
+constexpr bool faultssanitized = false;
+#endif
+
 const std::string raoresult = resultline("Rao", "Smita", "555.0102");
 
 struct endingsignal {
@@ -112,11 +127,9 @@ class signalends : public testing::TestWithParam<std::tuple<endingsignal, waitin
 
 TEST_P(signalends, withtheterminalasfound) {
   const auto& [sent, where] = GetParam();
-#ifdef TELQUIN_SANITIZED
-  if (sent.fault) {
+  if (faultssanitized && sent.fault) {
     GTEST_SKIP() << "the sanitizers handle the signals of a fault themselves, and report it";
   }
-#endif
   session run(runfor(where));
   ASSERT_TRUE(reach(run, where)) << run.finish();
   run.sendsignal(sent.signo);
@@ -140,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
 class faultonworker : public testing::TestWithParam<endingsignal> {};
 
 TEST_P(faultonworker, endswiththeterminalasfound) {
-#ifdef TELQUIN_SANITIZED
-  GTEST_SKIP() << "the sanitizers handle the signals of a fault themselves, and report it";
-#endif
+  if (faultssanitized) {
+    GTEST_SKIP() << "the sanitizers handle the signals of a fault themselves, and report it";
+  }
   const endingsignal& sent = GetParam();
   session run(runfor(waitingat::keyatterminal, {"TELQUIN_THREADS=3"}));
   ASSERT_TRUE(reach(run, waitingat::keyatterminal)) << run.finish();
