@@ -151,6 +151,16 @@ bool endsatwait(const std::string& output) {
   return false;
 }
 
+// A signal's short name: its abbreviation (SEGV), or RTMIN+n for a
+// real-time one, which has none.
+inline std::string signalname(int signo) {
+  if (signo >= SIGRTMIN && signo <= SIGRTMAX) {
+    return "RTMIN+" + std::to_string(signo - SIGRTMIN);
+  }
+  const char* name = sigabbrev_np(signo);
+  return name != nullptr ? name : "signal " + std::to_string(signo);
+}
+
 // A wait status in words, so that a failed expectation says what happened.
 std::string describe(int status) {
   if (status == -1) {
@@ -160,12 +170,12 @@ std::string describe(int status) {
     return "exit " + std::to_string(WEXITSTATUS(status));
   }
   if (WIFSIGNALED(status)) {
-    return std::string("killed by ") + sigabbrev_np(WTERMSIG(status));
+    return "killed by " + signalname(WTERMSIG(status));
   }
   return "status " + std::to_string(status);
 }
 
-inline std::string killedby(int signo) { return std::string("killed by ") + sigabbrev_np(signo); }
+inline std::string killedby(int signo) { return "killed by " + signalname(signo); }
 
 bool sameterminal(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
@@ -374,6 +384,25 @@ class session {
   }
 
   void sendsignal(int signo) { kill(program_, signo); }
+
+  // The program's threads besides its main one (the workers' once a search
+  // has shared its records out among them).
+  std::vector<pid_t> otherthreads() const {
+    std::vector<pid_t> threads;
+    std::error_code failed;
+    const std::string tasks = "/proc/" + std::to_string(program_) + "/task";
+    for (const auto& entry : std::filesystem::directory_iterator(tasks, failed)) {
+      const pid_t thread = static_cast<pid_t>(std::stol(entry.path().filename().string()));
+      if (thread != program_) {
+        threads.push_back(thread);
+      }
+    }
+    return threads;
+  }
+
+  // Sends signo to one thread of the program, as a fault on that thread
+  // raises it there.
+  void sendtothread(pid_t thread, int signo) { tgkill(program_, thread, signo); }
 
   // The terminal's window changes size; the kernel tells the foreground job.
   void resize(unsigned short rows, unsigned short columns) {

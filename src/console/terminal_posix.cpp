@@ -6,8 +6,12 @@
 // The settings change with TCSANOW, never TCSAFLUSH, and bytes are read one
 // at a time, so keys typed ahead stay queued for the next line. ISIG stays
 // on, so Ctrl-C and Ctrl-Z work as in any terminal program; the handlers
-// below put the terminal back first. They do only async-signal-safe work:
-// tcsetattr, sigaction, raise and setting flags.
+// below put the terminal back first, for every signal that ends the process
+// and can be caught, a crash as much as a kill. They do only
+// async-signal-safe work: tcsetattr, write, sigaction, raise and setting
+// flags. A fault or abort() runs its handler on the thread that caused it,
+// which may be a worker's, so what that handler reads is published with
+// lock-free atomics and it writes nothing that another thread reads.
 #include "terminal_posix.h"
 
 #include <fcntl.h>
@@ -17,6 +21,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -28,16 +33,26 @@ namespace {
 
 /* ---------------- Low level terminal handling ---------------- */
 
-int ttyfd = -1;                       // the controlling terminal, opened at the first use
-bool ttytried = false;                // whether opening it has been tried already
-struct termios orig_termios;          // the settings found before the current read
-struct termios mode_termios;          // the settings in force during it
-volatile sig_atomic_t rawmode = 0;    // a mode is in force now
+int ttyfd = -1;         // the controlling terminal, opened at the first use
+bool ttytried = false;  // whether opening it has been tried already
+// The settings found before each read go to the slot that the last read
+// did not use, so that a fatal signal's handler on another thread never
+// reads a slot while it is written.
+struct termios foundslots[2];
+struct termios* orig_termios = &foundslots[0];  // the settings found before the current read
+struct termios mode_termios;                    // the settings in force during it
+// The found settings while a mode is in force, null while none is: what a
+// fatal signal puts back, from any thread. Only the main thread writes it.
+std::atomic<const termios*> putback{nullptr};
+std::atomic<bool> pasting{false};     // bracketed paste is on while the mode is
 volatile sig_atomic_t resumeraw = 0;  // a stop came during a read
 volatile sig_atomic_t continued = 0;  // continued after a stop, not yet seen by a read
 volatile sig_atomic_t resized = 0;    // the window changed size, not yet seen
-volatile sig_atomic_t pasting = 0;    // bracketed paste is on while the mode is
 int pendingcode = -1;                 // read after a key press, part of none of it
+
+// A handler may read only what needs no lock.
+static_assert(std::atomic<const termios*>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Bracketed paste is no setting: the terminal switches it when it reads these.
 constexpr char pasteon[] = "\x1b[?2004h";
@@ -71,14 +86,23 @@ void wake() {
   (void)wrote;  // a full pipe has a wake-up in it already
 }
 
-void restoreterminal() {
-  if (rawmode) {
-    if (pasting) {
+// Puts the found settings back, and bracketed paste off, where a mode is
+// in force; writes nothing that another thread reads, so that the handler
+// of a fatal signal may call it on any thread.
+void putfoundback() {
+  const termios* found = putback.load(std::memory_order_acquire);
+  if (found != nullptr) {
+    if (pasting.load()) {
       writeterminal(pasteoff, sizeof pasteoff - 1);
     }
-    tcsetattr(ttyfd, TCSANOW, &orig_termios);
-    rawmode = 0;
+    tcsetattr(ttyfd, TCSANOW, found);
   }
+}
+
+// The same on the main thread, which then has no mode in force.
+void restoreterminal() {
+  putfoundback();
+  putback.store(nullptr, std::memory_order_release);
 }
 
 void setsignal(int signo, void (*handler)(int), int flags = SA_RESTART) {
@@ -89,8 +113,6 @@ void setsignal(int signo, void (*handler)(int), int flags = SA_RESTART) {
   sigaction(signo, &action, nullptr);
 }
 
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT: put the terminal back, then die by the
-// same signal, so the parent sees the usual cause of death.
 // Keeps errno for the code that a handler broke into, which may read it
 // next.
 struct keeperrno {
@@ -101,9 +123,13 @@ struct keeperrno {
   int saved = errno;
 };
 
+// A signal whose default ends the process: put the terminal back, then die
+// by the same signal at its default, so the parent sees the usual cause of
+// death (and a core dump where the default makes one). The signal is held
+// until the handler returns; a fault then faults again, at the default.
 void onfatal(int signo) {
   const keeperrno kept;
-  restoreterminal();
+  putfoundback();
   setsignal(signo, SIG_DFL);
   raise(signo);
 }
@@ -112,7 +138,7 @@ void onfatal(int signo) {
 // SIGCONT.
 void onstop(int signo) {
   const keeperrno kept;
-  if (rawmode) {
+  if (putback.load(std::memory_order_relaxed) != nullptr) {
     resumeraw = 1;
     restoreterminal();
   }
@@ -125,7 +151,7 @@ void oncontinue(int /*signo*/) {
   setsignal(SIGTSTP, onstop);
   if (resumeraw) {
     resumeraw = 0;
-    rawmode = 1;
+    putback.store(orig_termios, std::memory_order_release);
     tcsetattr(ttyfd, TCSANOW, &mode_termios);
     if (pasting) {
       writeterminal(pasteon, sizeof pasteon - 1);
@@ -141,20 +167,39 @@ void onresize(int /*signo*/) {
   wake();
 }
 
-// Installs the handlers once; a signal that was ignored when the program
-// started (nohup, a background job) stays ignored.
-void installhandlers() {
-  const int fatal[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-  for (int signo : fatal) {
-    struct sigaction old {};
-    if (sigaction(signo, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
-      setsignal(signo, onfatal);
-    }
-  }
+// Every signal that a handler can catch and whose default ends the process,
+// besides the real-time ones.
+constexpr int endingsignals[] = {
+    SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGABRT, SIGBUS,  SIGFPE,  SIGILL, SIGTRAP,
+    SIGSYS,    SIGXCPU, SIGXFSZ, SIGALRM, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGIO,  SIGPIPE,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// Installs handler for signo where its handler is the default: one that was
+// ignored when the program started (nohup, a background job) stays
+// ignored, and one that a sanitizer handles stays the sanitizer's.
+void takeover(int signo, void (*handler)(int)) {
   struct sigaction old {};
-  if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
-    setsignal(SIGTSTP, onstop);
+  if (sigaction(signo, nullptr, &old) == 0 && (old.sa_flags & SA_SIGINFO) == 0 &&
+      old.sa_handler == SIG_DFL) {
+    setsignal(signo, handler);
   }
+}
+
+// Installs the handlers once.
+void installhandlers() {
+  for (int signo : endingsignals) {
+    takeover(signo, onfatal);
+  }
+  for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) {
+    takeover(signo, onfatal);
+  }
+  takeover(SIGTSTP, onstop);
   // Without SA_RESTART: the line editor redraws when its wait is broken.
   int wakepipe[2];
   if (pipe2(wakepipe, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -189,11 +234,13 @@ int descriptor() {
 }
 
 bool savefound() {
-  if (tcgetattr(ttyfd, &orig_termios) != 0) {
+  termios* slot = orig_termios == &foundslots[0] ? &foundslots[1] : &foundslots[0];
+  if (tcgetattr(ttyfd, slot) != 0) {
     return false;
   }
-  mode_termios = orig_termios;
-  rawmode = 1;
+  orig_termios = slot;
+  mode_termios = *orig_termios;
+  putback.store(orig_termios, std::memory_order_release);
   return true;
 }
 
@@ -202,14 +249,14 @@ void adoptmode() { tcgetattr(ttyfd, &mode_termios); }
 bool setmode(const termios& mode) {
   mode_termios = mode;
   if (tcsetattr(ttyfd, TCSANOW, &mode_termios) != 0) {
-    rawmode = 0;
+    putback.store(nullptr, std::memory_order_release);
     return false;
   }
   return true;
 }
 
 bool setkeymode() {
-  struct termios keymode = orig_termios;
+  struct termios keymode = *orig_termios;
   keymode.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
   keymode.c_cc[VMIN] = 1;
   keymode.c_cc[VTIME] = 0;
@@ -218,11 +265,11 @@ bool setkeymode() {
 
 void restorefound() {
   restoreterminal();
-  pasting = 0;
+  pasting.store(false);
 }
 
 void startpaste() {
-  pasting = 1;
+  pasting.store(true);
   writeterminal(pasteon, sizeof pasteon - 1);
 }
 

@@ -42,7 +42,9 @@ long processid();
 // Runs start with the process's signals held back on the calling thread, so
 // that a thread it starts begins with them held too: they then go to the
 // main thread, whose handlers (a stop, a continue, a resize of the terminal)
-// expect them there, and not to a worker's thread that happens to run.
+// expect them there, and not to a worker's thread that happens to run. The
+// signals of a fault and of abort() are not held: they belong to the thread
+// that raised them, and their handler may run on any thread.
 void withsignalsheld(const std::function<void()>& start);
 
 }  // namespace telquin

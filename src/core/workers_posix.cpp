@@ -1,6 +1,6 @@
 // The cores of a POSIX process: those of its affinity mask, which taskset,
 // cgroups' cpusets and nproc all go by; its id; and its signals held back
-// from the threads of the workers.
+// from the threads of the workers, but for those of a fault.
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
@@ -31,10 +31,16 @@ int availablecores() {
 long processid() { return static_cast<long>(getpid()); }
 
 void withsignalsheld(const std::function<void()>& start) {
-  sigset_t every;
+  sigset_t held;
   sigset_t before;
-  sigfillset(&every);
-  pthread_sigmask(SIG_BLOCK, &every, &before);
+  sigfillset(&held);
+  // Not those that a thread raises on itself, by a fault or abort(): the
+  // kernel ends the process at once for a fault whose signal is held,
+  // without the handler that puts the terminal back.
+  for (int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
+    sigdelset(&held, signo);
+  }
+  pthread_sigmask(SIG_BLOCK, &held, &before);
   start();
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
