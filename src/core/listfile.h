@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bounds.h"
+#include "filestamp.h"
 
 namespace telquin {
 
@@ -47,6 +48,10 @@ class listfile {
   // Whether the list was read whole into memory when it was opened.
   bool held() const { return held_; }
 
+  // The file the list reads, as it was just before its size was taken: the
+  // open file's own, not whatever has been put at its path since.
+  const filestamp& stamp() const { return stamp_; }
+
   // Whether the list begins with a UTF-8 byte order mark, and how many bytes
   // that takes.
   bool hasbom() const { return skip_ > 0; }
@@ -71,6 +76,7 @@ class listfile {
   std::size_t readheld(std::uint64_t offset, unsigned char* into, std::size_t size) const;
 
   std::FILE* stream_ = nullptr;
+  filestamp stamp_;         // the open file when it was opened
   std::uint64_t size_ = 0;  // bytes of a regular file when it was opened
   bool held_ = false;       // the whole list is in heldpieces_
   std::vector<std::unique_ptr<unsigned char[]>> heldpieces_;
