@@ -28,7 +28,9 @@ inline constexpr std::size_t pieceslack = 8;
 // file renamed over its path meanwhile is not seen. Anything else (a pipe,
 // a FIFO, a device, standard input) is read whole when it is opened, up to
 // heldlimit bytes, and held in memory. Either way the list holds one
-// descriptor, from open to the end of the listfile.
+// descriptor, from open to the end of the listfile, and the stamp of the
+// file that descriptor reads, so that the list's change check compares
+// with the very file loaded.
 class listfile {
  public:
   listfile() = default;
