@@ -1,8 +1,10 @@
 // The list in use after changes that a test can make only on POSIX: two
 // edits within one second whose stamps differ only in their nanoseconds, a
-// copy that keeps the modification time it replaces (cp -p), a list that its
-// owner makes unreadable and readable again, and a list replaced by a
-// directory and back. A load that fails counts as no load: the next search
+// copy that keeps the modification time it replaces (cp -p), another file of
+// the same size and time renamed over it (rsync -t, tar), before a search or
+// during the load, changes of its status alone (chmod, a hard link), a list
+// that its owner makes unreadable and readable again, and a list replaced by
+// a directory and back. A load that fails counts as no load: the next search
 // tries again, each new state is said once, and the list loads as soon as it
 // can be read.
 #include <fcntl.h>
@@ -12,9 +14,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "activelist.h"
 #include "capture.h"
@@ -51,11 +56,57 @@ void setmodified(const std::string& path, time_t seconds, long nanoseconds) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// Writes bytes as a file at path.
+void writefile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Whether the time a is later than b.
+bool later(const timespec& a, const timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// Waits until a status change made now gives a file a later status change
+// time than path has: the kernel stamps files from a clock that moves in
+// ticks of some milliseconds, and a change within the tick of the last one
+// would leave the time as it was. A file of its own in dir shows the clock.
+void pastchangetime(const std::filesystem::path& dir, const std::string& path) {
+  struct stat list {};
+  ASSERT_EQ(stat(path.c_str(), &list), 0);
+  const std::string clock = (dir / "clock").string();
+  const int probe = open(clock.c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(probe, 0);
+  struct stat now {};
+  for (int tries = 0; tries < 100000; ++tries) {
+    fchmod(probe, tries % 2 == 0 ? 0640 : 0600);
+    fstat(probe, &now);
+    if (later(now.st_ctim, list.st_ctim)) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  close(probe);
+  unlink(clock.c_str());
+  ASSERT_TRUE(later(now.st_ctim, list.st_ctim)) << "the clock of file times stands still";
+}
+
 class changedlist : public testing::listdirectory {
  protected:
   void loadfirst(activelist& list) {
     capture reports;
     ASSERT_EQ(list.load(reports.stream, false), loadstatus::loaded);
+  }
+
+  // Puts the edited list in place of the list at path as rsync -t, cp -p
+  // and tar do: another file of the same size, given the modification time
+  // of the one it replaces, renamed over it.
+  void replacekeepingthetime(const std::string& path) {
+    struct stat old {};
+    ASSERT_EQ(stat(path.c_str(), &old), 0);
+    const std::string other = (dir / "TelquinList.new").string();
+    writefile(other, threeedited);
+    setmodified(other, old.st_mtim.tv_sec, old.st_mtim.tv_nsec);
+    ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
   }
 };
 
@@ -84,6 +135,78 @@ TEST_F(changedlist, CopyThatKeepsTheTimeIsAChange) {
   EXPECT_EQ(reload(list), path + " changed: 4 people on the list\n\n");
   EXPECT_STREQ(list.tables().surname() + phonetables::slotat(3), "Newman");
 }
+
+TEST_F(changedlist, ReplacementOfTheSameSizeAndTimeIsAChange) {
+  const std::string path = writelist(threepeople);
+  setmodified(path, 1700000000, 0);
+  activelist list(path, true);
+  loadfirst(list);
+  replacekeepingthetime(path);
+  EXPECT_EQ(reload(list), path + " changed: 3 people on the list\n\n");
+  EXPECT_STREQ(list.tables().phone(), "555.0199");
+  EXPECT_EQ(reload(list), "");
+}
+
+// The same, while the list is loaded: the load reads the file it opened,
+// whole, and its stamp is that file's, so the next search loads the new one.
+TEST_F(changedlist, ReplacementDuringTheLoadIsLoadedAtTheNextSearch) {
+  const std::string path = writelist(threepeople);
+  setmodified(path, 1700000000, 0);
+  activelist list(path, true);
+  capture reports;
+  ASSERT_EQ(list.load(reports.stream, false, voice::dialogue, [&] { replacekeepingthetime(path); }),
+            loadstatus::loaded);
+  EXPECT_STREQ(list.tables().phone(), "555.0101") << "the list as it was opened";
+  EXPECT_TRUE(list.changed());
+  EXPECT_EQ(reload(list), path + " changed: 3 people on the list\n\n");
+  EXPECT_STREQ(list.tables().phone(), "555.0199");
+  EXPECT_EQ(reload(list), "");
+}
+
+// Changes of the list's status alone, its bytes and modification time as
+// they were: each loads the list again, once.
+struct statuschange {
+  const char* name;
+  void (*make)(const std::filesystem::path& dir, const std::string& path);
+};
+
+void PrintTo(const statuschange& c, std::ostream* os) { *os << c.name; }
+
+const statuschange statuschanges[] = {
+    {"chmod", [](const std::filesystem::path&,
+                 const std::string& path) { ASSERT_EQ(chmod(path.c_str(), 0640), 0); }},
+    {"hardlink",
+     [](const std::filesystem::path& dir, const std::string& path) {
+       ASSERT_EQ(link(path.c_str(), (dir / "TelquinList.link").c_str()), 0);
+     }},
+    // Removed and put back unchanged before a search has seen it gone.
+    {"renamedawayandback",
+     [](const std::filesystem::path& dir, const std::string& path) {
+       const std::string aside = (dir / "TelquinList.aside").string();
+       ASSERT_EQ(std::rename(path.c_str(), aside.c_str()), 0);
+       ASSERT_EQ(std::rename(aside.c_str(), path.c_str()), 0);
+     }},
+};
+
+class statuschanged : public changedlist, public ::testing::WithParamInterface<statuschange> {};
+
+TEST_P(statuschanged, loadsthelistagain) {
+  const std::string path = writelist(threepeople);
+  setmodified(path, 1700000000, 0);
+  activelist list(path, true);
+  loadfirst(list);
+  pastchangetime(dir, path);
+  EXPECT_EQ(reload(list), "") << "nothing has changed yet";
+  GetParam().make(dir, path);
+  EXPECT_EQ(reload(list), path + " changed: 3 people on the list\n\n");
+  EXPECT_STREQ(list.tables().phone(), "555.0101");
+  EXPECT_EQ(reload(list), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(changes, statuschanged, ::testing::ValuesIn(statuschanges),
+                         [](const ::testing::TestParamInfo<statuschange>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(changedlist, DirectoryInItsPlaceAndBack) {
   const std::string path = writelist(threepeople);

@@ -1,6 +1,6 @@
 // The list in use: loading, the change check before a search, and what
-// stays when the file has gone; and the messages for a list that cannot be
-// read.
+// stays when the file has gone and when it comes back; and the messages for
+// a list that cannot be read.
 #include "activelist.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +92,25 @@ TEST_F(activelisttest, VanishedListKeepsTheTablesInUse) {
   EXPECT_EQ(reload(list), "");
   writelist(threepeople);
   EXPECT_EQ(reload(list), path + " changed: 3 people on the list\n\n");
+}
+
+// The list moved away and put back as it was, byte for byte and with its
+// times: missing at one search, it is loaded again at the next, as a list
+// that was gone is.
+TEST_F(activelisttest, ListRemovedAndPutBackUnchangedIsLoadedAgain) {
+  const std::string path = writelist(threepeople);
+  activelist list(path, true);
+  loadfirst(list);
+  const std::filesystem::path aside = dir / "TelquinList.aside";
+  std::filesystem::rename(path, aside);
+  EXPECT_EQ(reload(list), path +
+                              " cannot be read now: No such file or directory; searching the "
+                              "list as loaded before\n\n");
+  std::filesystem::rename(aside, path);
+  EXPECT_TRUE(list.changed());
+  EXPECT_EQ(reload(list), path + " changed: 3 people on the list\n\n");
+  EXPECT_FALSE(list.changed());
+  EXPECT_EQ(reload(list), "");
 }
 
 // The problem reports of a list loaded again come before its line.

@@ -26,6 +26,8 @@ bool listfile::open(const char* path) {
   static const unsigned char bom[] = {0xEF, 0xBB, 0xBF};
   unsigned char first[sizeof bom] = {};
   std::size_t got = 0;
+  // Before the size: a file that grows after this shows as changed.
+  stamp_ = stampof(stream_);
   const streamkind kind = kindof(stream_);
   if (kind.regular && std::strcmp(path, "-") != 0) {
     size_ = kind.size;

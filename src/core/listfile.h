@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bounds.h"
+#include "filestamp.h"
 
 namespace telquin {
 
@@ -27,7 +28,9 @@ inline constexpr std::size_t pieceslack = 8;
 // file renamed over its path meanwhile is not seen. Anything else (a pipe,
 // a FIFO, a device, standard input) is read whole when it is opened, up to
 // heldlimit bytes, and held in memory. Either way the list holds one
-// descriptor, from open to the end of the listfile.
+// descriptor, from open to the end of the listfile, and the stamp of the
+// file that descriptor reads, so that the list's change check compares
+// with the very file loaded.
 class listfile {
  public:
   listfile() = default;
@@ -46,6 +49,10 @@ class listfile {
 
   // Whether the list was read whole into memory when it was opened.
   bool held() const { return held_; }
+
+  // The file the list reads, as it was just before its size was taken: the
+  // open file's own, not whatever has been put at its path since.
+  const filestamp& stamp() const { return stamp_; }
 
   // Whether the list begins with a UTF-8 byte order mark, and how many bytes
   // that takes.
@@ -71,6 +78,7 @@ class listfile {
   std::size_t readheld(std::uint64_t offset, unsigned char* into, std::size_t size) const;
 
   std::FILE* stream_ = nullptr;
+  filestamp stamp_;         // the open file when it was opened
   std::uint64_t size_ = 0;  // bytes of a regular file when it was opened
   bool held_ = false;       // the whole list is in heldpieces_
   std::vector<std::unique_ptr<unsigned char[]>> heldpieces_;

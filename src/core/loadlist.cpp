@@ -40,6 +40,7 @@ loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname,
   }
   result.status = loadstatus::toolarge;
   result.held = list.held();
+  result.stamp = list.stamp();
   // About 30 bytes a person: the rule needs the size before the count.
   const int sharing = workersfor(static_cast<std::int64_t>(list.size() / 30), workers);
   const countedlist counted = initialread(list, sharing);

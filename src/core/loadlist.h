@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "filestamp.h"
 #include "phonetables.h"
 #include "texts.h"
 
@@ -25,6 +26,11 @@ struct loadedlist {
   std::unique_ptr<phonetables> tables;  // only when loaded
   int reason = 0;                       // the system's error number when unreadable
   bool held = false;  // it is no regular file: it was read once, and cannot be looked at again
+  // The file the tables came from as it was when the load opened it, taken
+  // from the open file itself: compared with the path's stamp later, it
+  // shows any change since, even a file renamed over the path during the
+  // load.
+  filestamp stamp;
 };
 
 // Loads the list at path ("-" is standard input): problem reports go to

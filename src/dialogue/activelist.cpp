@@ -10,12 +10,10 @@
 
 namespace telquin {
 
-loadstatus activelist::load(std::FILE* reports, bool hidecontrols, voice speaker) {
-  // Taken before the count, so that a change made while the list is read
-  // shows as a change at the next search.
-  const filestamp before = stampof(path_.c_str());
+loadstatus activelist::load(std::FILE* reports, bool hidecontrols, voice speaker,
+                            const std::function<void()>& aftercount) {
   const std::string shown = shownname(path_, hidecontrols);
-  loadedlist fresh = loadlist(path_.c_str(), reports, shown.c_str(), workers_, speaker);
+  loadedlist fresh = loadlist(path_.c_str(), reports, shown.c_str(), workers_, speaker, aftercount);
   std::unique_ptr<listedflags> freshflags;
   if (fresh.status == loadstatus::loaded) {
     freshflags = std::make_unique<listedflags>(fresh.tables->numpeople());
@@ -24,14 +22,19 @@ loadstatus activelist::load(std::FILE* reports, bool hidecontrols, voice speaker
     }
   }
   if (fresh.status != loadstatus::loaded) {
-    const failure now{before, fresh.status, fresh.reason};
+    // The path's stamp, not the open file's: there may have been no file to
+    // open, and the same failure on the same file is told once.
+    const failure now{stampof(path_.c_str()), fresh.status, fresh.reason};
     newfailure_ = !(now == failure_);
     failure_ = now;
     return fresh.status;
   }
   tables_ = std::move(fresh.tables);
   flags_ = std::move(freshflags);
-  loadedstamp_ = before;
+  // The file the tables were read from, as it was when the load opened it:
+  // a change made since, or another file renamed over the path meanwhile,
+  // shows as a change at the next search.
+  loadedstamp_ = fresh.stamp;
   held_ = fresh.held;
   failure_ = failure{};
   newfailure_ = false;

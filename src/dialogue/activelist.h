@@ -1,6 +1,7 @@
 // The list in use: which file it is, the tables loaded from it, and what
-// the file looked like then (size and modification time), so that a list
-// edited while the program runs is loaded again before the next search. A
+// the file they were read from looked like then (its stamp, taken from the
+// open file the load read), so that a list edited, replaced or renamed over
+// while the program runs is loaded again before the next search. A
 // load fills fresh tables and switches over only once it has finished, so a
 // search never sees a list half loaded, and a load that fails keeps the
 // tables in use and counts as no load: the next search tries again. A list
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,12 +35,15 @@ class activelist {
   // Loads the list into fresh tables and switches over to them when that has
   // finished. Problem reports go to reports in speaker's form, with the
   // list's name shown with its controls hidden when hidecontrols (reports is
-  // a terminal).
-  loadstatus load(std::FILE* reports, bool hidecontrols, voice speaker = voice::dialogue);
+  // a terminal). aftercount, for tests, runs between the load's count and its
+  // filling.
+  loadstatus load(std::FILE* reports, bool hidecontrols, voice speaker = voice::dialogue,
+                  const std::function<void()>& aftercount = nullptr);
 
-  // Whether the list should be loaded again before a search: its file now
-  // differs from when it was loaded, or the last load failed. Never for a
-  // list that is no regular file.
+  // Whether the list should be loaded again before a search: the file at
+  // its path now is another, or differs from the one loaded as that was
+  // when the load opened it, or the last load failed. Never for a list that
+  // is no regular file.
   bool changed() const { return !held_ && (failed() || stampof(path_.c_str()) != loadedstamp_); }
 
   // Whether the last load failed in another way, or on another state of the
@@ -66,7 +71,7 @@ class activelist {
   std::string unreadabletext(bool hidecontrols) const;
 
  private:
-  // One failed load: the file as it was then, and why.
+  // One failed load: the file at the path once it had failed, and why.
   struct failure {
     filestamp stamp;
     loadstatus status = loadstatus::loaded;
@@ -81,7 +86,7 @@ class activelist {
   int workers_;
   std::unique_ptr<phonetables> tables_;
   std::unique_ptr<listedflags> flags_;
-  filestamp loadedstamp_;    // the file as the load of the tables in use found it
+  filestamp loadedstamp_;    // the file the tables in use came from, when opened
   bool held_ = false;        // the tables in use came from a list read once
   bool newfailure_ = false;  // the last load failed otherwise than the one before
   failure failure_;          // the last load's failure; its status is loaded after a load
