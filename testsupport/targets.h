@@ -276,7 +276,7 @@ inline outcome checksearcheson(const phonetables& tables, int workers, const std
   listedflags flags(tables.numpeople());
   listedflags plainflags(tables.numpeople());
   std::string plainlisted;
-  static const std::string toolongtext =
+  static const std::string expectedtoolong =
       "Search string too long!  Re-start the program and stop messing around!\n\n";
   bool ended = false;  // the input has been read to its end
   for (int search = 0; search < searches; ++search) {
@@ -287,8 +287,8 @@ inline outcome checksearcheson(const phonetables& tables, int workers, const std
     plainlisted.assign(plainflags.flags(), records);
     const std::string expected = plainout.text(plainfrom);
     result.toolong =
-        expected.size() >= toolongtext.size() &&
-        expected.compare(expected.size() - toolongtext.size(), std::string::npos, toolongtext) == 0;
+        expected.size() >= expectedtoolong.size() &&
+        expected.compare(expected.size() - expectedtoolong.size(), std::string::npos, expectedtoolong) == 0;
     bool exited = false;
     const bool goeson = searchonce(tables, flags, in.stream(), out.stream(), workers, &exited);
     const std::string written = out.text(from);
