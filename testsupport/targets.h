@@ -286,9 +286,9 @@ inline outcome checksearcheson(const phonetables& tables, int workers, const std
         plain::mysearch(tables, plainflags.listed(), plainin.stream(), plainout.stream());
     plainlisted.assign(plainflags.flags(), records);
     const std::string expected = plainout.text(plainfrom);
-    result.toolong =
-        expected.size() >= expectedtoolong.size() &&
-        expected.compare(expected.size() - expectedtoolong.size(), std::string::npos, expectedtoolong) == 0;
+    result.toolong = expected.size() >= expectedtoolong.size() &&
+                     expected.compare(expected.size() - expectedtoolong.size(), std::string::npos,
+                                      expectedtoolong) == 0;
     bool exited = false;
     const bool goeson = searchonce(tables, flags, in.stream(), out.stream(), workers, &exited);
     const std::string written = out.text(from);
