@@ -5,7 +5,7 @@
 # run.
 #
 # Left out, as they cannot pass under ThreadSanitizer whatever the workers
-# do: the address-space limit of notenoughmemory (the sanitizer maps
+# do: the address-space limit of the notenoughmemory cases (the sanitizer maps
 # terabytes of shadow memory at start); the 1 GiB read from /dev/zero of the
 # endless lists (over 30 s with every access checked, past the end-to-end
 # harness's wait of 10 s); and Ctrl-Z at the plain line reader in the C
@@ -22,4 +22,4 @@ cmake -S . -B build-threads -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELQUIN_WERROR=O
 cmake --build build-threads -j"$(nproc)"
 TELQUIN_THREADS=3 TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1 \
   ctest --test-dir build-threads --output-on-failure -j"$(nproc)" \
-  -E '^e2e\.(notenoughmemory|endlesslistinthesearch|endlesslistinthedialogue)$|ctrlzclocale|thechildofaforkstartsthreadsofitsown'
+  -E '^e2e\.(notenoughmemory|notenoughmemoryinthesearch|endlesslistinthesearch|endlesslistinthedialogue)$|ctrlzclocale|thechildofaforkstartsthreadsofitsown'
