@@ -404,6 +404,32 @@ class session {
   // raises it there.
   void sendtothread(pid_t thread, int signo) { tgkill(program_, thread, signo); }
 
+  // The signals that a thread of the program holds back (its main one for
+  // 0), as the kernel shows its mask.
+  sigset_t heldsignals(pid_t thread = 0) const { return signalsof(thread, "SigBlk:\t"); }
+
+  // Waits until signo, sent to the whole program, has been taken by one of
+  // its threads: it is pending neither for the process nor for any thread.
+  // A signal that every thread holds back stays pending, and the wait fails.
+  bool waitfordelivery(int signo) {
+    const auto pending = [&](pid_t thread, const char* key) {
+      const sigset_t signals = signalsof(thread, key);
+      return sigismember(&signals, signo) == 1;
+    };
+    return until([&] {
+      if (pending(0, "ShdPnd:\t") || pending(0, "SigPnd:\t")) {
+        return false;
+      }
+      const std::vector<pid_t> threads = otherthreads();
+      return std::none_of(threads.begin(), threads.end(),
+                          [&](pid_t thread) { return pending(thread, "SigPnd:\t"); });
+    });
+  }
+
+  // Stops reading the program's standard output, so that its writes block
+  // once the pipe is full, or reads it again; finish reads it again.
+  void holdoutput(bool held) { outputheld_ = held; }
+
   // The terminal's window changes size; the kernel tells the foreground job.
   void resize(unsigned short rows, unsigned short columns) {
     const winsize size{rows, columns, 0, 0};
@@ -434,6 +460,7 @@ class session {
   // Waits for the end of the program (killing it if it does not come) and
   // returns everything it showed.
   outcome finish() {
+    outputheld_ = false;
     // After a wait that timed out the program hangs already: no second wait.
     if (timedout_ || !until([this] { return ended_; })) {
       stop();
@@ -460,6 +487,27 @@ class session {
   static std::string readfile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
+  // A signal mask of /proc/PID/task/TID/status (key is its line's start,
+  // tab included), in hexadecimal with signal 1 as its lowest bit; empty
+  // when the thread has gone.
+  sigset_t signalsof(pid_t thread, const char* key) const {
+    sigset_t signals;
+    sigemptyset(&signals);
+    std::ifstream status("/proc/" + std::to_string(program_) + "/task/" +
+                         std::to_string(thread == 0 ? program_ : thread) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.compare(0, std::strlen(key), key) == 0) {
+        const unsigned long long mask = std::stoull(line.substr(std::strlen(key)), nullptr, 16);
+        for (int signo = 1; signo < NSIG && signo <= 64; ++signo) {
+          if ((mask >> (signo - 1) & 1U) != 0) {
+            sigaddset(&signals, signo);
+          }
+        }
+      }
+    }
+    return signals;
   }
 
   static void writeall(int fd, const std::string& bytes) {
@@ -736,7 +784,9 @@ class session {
         fds[count++] = pollfd{fd, events, 0};
       }
     };
-    watch(outread_, POLLIN);
+    if (!outputheld_) {
+      watch(outread_, POLLIN);
+    }
     watch(master_, POLLIN);
     watch(statusread_, POLLIN);
     if (!pending_.empty() || inwrite_ >= 0) {
@@ -884,8 +934,9 @@ class session {
   bool stopped_ = false;
   bool ended_ = false;
   bool shellgone_ = false;
-  bool timedout_ = false;  // a wait ran out of time with the program still running
-  std::size_t typed_ = 0;  // key presses typed so far
+  bool timedout_ = false;    // a wait ran out of time with the program still running
+  bool outputheld_ = false;  // standard output is left unread
+  std::size_t typed_ = 0;    // key presses typed so far
   termios before_{};
   outcome result_;
 };
