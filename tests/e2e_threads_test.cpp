@@ -3,6 +3,8 @@
 // one worker prints them, in the dialogue and from the command line; a bad
 // value is told on standard error and ends the program with status 2. The
 // built telquin runs under the pseudo-terminal of e2e_harness.h.
+#include <sched.h>
+
 #include "e2e_harness.h"
 
 namespace {
@@ -135,6 +137,71 @@ TEST(e2ethreads, badvalueistoldandendswithstatustwo) {
   const outcome help = run_tool(workedlist, "", {}, how);
   EXPECT_EQ(describe(help.status), "exit 0") << help;
   EXPECT_EQ(help.errors, "") << help;
+}
+
+// Without TELQUIN_THREADS a list of 200000 people or more is loaded and
+// searched by a worker for each core the program may run on, as taskset
+// limits them: under one core it runs no threads besides the main one (and a
+// sanitizer's own, which a list of three people shows), under two it runs
+// more, though not more than two a core.
+class ruleworkers : public testing::Test {
+ protected:
+  void SetUp() override {
+    CPU_ZERO(&found_);
+    ASSERT_EQ(sched_getaffinity(0, sizeof found_, &found_), 0);
+  }
+  void TearDown() override { sched_setaffinity(0, sizeof found_, &found_); }
+
+  // The threads besides the main one of a run on the first cores of the
+  // test's, at the first search prompt; -1 when it cannot be limited.
+  int threadson(const std::string& list, int cores) {
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    int taken = 0;
+    for (int core = 0; core < CPU_SETSIZE && taken < cores; ++core) {
+      if (CPU_ISSET(core, &found_)) {
+        CPU_SET(core, &mask);
+        ++taken;
+      }
+    }
+    // The program inherits the mask of the thread that starts it.
+    if (taken < cores || sched_setaffinity(0, sizeof mask, &mask) != 0) {
+      return -1;
+    }
+    options how;
+    how.list = list;
+    how.environment = threads("");
+    how.input = "zz\n";
+    session run(how);
+    sched_setaffinity(0, sizeof found_, &found_);
+    EXPECT_TRUE(run.waitforkey()) << run.finish();
+    const int others = static_cast<int>(run.otherthreads().size());
+    run.type("q");
+    const outcome result = run.finish();
+    EXPECT_EQ(describe(result.status), "exit 0") << result.errors;
+    return others;
+  }
+
+  cpu_set_t found_{};
+};
+
+TEST_F(ruleworkers, athreadforeachcoreitmayrunon) {
+  std::string list;
+  list.reserve(200000 * 32);
+  for (int i = 0; i < 200000; ++i) {
+    char line[48];
+    std::snprintf(line, sizeof line, "Adaline Mossberg-Lund 555.%06d\n", i);
+    list += line;
+  }
+  const int sanitizers = threadson(workedlist, 1);
+  ASSERT_GE(sanitizers, 0);
+  EXPECT_EQ(threadson(list, 1), sanitizers) << "under one core";
+  if (CPU_COUNT(&found_) < 2) {
+    GTEST_SKIP() << "the test may run on one core only";
+  }
+  const int two = threadson(list, 2);
+  EXPECT_GT(two, sanitizers) << "under two cores";
+  EXPECT_LE(two, sanitizers + 4) << "under two cores";
 }
 
 }  // namespace
