@@ -318,10 +318,28 @@ const int mainsignals[] = {SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGINT, SIGHUP};
   return ::testing::AssertionSuccess();
 }
 
+// ThreadSanitizer holds a signal back while the program blocks in a write
+// inside the C library, so a stop never comes while the search's rows wait
+// for the pipe.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool threadsanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool threadsanitized = true;
+#else
+constexpr bool threadsanitized = false;
+#endif
+#else
+constexpr bool threadsanitized = false;
+#endif
+
 class mainthreadsignal : public testing::TestWithParam<workercase> {};
 
 TEST_P(mainthreadsignal, reachestheprogramaswithoneworker) {
   const auto& [sent, where, workers] = GetParam();
+  if (threadsanitized && sent == mainsignal::stopcontinue && where == when::insearch) {
+    GTEST_SKIP() << "the sanitizer holds the stop back while the program blocks in a write";
+  }
   const std::string list = crowd();
   const std::vector<std::string> environment = {std::string("TELQUIN_THREADS=") + workers};
   const std::size_t count = static_cast<std::size_t>(std::atoi(workers));
