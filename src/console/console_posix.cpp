@@ -48,6 +48,9 @@ int waitpress(std::string& press) {
 }  // namespace
 
 int getkey() {
+  // A continue during the line before is no continue at this wait; one that
+  // comes once key mode is set is, and shows the prompt again.
+  terminal::takecontinued();
   if (terminal::descriptor() < 0 || !terminal::savefound() || !terminal::setkeymode()) {
     return nokey;
   }
@@ -56,8 +59,6 @@ int getkey() {
   if (pasteon) {
     terminal::startpaste();
   }
-  // A continue during the line before is no continue at this wait.
-  terminal::takecontinued();
   std::string press;
   const int first = waitpress(press);
   if (pasteon && first >= 0 && keys::meaningof(press).what == keys::action::paste) {
