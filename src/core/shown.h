@@ -7,8 +7,9 @@
 // as ls does; files and pipes get every byte as it is. A byte from 0x80 to
 // 0x9F that begins no valid character, in a line of a UTF-8 list that is not
 // valid UTF-8, is shown as '?' too: a terminal in an 8-bit mode takes it as a
-// C1 control, 0x9B as CSI (in a legacy code page it is a letter, and stays).
-// This is the one statement of that rule: the rows, the file names in
+// C1 control, 0x9B as CSI (in a legacy code page it is a letter, and stays;
+// a file name keeps it too, as it may be a letter of the system's code
+// page). This is the one statement of that rule: the rows, the file names in
 // messages and Tab's list of names all show controls through it.
 #pragma once
 
