@@ -63,6 +63,13 @@ const editcase edits[] = {
      "fne",
      anne},
     {"ctrlleftrxvt", "anne mall\x1bOds", anne, "TERM=rxvt-unicode-256color"},
+    // The linux entry has no Alt keys: the xterm forms move by word there.
+    {"altleftlinux", "anne mall\x1b[1;3Ds", anne, "TERM=linux"},
+    {"altright", "an small\x1b[H\x1b[1;3Cne", anne},
+    {"altrightlinux", "an small\x1b[H\x1b[1;3Cne", anne, "TERM=linux"},
+    // End after Ctrl-A: rxvt's CSI 8 ~, and the sun entry's own kend.
+    {"csi8tildeend", "ra\x01\x1b[8~o", rao},
+    {"kendsun", "ra\x01\x1b[220zo", rao, "TERM=sun"},
     {"shiftleft", "ro\x1b[1;2Da", rao},
     {"shifthome", "ao\x1b[1;2Hr", rao},
     {"shiftdelete", "xrao\x1b[H\x1b[3;2~", rao},
@@ -187,12 +194,26 @@ struct tabcase {
   std::string keys;
   std::string results;
   std::string shown;  // on the screen after the keys, before Enter
+  std::string list = namelist;
 };
 
 void PrintTo(const tabcase& c, std::ostream* os) { *os << c.name; }
 
 const std::string annas =
     resultline("Anna", "Smith", "555.0202") + resultline("Annette", "Smithers", "555.0203");
+
+// Names with DEL, and a line that is not valid UTF-8 with 0x9B, the 8-bit
+// CSI, in a UTF-8 list; the same bytes in a legacy code page, where 0x9B is
+// a letter.
+const std::string controllist =
+    "Ev\x7Fil Do\xC3\xAB 555.0301\n"
+    "Ev\x9B"
+    "a Doe 555.0302\n"
+    "Eve Lind\xC3\xB6 555.0303\n";
+const std::string legacycontrollist =
+    "Ev\x7Fil D\xF6r 555.0301\n"
+    "Ev\x9B"
+    "a Doe 555.0302\n";
 
 const tabcase tabs[] = {
     {"onematchreverse", "petrov\t", resultline("Petrova", "Olga", "555.0201"), "Petrova Olga"},
@@ -209,12 +230,24 @@ const tabcase tabs[] = {
     {"secondtablists", "ann\t\t", annas, "\nAnna Smith\nAnnette Smithers\n"},
     {"nomatchbell", "zz\t", "", "\a"},
     {"numberplaysnopart", "0201\t", resultline("Olga", "Petrova", "555.0201"), "\a"},
+    {"controlslistedhidden", "ev\t\t",
+     "Ev?il              Do\xC3\xAB                555.0301                \n" +
+         resultline("Ev?a", "Doe", "555.0302") +
+         "Eve                Lind\xC3\xB6              555.0303                \n",
+     "\nEv?il Do\xC3\xAB\nEv?a Doe\nEve Lind\xC3\xB6\n", controllist},
+    {"legacylettersstay", "ev\t\t",
+     resultline("Ev?il", "D\xF6r", "555.0301") + resultline("Ev\x9B"
+                                                            "a",
+                                                            "Doe", "555.0302"),
+     "\nEv?il D\xF6r\nEv\x9B"
+     "a Doe\n",
+     legacycontrollist},
 };
 
 class tabkey : public testing::TestWithParam<tabcase> {};
 
 TEST_P(tabkey, completesthename) {
-  session run(atterminal(namelist));
+  session run(atterminal(GetParam().list));
   ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
   run.typeline(GetParam().keys);
   EXPECT_TRUE(run.waitforlines(GetParam().shown)) << run.shown();

@@ -269,6 +269,66 @@ TEST(e2e, utf8controlsgorawtoapipe) {
       << result;
 }
 
+// In a UTF-8 list a line that is not valid UTF-8 keeps its bytes, but on a
+// terminal those from 0x80 to 0x9F, which an 8-bit terminal takes as C1
+// controls (0x9B as CSI), show as '?'. In a legacy code page they are
+// letters (cp1252's \x8A is S with caron), and stay.
+const std::string invalidlinelist =
+    "Csi\x9B"
+    "31m Lee 555.0101\n"
+    "Csa Lind\xC3\xB6 555.0102\n"
+    "Zo\xC3\xAB Lee 555.0103\n";
+const std::string legacylist =
+    "Csi\x9B"
+    "31m Lee 555.0101\n"
+    "Csa \x8A"
+    "imek 555.0102\n";
+
+struct eightbitcase {
+  const char* name;
+  const std::string* list;
+  outputkind out;
+  std::string rows;
+};
+
+void PrintTo(const eightbitcase& c, std::ostream* os) { *os << c.name; }
+
+class eightbitbytes : public testing::TestWithParam<eightbitcase> {};
+
+TEST_P(eightbitbytes, showasthelistsencodingsays) {
+  const eightbitcase& c = GetParam();
+  options how;
+  how.list = *c.list;
+  how.input = "csi\n";
+  how.out = c.out;
+  session run(how);
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.type("q");
+  const outcome result = run.finish();
+  if (c.out == outputkind::terminal) {
+    EXPECT_TRUE(endswith(result.screen, onscreen(search(c.rows)))) << result;
+  } else {
+    EXPECT_TRUE(endswith(result.output, search(c.rows))) << result;
+  }
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    e2e, eightbitbytes,
+    testing::Values(eightbitcase{"utf8terminal", &invalidlinelist, outputkind::terminal,
+                                 row("Csi?31m", 7, "555.0101")},
+                    eightbitcase{"utf8pipe", &invalidlinelist, outputkind::pipe,
+                                 row("Csi\x9B"
+                                     "31m",
+                                     7, "555.0101")},
+                    eightbitcase{"legacyterminal", &legacylist, outputkind::terminal,
+                                 row("Csi\x9B"
+                                     "31m",
+                                     7, "555.0101")}),
+    [](const testing::TestParamInfo<eightbitcase>& param) {
+      return std::string(param.param.name);
+    });
+
 // A file name given with -f goes into messages: on a terminal its control
 // bytes are '?'.
 TEST(e2e, controlsofafilenameonaterminal) {

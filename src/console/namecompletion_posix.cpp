@@ -12,7 +12,6 @@
 #include <string>
 
 #include "completion.h"
-#include "shown.h"
 #include "terminal_posix.h"
 
 namespace telquin {
@@ -33,15 +32,12 @@ std::string narrowed(const std::wstring& text) {
   return bytes;
 }
 
-// Writes the names below the line, a control byte shown as '?' as in the
-// rows, then how many more there are.
+// Writes the names below the line, which come with their controls hidden
+// as in the rows, then how many more there are.
 void listnames(const completion& found) {
   std::string shown = "\r\n";
   for (const std::string& name : found.names) {
-    for (const char byte : name) {
-      shown += shownbyte(byte);
-    }
-    shown += "\r\n";
+    shown += name + "\r\n";
   }
   if (found.count > found.names.size()) {
     shown += "and " + std::to_string(found.count - found.names.size()) + " more\r\n";

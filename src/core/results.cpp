@@ -46,8 +46,8 @@ char* rowlayout::shownline(char* to, const char* first, const char* second,
   char shown[3][longestword + 1] = {};
   const char* const fields[3] = {first, second, third};
   for (int field = 0; field < 3; ++field) {
-    const std::size_t length =
-        hideutf8controls(fields[field], std::strlen(fields[field]), shown[field]);
+    const std::size_t length = hideutf8controls(fields[field], std::strlen(fields[field]),
+                                                shown[field], straybytes::c1ashidden);
     shown[field][length] = '\0';
   }
   return laidout(to, shown[0], shown[1], shown[2], true);

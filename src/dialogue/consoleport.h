@@ -26,7 +26,8 @@ inline constexpr int readergone = -2;
 
 // What Tab at the search prompt completes a typed text to: the longest
 // start that every name found for it shares, some of those names (in the
-// order the search shows them) and how many there are in all.
+// order the search shows them, as a terminal may be shown them) and how many
+// there are in all.
 struct completion {
   std::string common;
   std::vector<std::string> names;

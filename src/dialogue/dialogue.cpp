@@ -2,11 +2,13 @@
 // the key that follows it.
 #include "dialogue.h"
 
+#include <string>
 #include <utility>
 
 #include "bounds.h"
 #include "candidates.h"
 #include "flushed.h"
+#include "shown.h"
 #include "texts.h"
 #include "utf8.h"
 
@@ -23,8 +25,12 @@ roundresult mysearch(consoleport& console, const phonetables& tables, listedflag
   char line[typedlimit + 1];
   std::size_t length = 0;
   // Tab completes from these tables, and only while they are the ones read.
+  // Its names are listed on the terminal, so they go there as rows would.
   const completer completes = [&tables](const char* typed, std::size_t most) {
     namecandidates found = findcandidates(tables, typed, most);
+    for (std::string& name : found.names) {
+      name = shownlistname(name, tables.encoding().utf8);
+    }
     return completion{std::move(found.common), std::move(found.names), found.count};
   };
   const typedresult got =
