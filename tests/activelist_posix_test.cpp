@@ -292,5 +292,34 @@ TEST_F(changedlist, UnreadableThenReadableAgain) {
                       '\0' + '\0' + path + " changed: 4 people on the list\n\n" + "Zed");
 }
 
+// The folder of the list moved away and back: the file is untouched, its
+// stamp as it was when it was loaded, but a search found it gone, so the
+// next one loads it again; moved away again, that is said again.
+TEST_F(changedlist, FolderMovedAwayAndBackLoadsAgain) {
+  const std::filesystem::path folder = dir / "office";
+  const std::filesystem::path aside = dir / "aside";
+  std::filesystem::create_directory(folder);
+  const std::string path = (folder / "TelquinList.txt").string();
+  writefile(path, threepeople);
+  activelist list(path, true);
+  capture reports;
+  ASSERT_EQ(list.load(reports.stream, false), loadstatus::loaded);
+  const filestamp loaded = stampof(path.c_str());
+  const std::string gone = path +
+                           " cannot be read now: No such file or directory; searching the list "
+                           "as loaded before\n\n";
+  std::filesystem::rename(folder, aside);
+  EXPECT_EQ(reload(list), gone);
+  EXPECT_EQ(reload(list), "");
+  std::filesystem::rename(aside, folder);
+  ASSERT_EQ(stampof(path.c_str()), loaded) << "the file is as it was";
+  EXPECT_TRUE(list.changed());
+  EXPECT_EQ(reload(list), path + " changed: 3 people on the list\n\n");
+  EXPECT_STREQ(list.tables().surname() + phonetables::slotat(2), "Small");
+  EXPECT_EQ(reload(list), "");
+  std::filesystem::rename(folder, aside);
+  EXPECT_EQ(reload(list), gone);
+}
+
 }  // namespace
 }  // namespace telquin

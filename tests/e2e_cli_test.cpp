@@ -498,6 +498,45 @@ TEST(e2e, editednamedlistreportsitsproblems) {
       << result;
 }
 
+// The folder of the list moved away and back between searches: the list
+// file itself is untouched, the same file with the same size and times as
+// when it was loaded, yet it was gone at a search, so it is loaded again
+// and said to be; gone once more, that is said again.
+TEST(e2e, listputbackunchangedisloadedagain) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "telquin-away-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path top = pattern;
+  const std::filesystem::path folder = top / "office";
+  const std::filesystem::path aside = top / "aside";
+  std::filesystem::create_directory(folder);
+  const std::string path = (folder / "TelquinList.txt").string();
+  std::ofstream(path, std::ios::binary) << workedlist;
+  options how;
+  how.arguments = {"-f", path};
+  how.input = "sm\nsm\nsm\nsm\nsm\n";
+  session run(how);
+  for (const auto& [from, to] : {std::pair{folder, aside}, std::pair{aside, folder},
+                                 std::pair{folder, folder}, std::pair{folder, aside}}) {
+    ASSERT_TRUE(run.waitforkey()) << run.finish();
+    std::filesystem::rename(from, to);
+    run.type("x");
+  }
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.type("q");
+  const outcome result = run.finish();
+  std::error_code ignored;
+  std::filesystem::remove_all(top, ignored);
+  const std::string gone = path +
+                           " cannot be read now: No such file or directory; searching the list "
+                           "as loaded before\n\n";
+  EXPECT_EQ(result.output, banner(3) + search(smresults) + gone + search(smresults) + path +
+                               " changed: 3 people on the list\n\n" + search(smresults) +
+                               search(smresults) + gone + search(smresults))
+      << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+  EXPECT_EQ(result.errors, "") << result;
+}
+
 /* ---------------- Documented once, everywhere ---------------- */
 
 // Every option that --help shows is in the man page (where a '-' is written

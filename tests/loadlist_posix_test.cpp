@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +117,55 @@ TEST_F(heldlist, loadsasthefiledoes) {
     EXPECT_EQ(held.tables, file[at].tables) << workercounts[at] << " workers";
     EXPECT_EQ(held.reports, file[at].reports) << workercounts[at] << " workers";
   }
+}
+
+// Standard input as the list (-f -), a pipe of a few MiB that its writer
+// fills a little at a time, as a program that makes the list does: it is
+// read to its end, whatever each read of the pipe gives, and loads as the
+// same bytes do from a file, on one worker and on several.
+TEST_F(heldlist, standardinputpipeloadswhole) {
+  std::string bytes;
+  for (int person = 0; bytes.size() < (std::size_t{3} << 20); ++person) {
+    bytes += "Person" + std::to_string(person) + " Example 555-" + std::to_string(person) + "\n";
+  }
+  bytes += "Last Line 555";
+  const std::string path = writelist(bytes);
+  const int savedinput = dup(STDIN_FILENO);
+  ASSERT_GE(savedinput, 0);
+  const auto savedpipesignal = std::signal(SIGPIPE, SIG_IGN);
+  for (const int workers : {1, 3}) {
+    const testing::loadimage file = testing::loadwith(path.c_str(), workers);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(dup2(ends[0], STDIN_FILENO), STDIN_FILENO);
+    close(ends[0]);
+    std::thread writer([&bytes, in = ends[1]] {
+      for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t chunk = std::min<std::size_t>(4093, bytes.size() - at);
+        const ssize_t wrote = write(in, bytes.data() + at, chunk);
+        if (wrote <= 0) {
+          break;
+        }
+        at += static_cast<std::size_t>(wrote);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      close(in);
+    });
+    testing::capture reports;
+    const loadedlist piped = loadlist("-", reports.stream, path.c_str(), workers);
+    // A load that stops early leaves the writer to find its reader gone.
+    dup2(savedinput, STDIN_FILENO);
+    writer.join();
+    EXPECT_EQ(piped.status, loadstatus::loaded) << workers << " workers";
+    if (!piped.tables) {
+      continue;
+    }
+    EXPECT_TRUE(piped.held);
+    EXPECT_EQ(testing::describetables(*piped.tables), file.tables) << workers << " workers";
+    EXPECT_EQ(reports.text(), file.reports) << workers << " workers";
+  }
+  close(savedinput);
+  std::signal(SIGPIPE, savedpipesignal);
 }
 
 // Fills the descriptor table but for free descriptors, under a limit low
