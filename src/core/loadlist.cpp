@@ -43,7 +43,7 @@ loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname,
   result.stamp = list.stamp();
   // About 30 bytes a person: the rule needs the size before the count.
   const int sharing = workersfor(static_cast<std::int64_t>(list.size() / 30), workers);
-  const countedlist counted = initialread(list, sharing);
+  countedlist counted = initialread(list, sharing);
   if (aftercount) {
     aftercount();
   }
@@ -52,6 +52,16 @@ loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname,
   }
   auto tables = std::make_unique<phonetables>(static_cast<int>(counted.lines),
                                               encodingof(counted.check, list.hasbom()));
+  if (!tables->created() && sharing > 1) {
+    // Several workers take more memory than one, for their threads and their
+    // buffers: before the list counts as too large, the tables given back
+    // are asked for again after a count by this thread alone, which then
+    // loads alone too.
+    tables.reset();
+    counted = initialread(list, 1);
+    tables = std::make_unique<phonetables>(static_cast<int>(counted.lines),
+                                           encodingof(counted.check, list.hasbom()));
+  }
   if (!tables->created()) {
     return result;
   }

@@ -8,8 +8,36 @@
 #include <mutex>
 #include <system_error>
 
+#include "workers.h"
+
 namespace telquin {
 namespace {
+
+// The thread starts that a test has the pool refuse (refusethreadstarts):
+// after more starts given, refused more refused.
+struct refusalplan {
+  int given = 0;
+  int refused = 0;
+};
+std::mutex planlock;
+refusalplan plan;
+
+// Whether this start of a kept thread is one a test refuses.
+bool refusedfortest() {
+  const std::lock_guard<std::mutex> lock(planlock);
+  if (plan.refused == 0) {
+    return false;
+  }
+  if (plan.given > 0) {
+    --plan.given;
+    return false;
+  }
+  --plan.refused;
+  return true;
+}
+
+// How many threads the pool of this process keeps.
+std::atomic<int> keptcount{0};
 
 class keptthreads {
  public:
@@ -45,22 +73,21 @@ class keptthreads {
   };
 
   // A thread more, for the next worker; false when the system gives none.
-  // mutex_ is held.
+  // mutex_ is held, so the thread waits in serve until it is in threads_.
   bool add() {
+    if (refusedfortest()) {
+      return false;
+    }
     auto thread = std::make_unique<kept>();
+    kept* const me = thread.get();
     const int worker = static_cast<int>(threads_.size()) + 1;
-    bool started = true;
-    withsignalsheld([&] {
-      try {
-        std::thread(&keptthreads::serve, this, thread.get(), worker).detach();
-      } catch (const std::system_error&) {
-        started = false;
-      }
-    });
+    bool started = false;
+    withsignalsheld([&] { started = startthread([this, me, worker] { serve(me, worker); }); });
     if (!started) {
       return false;
     }
     threads_.push_back(std::move(thread));
+    ++keptcount;
     return true;
   }
 
@@ -98,11 +125,22 @@ keptthreads& threadsofprocess() {
   const long process = processid();
   if (threads == nullptr || !threads->ownedby(process)) {
     threads = new keptthreads(process);  // NOLINT(cppcoreguidelines-owning-memory)
+    keptcount = 0;
   }
   return *threads;
 }
 
 }  // namespace
+
+void refusethreadstarts(int given, int refused) {
+  const std::lock_guard<std::mutex> lock(planlock);
+  plan = refusalplan{given, refused};
+}
+
+int keptthreadcount() {
+  threadsofprocess();
+  return keptcount;
+}
 
 poolrun::poolrun(int count, const std::function<void(int worker)>& task) {
   if (count <= 1) {

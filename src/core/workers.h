@@ -66,6 +66,26 @@ workerchoice parseworkercount(const char* text);
 // thread: the work is done either way.
 void runonworkers(int count, const std::function<void(int worker)>& task);
 
+// Has every thread of the process allocate from the one arena of the
+// main thread. The C library of GNU systems gives each thread that
+// allocates an arena of its own, and reserves 64 MiB of address space for
+// each: under an address-space limit the workers on every core then took
+// several times what the list's tables need. The workers allocate seldom
+// (a buffer a stretch, a block's room as it grows), so sharing one arena
+// costs them nothing to speak of. For the start of main, before any thread;
+// elsewhere it does nothing.
+void shareonemallocarena();
+
+// For tests, which make the system refuse a thread this way: of the threads
+// that the pool is to start from now on, the first given are started and
+// the next refused are refused, as the system refuses a thread it has no
+// room for; then every start is tried again. (0, 0) refuses none.
+void refusethreadstarts(int given, int refused);
+
+// For tests: how many threads the pool keeps now, started by the tasks
+// before; a task of more workers starts the threads it lacks.
+int keptthreadcount();
+
 // The first of items items that worker of count workers works on; its range
 // ends where the next worker's begins. The ranges follow each other in
 // worker order and differ in size by one item at most.
