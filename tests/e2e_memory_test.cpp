@@ -23,14 +23,15 @@ constexpr bool sanitized = false;
 
 constexpr rlim_t mib = rlim_t{1} << 20;
 
-// A quarter of a million people take 30 MiB of tables, enough that the room
-// the workers take from them shows, and load in a few milliseconds. The one
-// that a search finds is the last, in the last worker's stretch.
+// 1.2 million people take 140 MiB of tables, and load in a few tens of
+// milliseconds. Under a limit of that size, an arena of 64 MiB, which the C
+// library makes only where it has room, fits beside them. The one that a
+// search finds is the last, in the last worker's stretch.
 std::string crowdlist() {
   std::string list;
-  list.reserve(250000 * 16);
-  for (int person = 0; person < 250000; ++person) {
-    list += "Ada Okafor 555\n";
+  list.reserve(1200000 * 6 + 32);
+  for (int person = 0; person < 1200000; ++person) {
+    list += "a b c\n";
   }
   return list + "Zed Quill 555.0199\n";
 }
