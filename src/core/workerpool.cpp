@@ -14,7 +14,7 @@ namespace telquin {
 namespace {
 
 // The thread starts that a test has the pool refuse (refusethreadstarts):
-// after more starts given, refused more refused.
+// the next given starts go through, then the next refused are refused.
 struct refusalplan {
   int given = 0;
   int refused = 0;

@@ -72,8 +72,8 @@ void runonworkers(int count, const std::function<void(int worker)>& task);
 // each: under an address-space limit the workers on every core then took
 // several times what the list's tables need. The workers allocate seldom
 // (a buffer a stretch, a block's room as it grows), so sharing one arena
-// costs them nothing to speak of. For the start of main, before any thread;
-// elsewhere it does nothing.
+// costs them nothing to speak of. For the start of main, before any thread
+// is started; on other systems it does nothing.
 void shareonemallocarena();
 
 // For tests, which make the system refuse a thread this way: of the threads
