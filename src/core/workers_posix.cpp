@@ -58,7 +58,7 @@ bool startthread(std::function<void()> body) {
   const bool started = pthread_create(&thread, &attributes, runbody, owned.get()) == 0;
   pthread_attr_destroy(&attributes);
   if (started) {
-    owned.release();  // the thread's now
+    static_cast<void>(owned.release());  // the thread's now
   }
   return started;
 }

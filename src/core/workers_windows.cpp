@@ -1,11 +1,9 @@
 // The cores of a Windows process: those of its affinity mask, within its
 // processor group of at most 64 (a process starts in one group); its id;
 // and the workers' threads, with small stacks.
-#include <process.h>
 #include <windows.h>
 
 #include <bitset>
-#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -25,7 +23,7 @@ int availablecores() {
 
 namespace {
 
-unsigned __stdcall runbody(void* body) {
+DWORD WINAPI runbody(void* body) {
   const std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(body));
   (*owned)();
   return 0;
@@ -36,14 +34,13 @@ unsigned __stdcall runbody(void* body) {
 bool startthread(std::function<void()> body) {
   auto owned = std::make_unique<std::function<void()>>(std::move(body));
   // The size is what is reserved, not only what is committed at the start.
-  const std::uintptr_t thread =
-      _beginthreadex(nullptr, static_cast<unsigned>(workerstack), runbody, owned.get(),
-                     STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (thread == 0) {
+  const HANDLE thread = CreateThread(nullptr, workerstack, runbody, owned.get(),
+                                     STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (thread == nullptr) {
     return false;
   }
-  owned.release();  // the thread's now
-  CloseHandle(reinterpret_cast<HANDLE>(thread));
+  static_cast<void>(owned.release());  // the thread's now
+  CloseHandle(thread);
   return true;
 }
 
