@@ -91,4 +91,31 @@ TEST(e2ememory, manyworkersloadwhereoneworkerloads) {
   }
 }
 
+// 256 workers, whose stacks alone take 128 MiB, under limits from below
+// what one worker needs to well above it: where their threads, their buffers
+// or the tables cannot be had, the load tries again with one, and says at
+// worst that the list is too large; a worker whose buffer is refused does
+// not end the program.
+TEST(e2ememory, aloadoutofmemoryonmanyworkersendswithamessage) {
+  if (sanitized) {
+    GTEST_SKIP() << "the sanitizers reserve terabytes of shadow memory, so the program cannot "
+                    "start under an address-space limit";
+  }
+  const std::string list = crowdlist();
+  const rlim_t one = leastlimitofone(list);
+  ASSERT_NE(one, 0U) << "one worker did not load the list under 1 GiB";
+  const std::string message =
+      "telquin: Not enough memory to load the TelquinList phone number list\n";
+  for (rlim_t limit = one - 16 * mib; limit <= one + 160 * mib; limit += 8 * mib) {
+    options how;
+    how.addresslimit = limit;
+    how.environment = {"TELQUIN_THREADS=256"};
+    how.arguments = {"zed"};
+    const outcome result = run_tool(list, "", {}, how);
+    const bool loaded = result.output == zedrow && describe(result.status) == "exit 0";
+    const bool toolarge = result.errors == message && describe(result.status) == "exit 2";
+    EXPECT_TRUE(loaded || toolarge) << "under " << limit / mib << " MiB:\n" << result;
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 
 #include "workers.h"
@@ -72,23 +73,31 @@ class keptthreads {
     bool go = false;
   };
 
-  // A thread more, for the next worker; false when the system gives none.
-  // mutex_ is held, so the thread waits in serve until it is in threads_.
+  // A thread more, for the next worker; false when the system gives none,
+  // or no memory for what the thread is given. mutex_ is held, so the
+  // thread waits in serve until it is in threads_.
   bool add() {
     if (refusedfortest()) {
       return false;
     }
-    auto thread = std::make_unique<kept>();
-    kept* const me = thread.get();
     const int worker = static_cast<int>(threads_.size()) + 1;
     bool started = false;
-    withsignalsheld([&] { started = startthread([this, me, worker] { serve(me, worker); }); });
-    if (!started) {
-      return false;
+    withsignalsheld([&] {
+      try {
+        auto thread = std::make_unique<kept>();
+        threads_.reserve(threads_.size() + 1);  // so that the push below cannot throw
+        kept* const me = thread.get();
+        started = startthread([this, me, worker] { serve(me, worker); });
+        if (started) {
+          threads_.push_back(std::move(thread));
+        }
+      } catch (const std::bad_alloc&) {
+      }
+    });
+    if (started) {
+      ++keptcount;
     }
-    threads_.push_back(std::move(thread));
-    ++keptcount;
-    return true;
+    return started;
   }
 
   void serve(kept* me, int worker) {

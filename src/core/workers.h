@@ -63,7 +63,8 @@ workerchoice parseworkercount(const char* text);
 // Runs task(worker) for every worker from 0 to count - 1 at once, worker 0
 // on the calling thread, and returns when all have ended. A thread that
 // cannot be started leaves its share, and those after it, to the calling
-// thread: the work is done either way.
+// thread: the work is done either way. When a task throws, the others
+// still run to their end, and the first exception is thrown again here.
 void runonworkers(int count, const std::function<void(int worker)>& task);
 
 // Has every thread of the process allocate from the one arena of the
