@@ -1,8 +1,9 @@
 // End-to-end tests of what the workers cost in address space: under a limit
 // of the process's address space (RLIMIT_AS, as `prlimit --as` sets it) a
 // list that one worker loads loads as well on many, and is searched by them
-// to the same rows. The built telquin runs under the pseudo-terminal of
-// e2e_harness.h.
+// to the same rows; where the memory runs out on many, the program says the
+// list is too large instead of ending by a signal. The built telquin runs
+// under the pseudo-terminal of e2e_harness.h.
 #include "e2e_harness.h"
 
 namespace {
