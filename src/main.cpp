@@ -158,6 +158,8 @@ int lookup(telquin::activelist& list, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread: the workers then cost little address space.
+  telquin::shareonemallocarena();
   const telquin::invocation call = telquin::parseoptions(argc, argv, std::getenv("TELQUIN_LIST"));
   switch (call.what) {
     case telquin::mode::help:

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <new>
 
 #include "listcount.h"
 #include "listfile.h"
@@ -27,6 +28,40 @@ listencoding encodingof(const utf8lines& lines, bool bom) {
   return encoding;
 }
 
+// The count, the tables and the loading of the open list on workers
+// workers; null when the tables cannot be had or the list has too many
+// lines for them. Throws std::bad_alloc when the memory for the work itself
+// runs out; the reports are written only once the loading has ended.
+std::unique_ptr<phonetables> fill(const listfile& list, int workers, const char* shownname,
+                                  std::FILE* reports, voice speaker,
+                                  const std::function<void()>& aftercount) {
+  const countedlist counted = initialread(list, workers);
+  if (aftercount) {
+    aftercount();
+  }
+  if (counted.lines > std::numeric_limits<int>::max()) {
+    return nullptr;
+  }
+  auto tables = std::make_unique<phonetables>(static_cast<int>(counted.lines),
+                                              encodingof(counted.check, list.hasbom()));
+  if (!tables->created()) {
+    return nullptr;
+  }
+  read(tablewriter(*tables), list, counted, shownname, reports, speaker);
+  return tables;
+}
+
+// fill, but null for a load that ran out of memory.
+std::unique_ptr<phonetables> fillwithin(const listfile& list, int workers, const char* shownname,
+                                        std::FILE* reports, voice speaker,
+                                        const std::function<void()>& aftercount) {
+  try {
+    return fill(list, workers, shownname, reports, speaker, aftercount);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname, int workers,
@@ -41,24 +76,19 @@ loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname,
   result.status = loadstatus::toolarge;
   result.held = list.held();
   result.stamp = list.stamp();
+  const char* const shown = shownname != nullptr ? shownname : path;
   // About 30 bytes a person: the rule needs the size before the count.
   const int sharing = workersfor(static_cast<std::int64_t>(list.size() / 30), workers);
-  const countedlist counted = initialread(list, sharing);
-  if (aftercount) {
-    aftercount();
+  result.tables = fillwithin(list, sharing, shown, reports, speaker, aftercount);
+  if (!result.tables && sharing > 1) {
+    // Several workers take more memory than one, for their threads and their
+    // buffers: before the list counts as too large, it is counted and loaded
+    // again by this thread alone.
+    result.tables = fillwithin(list, 1, shown, reports, speaker, nullptr);
   }
-  if (counted.lines > std::numeric_limits<int>::max()) {
-    return result;
+  if (result.tables) {
+    result.status = loadstatus::loaded;
   }
-  auto tables = std::make_unique<phonetables>(static_cast<int>(counted.lines),
-                                              encodingof(counted.check, list.hasbom()));
-  if (!tables->created()) {
-    return result;
-  }
-  read(tablewriter(*tables), list, counted, shownname != nullptr ? shownname : path, reports,
-       speaker);
-  result.status = loadstatus::loaded;
-  result.tables = std::move(tables);
   return result;
 }
 

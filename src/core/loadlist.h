@@ -39,7 +39,10 @@ struct loadedlist {
 // file: a regular file as it was when it was opened (a file renamed over
 // the path meanwhile is not seen), anything else read once into memory.
 // workers workers share the work (0: as many as the worker rule gives for
-// the list's size), a stretch each, with the same result for any number.
+// the list's size), a stretch each, with the same result for any number;
+// when the memory for the tables, or for the work, runs out on several, the
+// list is counted and loaded by the calling thread alone before it is too
+// large.
 // Writes nothing else and ends nothing. aftercount, for tests, runs between
 // the count and the loading, as another program might change the file then.
 loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname = nullptr,

@@ -6,10 +6,39 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
+
+#include "workers.h"
 
 namespace telquin {
 namespace {
+
+// The thread starts that a test has the pool refuse (refusethreadstarts):
+// the next given starts go through, then the next refused are refused.
+struct refusalplan {
+  int given = 0;
+  int refused = 0;
+};
+std::mutex planlock;
+refusalplan plan;
+
+// Whether this start of a kept thread is one a test refuses.
+bool refusedfortest() {
+  const std::lock_guard<std::mutex> lock(planlock);
+  if (plan.refused == 0) {
+    return false;
+  }
+  if (plan.given > 0) {
+    --plan.given;
+    return false;
+  }
+  --plan.refused;
+  return true;
+}
+
+// How many threads the pool of this process keeps.
+std::atomic<int> keptcount{0};
 
 class keptthreads {
  public:
@@ -44,24 +73,31 @@ class keptthreads {
     bool go = false;
   };
 
-  // A thread more, for the next worker; false when the system gives none.
-  // mutex_ is held.
+  // A thread more, for the next worker; false when the system gives none,
+  // or no memory for what the thread is given. mutex_ is held, so the
+  // thread waits in serve until it is in threads_.
   bool add() {
-    auto thread = std::make_unique<kept>();
-    const int worker = static_cast<int>(threads_.size()) + 1;
-    bool started = true;
-    withsignalsheld([&] {
-      try {
-        std::thread(&keptthreads::serve, this, thread.get(), worker).detach();
-      } catch (const std::system_error&) {
-        started = false;
-      }
-    });
-    if (!started) {
+    if (refusedfortest()) {
       return false;
     }
-    threads_.push_back(std::move(thread));
-    return true;
+    const int worker = static_cast<int>(threads_.size()) + 1;
+    bool started = false;
+    withsignalsheld([&] {
+      try {
+        auto thread = std::make_unique<kept>();
+        threads_.reserve(threads_.size() + 1);  // so that the push below cannot throw
+        kept* const me = thread.get();
+        started = startthread([this, me, worker] { serve(me, worker); });
+        if (started) {
+          threads_.push_back(std::move(thread));
+        }
+      } catch (const std::bad_alloc&) {
+      }
+    });
+    if (started) {
+      ++keptcount;
+    }
+    return started;
   }
 
   void serve(kept* me, int worker) {
@@ -98,11 +134,22 @@ keptthreads& threadsofprocess() {
   const long process = processid();
   if (threads == nullptr || !threads->ownedby(process)) {
     threads = new keptthreads(process);  // NOLINT(cppcoreguidelines-owning-memory)
+    keptcount = 0;
   }
   return *threads;
 }
 
 }  // namespace
+
+void refusethreadstarts(int given, int refused) {
+  const std::lock_guard<std::mutex> lock(planlock);
+  plan = refusalplan{given, refused};
+}
+
+int keptthreadcount() {
+  threadsofprocess();
+  return keptcount;
+}
 
 poolrun::poolrun(int count, const std::function<void(int worker)>& task) {
   if (count <= 1) {

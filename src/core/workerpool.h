@@ -5,6 +5,7 @@
 // the workers module uses this.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -34,6 +35,16 @@ class poolrun {
   int started_ = 1;
   std::vector<std::thread> own_;  // the threads of a run not pooled
 };
+
+// The stack of a kept thread. A worker's deepest calls hold a few KiB of
+// locals, so this is ample, and it costs the process little address space:
+// the system's default, 8 MiB a thread, took more than the tables of a
+// million people for a worker on every core.
+inline constexpr std::size_t workerstack = std::size_t{512} << 10;
+
+// Starts a thread of workerstack bytes of stack that runs body and is never
+// joined; false when the system gives none.
+bool startthread(std::function<void()> body);
 
 // The process's id, which changes in the child of a fork, where the kept
 // threads of the parent do not exist.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 
 #include "workerpool.h"
@@ -54,12 +55,30 @@ workerchoice parseworkercount(const char* text) {
 }
 
 void runonworkers(int count, const std::function<void(int worker)>& task) {
-  poolrun run(count, task);
-  task(0);
+  // What a worker throws (std::bad_alloc, when the memory for its buffers
+  // cannot be had) would end the process on a thread of its own: the first
+  // is kept, and thrown on the calling thread once every worker has ended.
+  std::mutex lock;
+  std::exception_ptr thrown;
+  const std::function<void(int)> guarded = [&](int worker) {
+    try {
+      task(worker);
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(lock);
+      if (!thrown) {
+        thrown = std::current_exception();
+      }
+    }
+  };
+  poolrun run(count, guarded);
+  guarded(0);
   for (int worker = run.started(); worker < count; ++worker) {
-    task(worker);
+    guarded(worker);
   }
   run.finish();
+  if (thrown) {
+    std::rethrow_exception(thrown);
+  }
 }
 
 namespace {

@@ -63,8 +63,29 @@ workerchoice parseworkercount(const char* text);
 // Runs task(worker) for every worker from 0 to count - 1 at once, worker 0
 // on the calling thread, and returns when all have ended. A thread that
 // cannot be started leaves its share, and those after it, to the calling
-// thread: the work is done either way.
+// thread: the work is done either way. When a task throws, the others
+// still run to their end, and the first exception is thrown again here.
 void runonworkers(int count, const std::function<void(int worker)>& task);
+
+// Has every thread of the process allocate from the one arena of the
+// main thread. The C library of GNU systems gives each thread that
+// allocates an arena of its own, and reserves 64 MiB of address space for
+// each: under an address-space limit the workers on every core then took
+// several times what the list's tables need. The workers allocate seldom
+// (a buffer a stretch, a block's room as it grows), so sharing one arena
+// costs them nothing to speak of. For the start of main, before any thread
+// is started; on other systems it does nothing.
+void shareonemallocarena();
+
+// For tests, which make the system refuse a thread this way: of the threads
+// that the pool is to start from now on, the first given are started and
+// the next refused are refused, as the system refuses a thread it has no
+// room for; then every start is tried again. (0, 0) refuses none.
+void refusethreadstarts(int given, int refused);
+
+// For tests: how many threads the pool keeps now, started by the tasks
+// before; a task of more workers starts the threads it lacks.
+int keptthreadcount();
 
 // The first of items items that worker of count workers works on; its range
 // ends where the next worker's begins. The ranges follow each other in

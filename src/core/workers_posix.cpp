@@ -1,12 +1,20 @@
 // The cores of a POSIX process: those of its affinity mask, which taskset,
-// cgroups' cpusets and nproc all go by; its id; and its signals held back
-// from the threads of the workers, but for those of a fault.
+// cgroups' cpusets and nproc all go by; its id; its signals held back from
+// the threads of the workers, but for those of a fault; the workers' threads
+// with small stacks; and one malloc arena for them all on GNU systems.
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
+// After a header of the C library, which tells whether it is GNU's.
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <memory>
 #include <thread>
+#include <utility>
 
 #include "workerpool.h"
 #include "workers.h"
@@ -26,6 +34,39 @@ int availablecores() {
   // be had: every core the system has.
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+namespace {
+
+void* runbody(void* body) {
+  const std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(body));
+  (*owned)();
+  return nullptr;
+}
+
+}  // namespace
+
+bool startthread(std::function<void()> body) {
+  auto owned = std::make_unique<std::function<void()>>(std::move(body));
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) {
+    return false;
+  }
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setstacksize(&attributes, workerstack);
+  pthread_t thread;
+  const bool started = pthread_create(&thread, &attributes, runbody, owned.get()) == 0;
+  pthread_attr_destroy(&attributes);
+  if (started) {
+    static_cast<void>(owned.release());  // the thread's now
+  }
+  return started;
+}
+
+void shareonemallocarena() {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 long processid() { return static_cast<long>(getpid()); }
