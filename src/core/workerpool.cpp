@@ -1,12 +1,16 @@
-// The kept threads: each sleeps until it is given a worker of a task, runs
-// it, and sleeps again; they last until the process ends.
+// The kept threads: each waits until it is given a worker of a task, runs
+// it, and waits again, first spinning briefly, then asleep; they last until
+// the process ends.
 #include "workerpool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <system_error>
+
+#include "spinwait.h"
 
 namespace telquin {
 namespace {
@@ -18,21 +22,53 @@ class keptthreads {
   int start(int count, const std::function<void(int worker)>& task) {
     const std::lock_guard<std::mutex> lock(mutex_);
     task_ = &task;
-    int worker = 1;
-    for (; worker < count; ++worker) {
-      if (static_cast<std::size_t>(worker) > threads_.size() && !add()) {
-        break;
-      }
-      kept& thread = *threads_[static_cast<std::size_t>(worker - 1)];
-      thread.go = true;
-      ++running_;
-      thread.wake.notify_one();
+    while (threads_.size() < static_cast<std::size_t>(count - 1) && add()) {
     }
-    return worker;
+    const int started = std::min(count - 1, static_cast<int>(threads_.size()));
+    // All at once, so that a worker that ends before the last is given its
+    // task does not see the task ended.
+    running_.store(started, std::memory_order_relaxed);
+    for (int worker = 1; worker <= started; ++worker) {
+      kept& thread = *threads_[static_cast<std::size_t>(worker - 1)];
+      thread.go.store(true, std::memory_order_release);
+      // A thread still spinning sees go by itself; only a sleeping one is
+      // woken, which costs far more.
+      if (thread.sleeping) {
+        thread.wake.notify_one();
+      }
+    }
+    return started + 1;
   }
-  void finish() {
+  // Whether worker's thread has taken its task; for the caller.
+  bool begun(int worker) const {
+    return !threads_[static_cast<std::size_t>(worker - 1)]->go.load(std::memory_order_acquire);
+  }
+  // Takes worker's task back from its thread when the thread has not taken
+  // it yet (it sleeps, or its core runs another): true when it was, and the
+  // caller runs it instead.
+  bool takeback(int worker) {
+    if (!threads_[static_cast<std::size_t>(worker - 1)]->go.exchange(false)) {
+      return false;
+    }
+    running_.fetch_sub(1);
+    return true;
+  }
+  // Runs the tasks that no thread has taken by now, then waits for those
+  // that were taken. A task not yet taken by the time the caller would wait
+  // for it ends no later when the caller runs it.
+  void finish(int started) {
+    for (int worker = 1; worker < started; ++worker) {
+      if (takeback(worker)) {
+        (*task_)(worker);
+      }
+    }
+    if (spinuntil([&] { return running_.load(std::memory_order_acquire) == 0; })) {
+      return;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
-    ended_.wait(lock, [&] { return running_ == 0; });
+    callersleeping_.store(true);
+    ended_.wait(lock, [&] { return running_.load() == 0; });
+    callersleeping_.store(false, std::memory_order_relaxed);
   }
   bool ownedby(long process) const { return process_ == process; }
 
@@ -41,7 +77,10 @@ class keptthreads {
  private:
   struct kept {
     std::condition_variable wake;
-    bool go = false;
+    // Set under mutex_ when the thread is given a task; cleared by whichever
+    // of the thread and the caller takes the task.
+    std::atomic<bool> go{false};
+    bool sleeping = false;  // the thread waits on wake; under mutex_
   };
 
   // A thread more, for the next worker; false when the system gives none.
@@ -65,15 +104,23 @@ class keptthreads {
   }
 
   void serve(kept* me, int worker) {
-    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      me->wake.wait(lock, [&] { return me->go; });
-      me->go = false;
-      const std::function<void(int)>& task = *task_;
-      lock.unlock();
-      task(worker);
-      lock.lock();
-      if (--running_ == 0) {
+      if (!spinuntil([&] { return me->go.load(std::memory_order_acquire); })) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        me->sleeping = true;
+        me->wake.wait(lock, [&] { return me->go.load(std::memory_order_acquire); });
+        me->sleeping = false;
+      }
+      if (!me->go.exchange(false)) {
+        continue;  // the caller has taken the task back
+      }
+      (*task_)(worker);
+      // Both this and the caller's callersleeping_ are sequentially
+      // consistent: either the caller sees running_ at 0 before it sleeps,
+      // or the last worker sees it asleep and wakes it, under the mutex that
+      // the caller holds until it waits.
+      if (running_.fetch_sub(1) == 1 && callersleeping_.load()) {
+        const std::lock_guard<std::mutex> lock(mutex_);
         ended_.notify_one();
       }
     }
@@ -84,7 +131,8 @@ class keptthreads {
   std::condition_variable ended_;
   std::vector<std::unique_ptr<kept>> threads_;  // worker 1 first
   const std::function<void(int)>* task_ = nullptr;
-  int running_ = 0;
+  std::atomic<int> running_{0};              // workers of the task not yet ended
+  std::atomic<bool> callersleeping_{false};  // the caller waits on ended_
 };
 
 // Whether a run holds the kept threads.
@@ -126,9 +174,13 @@ poolrun::poolrun(int count, const std::function<void(int worker)>& task) {
   });
 }
 
+bool poolrun::begun(int worker) const { return !pooled_ || threadsofprocess().begun(worker); }
+
+bool poolrun::takeback(int worker) { return pooled_ && threadsofprocess().takeback(worker); }
+
 void poolrun::finish() {
   if (pooled_) {
-    threadsofprocess().finish();
+    threadsofprocess().finish(started_);
     pooled_ = false;
     inuse = false;
   }
