@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
+
 #include "dialogue.h"
 #include "filltables.h"
 #include "initials.h"
@@ -405,31 +409,57 @@ inline outcome checksearches(const phonetables& tables, const std::string& input
   return result;
 }
 
-// Whether a fuzz input holds the work across workers to one worker's too.
-// Sharing a pass out wakes the workers' threads, which costs a fuzz input's
-// small list a hundred times its search; so one input in workershare does
-// it, picked by its bytes, so that a finding replays alike. The corpus
-// replay of the unit tests checks the workers for every input.
-inline constexpr std::uint32_t workershare = 16;
-inline bool checksworkers(const std::uint8_t* data, std::size_t size) {
+// Whether a fuzz input holds the work across workers to one worker's too:
+// one input in share, picked by its bytes, so that a finding replays alike.
+// Handing work to the workers' threads costs a small list more than the
+// work, even when the caller takes back what a thread has not begun. A list
+// target's input, whose count, loads and searches are all done again on 2,
+// 3 and 7 workers, costs a few times its own work then, and checks the
+// borders between the workers at new places each time; a search target's
+// input, whose every search is done again, costs some ten times its own,
+// over the same dozen people. So the list target checks one input in
+// listworkershare, the search target one in searchworkershare, and the
+// UTF-8 target, whose plain method costs more beside the hand-off, one in
+// unicodeworkershare. The corpus replay of the unit tests checks the
+// workers for every input.
+inline constexpr std::uint32_t listworkershare = 64;
+inline constexpr std::uint32_t searchworkershare = 256;
+inline constexpr std::uint32_t unicodeworkershare = 16;
+inline bool checksworkers(const std::uint8_t* data, std::size_t size, std::uint32_t share) {
   std::uint32_t hash = 2166136261u;  // FNV-1a
   for (std::size_t at = 0; at < size; ++at) {
     hash = (hash ^ data[at]) * 16777619u;
   }
-  return hash % workershare == 0;
+  return hash % share == 0;
 }
 
 // Writes the file at path: spaces blanks, then the size bytes of data; false
-// when it cannot be written whole.
+// when it cannot be written whole. Where it can, a file already there is
+// written over in place and cut to its new length: one truncated to nothing
+// first is written out to the disk at its close by some file systems
+// (ext4), which costs many times a fuzz input's work.
 inline bool writefile(const char* path, const std::uint8_t* data, std::size_t size,
                       std::size_t spaces = 0) {
+#if defined(__unix__) || defined(__APPLE__)
+  file list(std::fopen(path, "r+b"));
+  if (!list) {
+    list.reset(std::fopen(path, "wb"));
+  }
+#else
   file list(std::fopen(path, "wb"));
+#endif
   if (!list) {
     return false;
   }
   const std::string padding(spaces, ' ');
-  return std::fwrite(padding.data(), 1, spaces, list.get()) == spaces &&
-         std::fwrite(data, 1, size, list.get()) == size;
+  const bool written = std::fwrite(padding.data(), 1, spaces, list.get()) == spaces &&
+                       std::fwrite(data, 1, size, list.get()) == size;
+#if defined(__unix__) || defined(__APPLE__)
+  return written && std::fflush(list.get()) == 0 &&
+         ftruncate(fileno(list.get()), static_cast<off_t>(spaces + size)) == 0;
+#else
+  return written;
+#endif
 }
 
 // The loader reads the list in pieces of 64 KiB, and a list of a few KB

@@ -19,7 +19,7 @@ class keptthreads {
  public:
   // Gives task to workers 1 to count - 1, starting threads up to that many
   // where it has fewer; returns how many workers run, worker 0 included.
-  int start(int count, const std::function<void(int worker)>& task) {
+  int start(int count, const std::function<void(int worker)>& task, bool wake) {
     const std::lock_guard<std::mutex> lock(mutex_);
     task_ = &task;
     while (threads_.size() < static_cast<std::size_t>(count - 1) && add()) {
@@ -33,7 +33,7 @@ class keptthreads {
       thread.go.store(true, std::memory_order_release);
       // A thread still spinning sees go by itself; only a sleeping one is
       // woken, which costs far more.
-      if (thread.sleeping) {
+      if (thread.sleeping && wake) {
         thread.wake.notify_one();
       }
     }
@@ -152,13 +152,13 @@ keptthreads& threadsofprocess() {
 
 }  // namespace
 
-poolrun::poolrun(int count, const std::function<void(int worker)>& task) {
+poolrun::poolrun(int count, const std::function<void(int worker)>& task, bool wake) {
   if (count <= 1) {
     return;
   }
   if (!inuse.exchange(true)) {
     pooled_ = true;
-    started_ = threadsofprocess().start(count, task);
+    started_ = threadsofprocess().start(count, task, wake);
     return;
   }
   // std::thread reports a thread the system will not start by throwing; the

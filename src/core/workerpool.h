@@ -18,7 +18,10 @@ namespace telquin {
 // gets threads started for it alone.
 class poolrun {
  public:
-  poolrun(int count, const std::function<void(int worker)>& task);
+  // With wake false, kept threads that sleep are not woken: only those
+  // still awake from their last task take theirs, and the caller takes the
+  // others back, for work too small to pay for a wake-up.
+  poolrun(int count, const std::function<void(int worker)>& task, bool wake = true);
   ~poolrun() { finish(); }
   poolrun(const poolrun&) = delete;
   poolrun& operator=(const poolrun&) = delete;

@@ -161,7 +161,11 @@ void inorderblocks(int count, int blocks, const blocktasks& tasks) {
   // The calling thread writes, so every worker gets a thread: worker k of
   // the run is worker k - 1 of the blocks.
   const std::function<void(int)> runworker = [&](int worker) { work(worker - 1); };
-  poolrun run(std::min(count, blocks) + 1, runworker);
+  // Fewer blocks than 16 a worker are blocks of a record or two, made here
+  // in less time than a thread takes to see its task: they wake no thread
+  // that sleeps, and wait for none that has not begun.
+  const bool tiny = blocks < 16 * count;
+  poolrun run(std::min(count, blocks) + 1, runworker, !tiny);
   const int started = run.started() - 1;
   // The workers whose blocks are made here, in their turn: those without a
   // thread, and those whose thread has not taken its task by their first
@@ -177,7 +181,9 @@ void inorderblocks(int count, int blocks, const blocktasks& tasks) {
     if (worker >= started) {
       madehere = 1;
     } else if (block < count) {
-      spinuntil([&] { return run.begun(worker + 1); }, waketime);
+      if (!tiny) {
+        spinuntil([&] { return run.begun(worker + 1); }, waketime);
+      }
       madehere = run.takeback(worker + 1) ? 1 : 0;
     }
     if (madehere != 0) {
