@@ -47,7 +47,11 @@ class keptthreads {
   // it yet (it sleeps, or its core runs another): true when it was, and the
   // caller runs it instead.
   bool takeback(int worker) {
-    if (!threads_[static_cast<std::size_t>(worker - 1)]->go.exchange(false)) {
+    kept& thread = *threads_[static_cast<std::size_t>(worker - 1)];
+    // A thread not yet running is still being set up by the system (and
+    // by a sanitizer's runtime); it is left its task, and finish waits
+    // for it, so that no thread is still starting when the task has ended.
+    if (!thread.running.load(std::memory_order_acquire) || !thread.go.exchange(false)) {
       return false;
     }
     running_.fetch_sub(1);
@@ -80,7 +84,8 @@ class keptthreads {
     // Set under mutex_ when the thread is given a task; cleared by whichever
     // of the thread and the caller takes the task.
     std::atomic<bool> go{false};
-    bool sleeping = false;  // the thread waits on wake; under mutex_
+    std::atomic<bool> running{false};  // the thread has begun to serve
+    bool sleeping = false;             // the thread waits on wake; under mutex_
   };
 
   // A thread more, for the next worker; false when the system gives none.
@@ -104,6 +109,7 @@ class keptthreads {
   }
 
   void serve(kept* me, int worker) {
+    me->running.store(true, std::memory_order_release);
     for (;;) {
       if (!spinuntil([&] { return me->go.load(std::memory_order_acquire); })) {
         std::unique_lock<std::mutex> lock(mutex_);

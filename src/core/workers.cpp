@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -74,12 +73,12 @@ namespace {
 // A worker fills its buffers in turn, ahead of their blocks' turn to be used,
 // while it has an empty one. Waking a thread that sleeps costs the waker far
 // more than handing a block over (on a virtual machine, tens of
-// microseconds, and as much again before the thread runs), so each side
-// first watches a while for what it waits for (spinwait.h), and a worker
-// whose buffers are all full then sleeps until half of them are empty, and
-// is woken once for those, while it still has blocks waiting to be used.
-// The flags and counts change under the mutex and are read by the spins
-// without it.
+// microseconds, and as much again before the thread runs), so the calling
+// thread first watches a while for the block it waits for (spinwait.h), and
+// a worker whose buffers are all full sleeps until half of them are empty,
+// and is woken once for those, while it still has blocks waiting to be used.
+// The flags and counts change under the mutex and are read without it by
+// the watch and the first test of a wait.
 class blockbuffers {
  public:
   explicit blockbuffers(int count)
@@ -96,13 +95,12 @@ class blockbuffers {
     if (!full_[static_cast<std::size_t>(buffer)].load(std::memory_order_acquire)) {
       return;
     }
+    // No spin here: a worker waits for room when the output is slower than
+    // the workers, and then for long.
     const std::atomic<int>& full = fullcount_[workerof(buffer)];
-    const auto roomy = [&] { return full.load(std::memory_order_acquire) <= perworker - wakeat; };
-    if (spinuntil(roomy)) {
-      return;
-    }
     std::unique_lock<std::mutex> lock(mutex_);
-    emptied_[workerof(buffer)].wait(lock, roomy);
+    emptied_[workerof(buffer)].wait(
+        lock, [&] { return full.load(std::memory_order_acquire) <= perworker - wakeat; });
   }
   void filled(int buffer) {
     {
@@ -168,22 +166,16 @@ void inorderblocks(int count, int blocks, const blocktasks& tasks) {
   poolrun run(std::min(count, blocks) + 1, runworker, !tiny);
   const int started = run.started() - 1;
   // The workers whose blocks are made here, in their turn: those without a
-  // thread, and those whose thread has not taken its task by their first
-  // block's turn, or soon after it, as the threads have from the start of
-  // the run on to wake (a small list is done before a thread that sleeps
-  // has woken).
+  // thread, and in a tiny pass those whose thread has not taken its task by
+  // their first block's turn.
   std::vector<char> here(static_cast<std::size_t>(count), 0);
-  const auto waketime = std::chrono::steady_clock::now() + spinlimit;
   for (int block = 0; block < blocks; ++block) {
     const int worker = block % count;
     const int buffer = blockbuffers::bufferof(block, count);
     char& madehere = here[static_cast<std::size_t>(worker)];
     if (worker >= started) {
       madehere = 1;
-    } else if (block < count) {
-      if (!tiny) {
-        spinuntil([&] { return run.begun(worker + 1); }, waketime);
-      }
+    } else if (tiny && block < count) {
       madehere = run.takeback(worker + 1) ? 1 : 0;
     }
     if (madehere != 0) {
