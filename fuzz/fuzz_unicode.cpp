@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::vector<plainunicode::preparedperson> ready =
       plainunicode::prepared(fuzz::fixture());
   const std::string input(reinterpret_cast<const char*>(data), size);
-  const bool withworkers = fuzz::checksworkers(data, size, fuzz::unicodeworkershare);
+  const bool withworkers = fuzz::checksworkers<fuzz::unicodeworkershare>(data, size);
   std::size_t from = 0;
   for (int search = 0; search < 16 && from <= input.size(); ++search) {
     std::size_t end = input.find('\n', from);

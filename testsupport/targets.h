@@ -323,13 +323,48 @@ inline std::string endproblem(int search, bool exited, bool toolong, bool goeson
 // The program's side of checksearches on one worker count: its own copy of
 // the input, its output and its listed flags.
 struct searchrun {
-  searchrun(const std::string& input, int records, int count)
-      : in(input), flags(records), workers(count) {}
+  searchrun(const std::string& input, const phonetables& tables, int count)
+      : in(input), flags(tables.numpeople()), workers(count) {}
   source in;
   sink out;
   listedflags flags;
   int workers;
 };
+
+// What the plain method's search number search did, to hold each run's to.
+struct plaindone {
+  int search = 0;
+  std::string written;
+  std::string listed;  // its listed flags of the filled records
+  bool toolong = false;
+  bool goeson = false;
+};
+
+// The next search of run over tables, compared with the plain method's;
+// empty when they agree.
+inline std::string checkrun(const phonetables& tables, searchrun& run, const plaindone& reference) {
+  const std::string which = std::to_string(run.workers) + " workers: ";
+  const std::size_t from = run.out.length();
+  bool exited = false;
+  const bool goeson =
+      searchonce(tables, run.flags, run.in.stream(), run.out.stream(), run.workers, &exited);
+  const std::string written = run.out.text(from);
+  if (written != reference.written) {
+    return which + "search " + std::to_string(reference.search + 1) + " wrote:\n" + written +
+           "\nwhere the plain method writes:\n" + reference.written;
+  }
+  const std::string problem =
+      endproblem(reference.search, exited, reference.toolong, goeson, reference.goeson);
+  if (!problem.empty()) {
+    return which + problem;
+  }
+  if (!reference.toolong &&
+      std::string(run.flags.flags(), reference.listed.size()) != reference.listed) {
+    return which + "search " + std::to_string(reference.search + 1) +
+           " marks other records as listed";
+  }
+  return {};
+}
 
 // Runs searches over the filled records of tables, each reading the next
 // line of input, with the plain method on its own copy of the input and then
@@ -350,7 +385,7 @@ inline outcome checksearches(const phonetables& tables, const std::string& input
     if (workers > 1 && !withworkers) {
       break;
     }
-    runs.push_back(std::make_unique<searchrun>(input, tables.numpeople(), workers));
+    runs.push_back(std::make_unique<searchrun>(input, tables, workers));
     if (runs.back()->in.stream() == nullptr || runs.back()->out.stream() == nullptr) {
       result.problem = "no scratch file or stream could be created";
       return result;
@@ -362,44 +397,28 @@ inline outcome checksearches(const phonetables& tables, const std::string& input
   }
   const auto records = static_cast<std::size_t>(tables.filled());
   listedflags plainflags(tables.numpeople());
-  std::string plainlisted;
   static const std::string expectedtoolong =
       "Search string too long!  Re-start the program and stop messing around!\n\n";
   bool ended = false;  // the input has been read to its end
   for (int search = 0; search < searches; ++search) {
+    plaindone done;
+    done.search = search;
     const std::size_t plainfrom = plainout.length();
-    const bool plaingoeson =
-        plain::mysearch(tables, plainflags.listed(), plainin.stream(), plainout.stream());
-    plainlisted.assign(plainflags.flags(), records);
-    const std::string expected = plainout.text(plainfrom);
-    result.toolong = expected.size() >= expectedtoolong.size() &&
-                     expected.compare(expected.size() - expectedtoolong.size(), std::string::npos,
-                                      expectedtoolong) == 0;
+    done.goeson = plain::mysearch(tables, plainflags.listed(), plainin.stream(), plainout.stream());
+    done.listed.assign(plainflags.flags(), records);
+    done.written = plainout.text(plainfrom);
+    const std::string& expected = done.written;
+    done.toolong = expected.size() >= expectedtoolong.size() &&
+                   expected.compare(expected.size() - expectedtoolong.size(), std::string::npos,
+                                    expectedtoolong) == 0;
+    result.toolong = done.toolong;
     for (const std::unique_ptr<searchrun>& run : runs) {
-      const std::string which = std::to_string(run->workers) + " workers: ";
-      const std::size_t from = run->out.length();
-      bool exited = false;
-      const bool goeson = searchonce(tables, run->flags, run->in.stream(), run->out.stream(),
-                                     run->workers, &exited);
-      const std::string written = run->out.text(from);
-      if (written != expected) {
-        result.problem = which + "search " + std::to_string(search + 1) + " wrote:\n";
-        result.problem += written;
-        result.problem += "\nwhere the plain method writes:\n";
-        result.problem += expected;
-        return result;
-      }
-      result.problem = endproblem(search, exited, result.toolong, goeson, plaingoeson);
+      result.problem = checkrun(tables, *run, done);
       if (!result.problem.empty()) {
-        result.problem = which + result.problem;
-        return result;
-      }
-      if (!result.toolong && std::string(run->flags.flags(), records) != plainlisted) {
-        result.problem =
-            which + "search " + std::to_string(search + 1) + " marks other records as listed";
         return result;
       }
     }
+    const bool plaingoeson = done.goeson;
     if (result.toolong || !plaingoeson || ended) {
       break;  // the program has ended here
     }
@@ -425,7 +444,8 @@ inline outcome checksearches(const phonetables& tables, const std::string& input
 inline constexpr std::uint32_t listworkershare = 64;
 inline constexpr std::uint32_t searchworkershare = 256;
 inline constexpr std::uint32_t unicodeworkershare = 16;
-inline bool checksworkers(const std::uint8_t* data, std::size_t size, std::uint32_t share) {
+template <std::uint32_t share>
+inline bool checksworkers(const std::uint8_t* data, std::size_t size) {
   std::uint32_t hash = 2166136261u;  // FNV-1a
   for (std::size_t at = 0; at < size; ++at) {
     hash = (hash ^ data[at]) * 16777619u;

@@ -182,7 +182,7 @@ poolrun::poolrun(int count, const std::function<void(int worker)>& task, bool wa
 
 bool poolrun::begun(int worker) const { return !pooled_ || threadsofprocess().begun(worker); }
 
-bool poolrun::takeback(int worker) { return pooled_ && threadsofprocess().takeback(worker); }
+bool poolrun::takeback(int worker) const { return pooled_ && threadsofprocess().takeback(worker); }
 
 void poolrun::finish() {
   if (pooled_) {

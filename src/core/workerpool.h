@@ -35,7 +35,7 @@ class poolrun {
   // it yet: true when it was, and the caller must then run it itself. A
   // kept thread that sleeps takes tens of microseconds to wake, more than a
   // small task takes on the caller.
-  bool takeback(int worker);
+  bool takeback(int worker) const;
   // Runs the tasks that no thread has taken yet, and waits until the others
   // have ended.
   void finish();
