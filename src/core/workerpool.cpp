@@ -111,7 +111,11 @@ class keptthreads {
   void serve(kept* me, int worker) {
     me->running.store(true, std::memory_order_release);
     for (;;) {
-      if (!spinuntil([&] { return me->go.load(std::memory_order_acquire); })) {
+      // No spin here: a thread that watched for its next task would take
+      // a core from the caller while it goes on with its own work (and,
+      // under ThreadSanitizer, held back a signal that came at the next
+      // wait for a key); a task too small for a wake-up is taken back.
+      if (!me->go.load(std::memory_order_acquire)) {
         std::unique_lock<std::mutex> lock(mutex_);
         me->sleeping = true;
         me->wake.wait(lock, [&] { return me->go.load(std::memory_order_acquire); });
