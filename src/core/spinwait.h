@@ -1,9 +1,8 @@
-// A bounded spin, for a thread that waits for another's hand-off: waking a
-// thread that sleeps on a condition variable costs tens of microseconds,
-// far more than a small task or block takes, so the kept threads between
-// tasks and the caller that waits for their work first watch for what they
-// wait for, and sleep only when it has not come within spinlimit. The bound
-// keeps a program that waits for its user from holding a core.
+// A bounded spin, for the caller that waits for its workers' work: being
+// woken from a condition variable costs tens of microseconds, far more than
+// a small task or block takes, so the caller first watches for what it
+// waits for, and sleeps only when it has not come within spinlimit. The
+// bound keeps it from holding a core for long.
 #pragma once
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)

@@ -1,6 +1,6 @@
-// The kept threads: each waits until it is given a worker of a task, runs
-// it, and waits again, first spinning briefly, then asleep; they last until
-// the process ends.
+// The kept threads: each sleeps until it is given a worker of a task, runs
+// it, and sleeps again; they last until the process ends. The caller takes
+// back a task that its thread has not begun by the time it would wait.
 #include "workerpool.h"
 
 #include <algorithm>
