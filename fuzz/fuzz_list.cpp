@@ -10,7 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const telquin::fuzz::outcome result = telquin::fuzz::listtarget(
-      data, size, telquin::fuzz::scratchpath(), telquin::fuzz::checksworkers(data, size));
+      data, size, telquin::fuzz::scratchpath(),
+      telquin::fuzz::checksworkers<telquin::fuzz::listworkershare>(data, size));
   if (!result.problem.empty()) {
     std::fprintf(stderr, "fuzz_list: %s\n", result.problem.c_str());
     std::abort();

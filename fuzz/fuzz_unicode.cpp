@@ -82,8 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace telquin;
   const phonetables& tables = fuzz::loaded();
   static listedflags flags(tables.numpeople());
+  // The fixture's folds and result lines, the same at every search.
+  static const std::vector<plainunicode::preparedperson> ready =
+      plainunicode::prepared(fuzz::fixture());
   const std::string input(reinterpret_cast<const char*>(data), size);
-  const bool withworkers = fuzz::checksworkers(data, size);
+  const bool withworkers = fuzz::checksworkers<fuzz::unicodeworkershare>(data, size);
   std::size_t from = 0;
   for (int search = 0; search < 16 && from <= input.size(); ++search) {
     std::size_t end = input.find('\n', from);
@@ -100,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.size() >= 80) {
       continue;
     }
-    const std::string expected = plainunicode::search(fuzz::fixture(), line);
+    const std::string expected = plainunicode::search(ready, line);
     for (const int workers : {1, 2, 3, 7}) {
       if (workers > 1 && !withworkers) {
         break;

@@ -53,26 +53,27 @@ TEST_F(refusedthreads, everyworkerrunsoncethosewithoutathreadonthecallingthread)
       ++runs[static_cast<std::size_t>(worker)];
       ranon[static_cast<std::size_t>(worker)] = std::this_thread::get_id();
     });
-    // A worker whose thread was refused, and those after it, run here.
+    // A worker whose thread was refused, and those after it, run here. (A
+    // worker that has a thread may run here too: the caller takes back a
+    // task its thread has not begun by the time the caller is done.)
     const int threaded = kept + 1 + plan.given;
     for (int worker = 0; worker < count; ++worker) {
       EXPECT_EQ(runs[static_cast<std::size_t>(worker)], 1) << plan.name << ", worker " << worker;
       const bool here = ranon[static_cast<std::size_t>(worker)] == std::this_thread::get_id();
-      EXPECT_EQ(here, worker == 0 || worker >= threaded) << plan.name << ", worker " << worker;
+      if (worker == 0 || worker >= threaded) {
+        EXPECT_TRUE(here) << plan.name << ", worker " << worker;
+      }
     }
     EXPECT_EQ(keptthreadcount(), kept + plan.given) << plan.name;
   }
   // With the refusals over, a larger task gets its threads again.
   refusethreadstarts(0, 0);
   const int count = keptthreadcount() + 3;
-  const std::thread::id caller = std::this_thread::get_id();
-  std::atomic<int> threaded{0};
-  runonworkers(count, [&](int /*worker*/) {
-    if (std::this_thread::get_id() != caller) {
-      ++threaded;
-    }
-  });
-  EXPECT_EQ(threaded, count - 1);
+  std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+  runonworkers(count, [&](int worker) { ++runs[static_cast<std::size_t>(worker)]; });
+  for (int worker = 0; worker < count; ++worker) {
+    EXPECT_EQ(runs[static_cast<std::size_t>(worker)], 1) << "worker " << worker;
+  }
   EXPECT_EQ(keptthreadcount(), count - 1);
 }
 

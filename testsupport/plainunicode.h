@@ -281,35 +281,60 @@ inline std::string withoutpunctuation(const std::string& phone) {
   return kept;
 }
 
+// A person with the fold of each joined name and the result line of each
+// pass, which stay the same from one search over the same people to the
+// next: a fold costs many calls of utf8proc.
+struct preparedperson {
+  std::string forwardname, reversename;  // folded, first name first and surname first
+  std::string forwardline, reverseline;
+  std::string phone;
+};
+
+inline std::vector<preparedperson> prepared(const std::vector<person>& people) {
+  std::vector<preparedperson> ready;
+  ready.reserve(people.size());
+  for (const person& someone : people) {
+    ready.push_back({folded(someone.first + " " + someone.second),
+                     folded(someone.second + " " + someone.first),
+                     resultline(someone.first, someone.second, someone.phone),
+                     resultline(someone.second, someone.first, someone.phone), someone.phone});
+  }
+  return ready;
+}
+
 // What one search for typed (a line without its line end, shorter than 80
 // bytes) prints over people, from the prompt on: the two passes, then for a
 // number everyone else whose phone holds its digits, first name first.
-inline std::string search(const std::vector<person>& people, std::string typed) {
+inline std::string search(const std::vector<preparedperson>& people, std::string typed) {
   typed.resize(std::min(typed.size(), typed.find('\0')));  // a NUL ends the text
   const std::string text = cleaned(folded(typed));
   std::string output = "Enter a part of the name: \n";
   std::vector<bool> listed(people.size(), false);
   bool found = false;
   for (std::size_t i = 0; i < people.size(); ++i) {
-    if (begins(folded(people[i].first + " " + people[i].second), text)) {
-      output += resultline(people[i].first, people[i].second, people[i].phone);
+    if (begins(people[i].forwardname, text)) {
+      output += people[i].forwardline;
       listed[i] = found = true;
     }
   }
   for (std::size_t i = 0; i < people.size(); ++i) {
-    if (!listed[i] && begins(folded(people[i].second + " " + people[i].first), text)) {
-      output += resultline(people[i].second, people[i].first, people[i].phone);
+    if (!listed[i] && begins(people[i].reversename, text)) {
+      output += people[i].reverseline;
       listed[i] = found = true;
     }
   }
   const std::string digits = numberdigits(text);
   for (std::size_t i = 0; !digits.empty() && i < people.size(); ++i) {
     if (!listed[i] && withoutpunctuation(people[i].phone).find(digits) != std::string::npos) {
-      output += resultline(people[i].first, people[i].second, people[i].phone);
+      output += people[i].forwardline;
       found = true;
     }
   }
   return found ? output : output + "** No matches **";
+}
+
+inline std::string search(const std::vector<person>& people, std::string typed) {
+  return search(prepared(people), std::move(typed));
 }
 
 }  // namespace telquin::plainunicode

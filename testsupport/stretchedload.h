@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -42,15 +43,27 @@ inline std::string describetables(const phonetables& tables) {
 
 inline loadimage loadwith(const char* path, int workers, voice speaker = voice::dialogue) {
   loadimage image;
+#if defined(__unix__) || defined(__APPLE__)
+  // In memory: a temporary file costs a fuzz input several loads of its
+  // small list.
+  char* written = nullptr;
+  std::size_t size = 0;
+  std::FILE* reports = open_memstream(&written, &size);
+  loadedlist loaded = loadlist(path, reports, nullptr, workers, speaker);
+  std::fclose(reports);
+  image.reports.assign(written, size);
+  std::free(written);
+#else
   std::FILE* reports = std::tmpfile();
   loadedlist loaded = loadlist(path, reports, nullptr, workers, speaker);
-  image.status = loaded.status;
   std::rewind(reports);
   char chunk[4096];
   while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, reports)) {
     image.reports.append(chunk, got);
   }
   std::fclose(reports);
+#endif
+  image.status = loaded.status;
   if (loaded.tables) {
     image.tables = describetables(*loaded.tables);
   }

@@ -14,6 +14,11 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
 
 #include "dialogue.h"
 #include "filltables.h"
@@ -46,43 +51,104 @@ using file = std::unique_ptr<std::FILE, fileclose>;
 // temporary files elsewhere. A source reads bytes from their start; a sink
 // collects what is written to it.
 #if defined(__unix__) || defined(__APPLE__)
+// The read buffer of a source, kept for the next source when this one ends:
+// the one the C library would allocate at the first read, and a fresh one
+// of the source's own, each cost under the sanitizers several times a
+// search over a small list.
+struct readbuffer {
+  static constexpr std::size_t size = 4096;
+  char bytes[size];
+};
+
+inline std::vector<std::unique_ptr<readbuffer>>& sparereadbuffers() {
+  static std::vector<std::unique_ptr<readbuffer>> spare;
+  return spare;
+}
+
 class source {
  public:
   explicit source(std::string bytes) : bytes_(std::move(bytes)) {
+    std::vector<std::unique_ptr<readbuffer>>& spare = sparereadbuffers();
+    if (spare.empty()) {
+      buffer_ = std::make_unique<readbuffer>();
+    } else {
+      buffer_ = std::move(spare.back());
+      spare.pop_back();
+    }
     bytes_.push_back('\0');  // fmemopen needs a buffer even for no bytes
     stream_.reset(fmemopen(bytes_.data(), bytes_.size() - 1, "r"));
+    if (stream_) {
+      std::setvbuf(stream_.get(), buffer_->bytes, _IOFBF, readbuffer::size);
+    }
   }
+  ~source() {
+    stream_.reset();
+    sparereadbuffers().push_back(std::move(buffer_));
+  }
+  source(const source&) = delete;
+  source& operator=(const source&) = delete;
   std::FILE* stream() const { return stream_.get(); }
 
  private:
   std::string bytes_;
+  std::unique_ptr<readbuffer> buffer_;
   file stream_;
 };
 
+// A sink's stream, kept for the next sink when this one ends: opening a
+// memory stream costs, under the sanitizers, several times a search over a
+// small list, and one rewound to its start is as good as new.
+struct sinkstream {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  file stream;
+  sinkstream() : stream(open_memstream(&buffer, &size)) {}
+  ~sinkstream() {
+    stream.reset();
+    std::free(buffer);
+  }
+  sinkstream(const sinkstream&) = delete;
+  sinkstream& operator=(const sinkstream&) = delete;
+};
+
+inline std::vector<std::unique_ptr<sinkstream>>& sparesinks() {
+  static std::vector<std::unique_ptr<sinkstream>> spare;
+  return spare;
+}
+
 class sink {
  public:
-  sink() : stream_(open_memstream(&buffer_, &size_)) {}
+  sink() {
+    std::vector<std::unique_ptr<sinkstream>>& spare = sparesinks();
+    if (spare.empty()) {
+      kept_ = std::make_unique<sinkstream>();
+    } else {
+      kept_ = std::move(spare.back());
+      spare.pop_back();
+    }
+  }
   ~sink() {
-    stream_.reset();
-    std::free(buffer_);
+    if (kept_->stream && std::fseek(kept_->stream.get(), 0, SEEK_SET) == 0) {
+      std::clearerr(kept_->stream.get());
+      sparesinks().push_back(std::move(kept_));
+    }
   }
   sink(const sink&) = delete;
   sink& operator=(const sink&) = delete;
-  std::FILE* stream() const { return stream_.get(); }
+  std::FILE* stream() const { return kept_->stream.get(); }
   // How many bytes have been written, and what was written from byte from on.
   std::size_t length() {
-    std::fflush(stream_.get());
-    return size_;
+    std::fflush(stream());
+    return kept_->size;
   }
   std::string text(std::size_t from = 0) {
-    std::fflush(stream_.get());
-    return from < size_ ? std::string(buffer_ + from, size_ - from) : std::string();
+    std::fflush(stream());
+    return from < kept_->size ? std::string(kept_->buffer + from, kept_->size - from)
+                              : std::string();
   }
 
  private:
-  char* buffer_ = nullptr;
-  std::size_t size_ = 0;
-  file stream_;
+  std::unique_ptr<sinkstream> kept_;
 };
 #else
 class source {
@@ -254,60 +320,106 @@ inline std::string endproblem(int search, bool exited, bool toolong, bool goeson
   return "";
 }
 
+// The program's side of checksearches on one worker count: its own copy of
+// the input, its output and its listed flags.
+struct searchrun {
+  searchrun(const std::string& input, const phonetables& tables, int count)
+      : in(input), flags(tables.numpeople()), workers(count) {}
+  source in;
+  sink out;
+  listedflags flags;
+  int workers;
+};
+
+// What the plain method's search number search did, to hold each run's to.
+struct plaindone {
+  int search = 0;
+  std::string written;
+  std::string listed;  // its listed flags of the filled records
+  bool toolong = false;
+  bool goeson = false;
+};
+
+// The next search of run over tables, compared with the plain method's;
+// empty when they agree.
+inline std::string checkrun(const phonetables& tables, searchrun& run, const plaindone& reference) {
+  const std::string which = std::to_string(run.workers) + " workers: ";
+  const std::size_t from = run.out.length();
+  bool exited = false;
+  const bool goeson =
+      searchonce(tables, run.flags, run.in.stream(), run.out.stream(), run.workers, &exited);
+  const std::string written = run.out.text(from);
+  if (written != reference.written) {
+    return which + "search " + std::to_string(reference.search + 1) + " wrote:\n" + written +
+           "\nwhere the plain method writes:\n" + reference.written;
+  }
+  const std::string problem =
+      endproblem(reference.search, exited, reference.toolong, goeson, reference.goeson);
+  if (!problem.empty()) {
+    return which + problem;
+  }
+  if (!reference.toolong &&
+      std::string(run.flags.flags(), reference.listed.size()) != reference.listed) {
+    return which + "search " + std::to_string(reference.search + 1) +
+           " marks other records as listed";
+  }
+  return {};
+}
+
 // Runs searches over the filled records of tables, each reading the next
 // line of input, with the plain method on its own copy of the input and then
-// with the program, until the input has ended (and one search more, which
-// finds it ended and ends the program) or searches have run, the program's
-// on workers workers. Compares what each search writes, how it ends and
-// which records it marks as listed.
-inline outcome checksearcheson(const phonetables& tables, int workers, const std::string& input,
-                               int searches) {
+// with the program on 1 worker, and with withworkers also on 2, 3 and 7,
+// until the input has ended (and one search more, which finds it ended and
+// ends the program) or searches have run. Compares what each search writes,
+// how it ends and which records it marks as listed. The plain method's
+// search is done once for all worker counts, and the worker counts follow
+// each other at once, so that the workers' threads are still awake for the
+// next.
+inline outcome checksearches(const phonetables& tables, const std::string& input, int searches,
+                             bool withworkers) {
   outcome result;
-  source in(input);
   source plainin(input);
-  sink out;
   sink plainout;
-  if (in.stream() == nullptr || plainin.stream() == nullptr || out.stream() == nullptr ||
-      plainout.stream() == nullptr) {
+  std::vector<std::unique_ptr<searchrun>> runs;
+  for (const int workers : {1, 2, 3, 7}) {
+    if (workers > 1 && !withworkers) {
+      break;
+    }
+    runs.push_back(std::make_unique<searchrun>(input, tables, workers));
+    if (runs.back()->in.stream() == nullptr || runs.back()->out.stream() == nullptr) {
+      result.problem = "no scratch file or stream could be created";
+      return result;
+    }
+  }
+  if (plainin.stream() == nullptr || plainout.stream() == nullptr) {
     result.problem = "no scratch file or stream could be created";
     return result;
   }
   const auto records = static_cast<std::size_t>(tables.filled());
-  listedflags flags(tables.numpeople());
   listedflags plainflags(tables.numpeople());
-  std::string plainlisted;
   static const std::string expectedtoolong =
       "Search string too long!  Re-start the program and stop messing around!\n\n";
   bool ended = false;  // the input has been read to its end
   for (int search = 0; search < searches; ++search) {
-    const std::size_t from = out.length();
+    plaindone done;
+    done.search = search;
     const std::size_t plainfrom = plainout.length();
-    const bool plaingoeson =
-        plain::mysearch(tables, plainflags.listed(), plainin.stream(), plainout.stream());
-    plainlisted.assign(plainflags.flags(), records);
-    const std::string expected = plainout.text(plainfrom);
-    result.toolong = expected.size() >= expectedtoolong.size() &&
-                     expected.compare(expected.size() - expectedtoolong.size(), std::string::npos,
-                                      expectedtoolong) == 0;
-    bool exited = false;
-    const bool goeson = searchonce(tables, flags, in.stream(), out.stream(), workers, &exited);
-    const std::string written = out.text(from);
-    if (written != expected) {
-      result.problem = "search " + std::to_string(search + 1) + " wrote:\n";
-      result.problem += written;
-      result.problem += "\nwhere the plain method writes:\n";
-      result.problem += expected;
-      return result;
+    done.goeson = plain::mysearch(tables, plainflags.listed(), plainin.stream(), plainout.stream());
+    done.listed.assign(plainflags.flags(), records);
+    done.written = plainout.text(plainfrom);
+    const std::string& expected = done.written;
+    done.toolong = expected.size() >= expectedtoolong.size() &&
+                   expected.compare(expected.size() - expectedtoolong.size(), std::string::npos,
+                                    expectedtoolong) == 0;
+    result.toolong = done.toolong;
+    for (const std::unique_ptr<searchrun>& run : runs) {
+      result.problem = checkrun(tables, *run, done);
+      if (!result.problem.empty()) {
+        return result;
+      }
     }
-    result.problem = endproblem(search, exited, result.toolong, goeson, plaingoeson);
-    if (!result.problem.empty() || result.toolong) {
-      return result;  // or the program has ended here
-    }
-    if (std::string(flags.flags(), records) != plainlisted) {
-      result.problem = "search " + std::to_string(search + 1) + " marks other records as listed";
-      return result;
-    }
-    if (!plaingoeson || ended) {
+    const bool plaingoeson = done.goeson;
+    if (result.toolong || !plaingoeson || ended) {
       break;  // the program has ended here
     }
     ended = std::feof(plainin.stream()) != 0 ||
@@ -316,50 +428,58 @@ inline outcome checksearcheson(const phonetables& tables, int workers, const std
   return result;
 }
 
-// Whether a fuzz input holds the work across workers to one worker's too.
-// Sharing a pass out wakes the workers' threads, which costs a fuzz input's
-// small list a hundred times its search; so one input in workershare does
-// it, picked by its bytes, so that a finding replays alike. The corpus
-// replay of the unit tests checks the workers for every input.
-inline constexpr std::uint32_t workershare = 16;
+// Whether a fuzz input holds the work across workers to one worker's too:
+// one input in share, picked by its bytes, so that a finding replays alike.
+// Handing work to the workers' threads costs a small list more than the
+// work, even when the caller takes back what a thread has not begun. A list
+// target's input, whose count, loads and searches are all done again on 2,
+// 3 and 7 workers, costs a few times its own work then, and checks the
+// borders between the workers at new places each time; a search target's
+// input, whose every search is done again, costs some ten times its own,
+// over the same dozen people. So the list target checks one input in
+// listworkershare, the search target one in searchworkershare, and the
+// UTF-8 target, whose plain method costs more beside the hand-off, one in
+// unicodeworkershare. The corpus replay of the unit tests checks the
+// workers for every input.
+inline constexpr std::uint32_t listworkershare = 64;
+inline constexpr std::uint32_t searchworkershare = 256;
+inline constexpr std::uint32_t unicodeworkershare = 16;
+template <std::uint32_t share>
 inline bool checksworkers(const std::uint8_t* data, std::size_t size) {
   std::uint32_t hash = 2166136261u;  // FNV-1a
   for (std::size_t at = 0; at < size; ++at) {
     hash = (hash ^ data[at]) * 16777619u;
   }
-  return hash % workershare == 0;
-}
-
-// The searches of checksearcheson, with 1 worker, and with withworkers also
-// with 2, 3 and 7: the borders between the workers' ranges fall at many
-// places of a small list, and 7 workers leave some of them no record at all.
-inline outcome checksearches(const phonetables& tables, const std::string& input, int searches,
-                             bool withworkers) {
-  outcome result;
-  for (const int workers : {1, 2, 3, 7}) {
-    if (workers > 1 && !withworkers) {
-      break;
-    }
-    result = checksearcheson(tables, workers, input, searches);
-    if (!result.problem.empty()) {
-      result.problem = std::to_string(workers) + " workers: " + result.problem;
-      return result;
-    }
-  }
-  return result;
+  return hash % share == 0;
 }
 
 // Writes the file at path: spaces blanks, then the size bytes of data; false
-// when it cannot be written whole.
+// when it cannot be written whole. Where it can, a file already there is
+// written over in place and cut to its new length: one truncated to nothing
+// first is written out to the disk at its close by some file systems
+// (ext4), which costs many times a fuzz input's work.
 inline bool writefile(const char* path, const std::uint8_t* data, std::size_t size,
                       std::size_t spaces = 0) {
+#if defined(__unix__) || defined(__APPLE__)
+  file list(std::fopen(path, "r+b"));
+  if (!list) {
+    list.reset(std::fopen(path, "wb"));
+  }
+#else
   file list(std::fopen(path, "wb"));
+#endif
   if (!list) {
     return false;
   }
   const std::string padding(spaces, ' ');
-  return std::fwrite(padding.data(), 1, spaces, list.get()) == spaces &&
-         std::fwrite(data, 1, size, list.get()) == size;
+  const bool written = std::fwrite(padding.data(), 1, spaces, list.get()) == spaces &&
+                       std::fwrite(data, 1, size, list.get()) == size;
+#if defined(__unix__) || defined(__APPLE__)
+  return written && std::fflush(list.get()) == 0 &&
+         ftruncate(fileno(list.get()), static_cast<off_t>(spaces + size)) == 0;
+#else
+  return written;
+#endif
 }
 
 // The loader reads the list in pieces of 64 KiB, and a list of a few KB

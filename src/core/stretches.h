@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "listfile.h"
@@ -43,16 +44,23 @@ struct stretchread {
 // ends.
 template <typename user>
 stretchread readstretch(const listfile& list, const stretch& part, const user& use) {
-  std::vector<unsigned char> buffer(list.held() ? 0 : piecesize + pieceslack);
+  // Not cleared when it is made, which would cost as much as reading a
+  // small list: only the slack past each piece is, so that what is read
+  // there has a value.
+  const std::unique_ptr<unsigned char[]> buffer(
+      list.held() ? nullptr : new unsigned char[piecesize + pieceslack]);
   stretchread done;
   std::uint64_t at = part.begin;
   while (at < part.end) {
     const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(piecesize, part.end - at));
     std::size_t got = 0;
-    const unsigned char* const piece = list.held() ? list.heldat(at, &got) : buffer.data();
-    got = list.held() ? std::min(got, wanted) : list.readat(at, buffer.data(), wanted);
+    const unsigned char* const piece = list.held() ? list.heldat(at, &got) : buffer.get();
+    got = list.held() ? std::min(got, wanted) : list.readat(at, buffer.get(), wanted);
     if (got == 0) {
       break;
+    }
+    if (!list.held()) {
+      std::memset(buffer.get() + got, 0, pieceslack);
     }
     const void* ctrlz = std::memchr(piece, 0x1A, got);
     if (ctrlz != nullptr) {

@@ -19,7 +19,10 @@ namespace telquin {
 // gets threads started for it alone.
 class poolrun {
  public:
-  poolrun(int count, const std::function<void(int worker)>& task);
+  // With wake false, kept threads that sleep are not woken: only those
+  // still awake from their last task take theirs, and the caller takes the
+  // others back, for work too small to pay for a wake-up.
+  poolrun(int count, const std::function<void(int worker)>& task, bool wake = true);
   ~poolrun() { finish(); }
   poolrun(const poolrun&) = delete;
   poolrun& operator=(const poolrun&) = delete;
@@ -27,7 +30,15 @@ class poolrun {
   // The workers started, 1 to started() - 1; the system may give fewer
   // threads than were asked for.
   int started() const { return started_; }
-  // Waits until their tasks have ended.
+  // Whether the thread of worker (1 to started() - 1) has taken its task.
+  bool begun(int worker) const;
+  // Takes worker's task back from its thread when the thread has not taken
+  // it yet: true when it was, and the caller must then run it itself. A
+  // kept thread that sleeps takes tens of microseconds to wake, more than a
+  // small task takes on the caller.
+  bool takeback(int worker) const;
+  // Runs the tasks that no thread has taken yet, and waits until the others
+  // have ended.
   void finish();
 
  private:

@@ -5,10 +5,14 @@
 #include "workers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <vector>
 
+#include "spinwait.h"
 #include "workerpool.h"
 
 namespace telquin {
@@ -88,14 +92,17 @@ namespace {
 // A worker fills its buffers in turn, ahead of their blocks' turn to be used,
 // while it has an empty one. Waking a thread that sleeps costs the waker far
 // more than handing a block over (on a virtual machine, tens of
-// microseconds, and as much again before the thread runs), so a worker whose
-// buffers are all full sleeps until half of them are empty, and is woken once
-// for those, while it still has blocks waiting to be used.
+// microseconds, and as much again before the thread runs), so the calling
+// thread first watches a while for the block it waits for (spinwait.h), and
+// a worker whose buffers are all full sleeps until half of them are empty,
+// and is woken once for those, while it still has blocks waiting to be used.
+// The flags and counts change under the mutex and are read without it by
+// the watch and the first test of a wait.
 class blockbuffers {
  public:
   explicit blockbuffers(int count)
-      : full_(static_cast<std::size_t>(buffersfor(count)), false),
-        fullcount_(static_cast<std::size_t>(count), 0),
+      : full_(new std::atomic<bool>[static_cast<std::size_t>(buffersfor(count))]()),
+        fullcount_(new std::atomic<int>[static_cast<std::size_t>(count)]()),
         emptied_(static_cast<std::size_t>(count)) {}
   // The buffer of block on count workers: its worker's next, in turn.
   static int bufferof(int block, int count) {
@@ -104,31 +111,41 @@ class blockbuffers {
   // For a worker, before it makes a block in buffer: its buffers are filled and
   // emptied in the same turn, so when the next one is full, all are.
   void waitforroom(int buffer) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (full_[static_cast<std::size_t>(buffer)]) {
-      const int& full = fullcount_[workerof(buffer)];
-      emptied_[workerof(buffer)].wait(lock, [&] { return full <= perworker - wakeat; });
+    if (!full_[static_cast<std::size_t>(buffer)].load(std::memory_order_acquire)) {
+      return;
     }
+    // No spin here: a worker waits for room when the output is slower than
+    // the workers, and then for long.
+    const std::atomic<int>& full = fullcount_[workerof(buffer)];
+    std::unique_lock<std::mutex> lock(mutex_);
+    emptied_[workerof(buffer)].wait(
+        lock, [&] { return full.load(std::memory_order_acquire) <= perworker - wakeat; });
   }
   void filled(int buffer) {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      full_[static_cast<std::size_t>(buffer)] = true;
-      ++fullcount_[workerof(buffer)];
+      full_[static_cast<std::size_t>(buffer)].store(true, std::memory_order_release);
+      fullcount_[workerof(buffer)].fetch_add(1, std::memory_order_release);
     }
     filled_.notify_one();
   }
   // For the calling thread.
   void waitforblock(int buffer) {
+    const std::atomic<bool>& full = full_[static_cast<std::size_t>(buffer)];
+    const auto made = [&] { return full.load(std::memory_order_acquire); };
+    if (spinuntil(made)) {
+      return;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
-    filled_.wait(lock, [&] { return full_[static_cast<std::size_t>(buffer)]; });
+    filled_.wait(lock, made);
   }
   void emptied(int buffer) {
     bool wake = false;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      full_[static_cast<std::size_t>(buffer)] = false;
-      wake = --fullcount_[workerof(buffer)] == perworker - wakeat;
+      full_[static_cast<std::size_t>(buffer)].store(false, std::memory_order_release);
+      wake = fullcount_[workerof(buffer)].fetch_sub(1, std::memory_order_acq_rel) - 1 ==
+             perworker - wakeat;
     }
     if (wake) {
       emptied_[workerof(buffer)].notify_one();
@@ -140,10 +157,10 @@ class blockbuffers {
   static constexpr int perworker = buffersfor(1);
   static constexpr int wakeat = perworker / 2;  // buffers emptied
   std::mutex mutex_;
-  std::vector<bool> full_;
-  std::vector<int> fullcount_;                    // one a worker
-  std::vector<std::condition_variable> emptied_;  // one a worker
-  std::condition_variable filled_;                // the calling thread's
+  std::unique_ptr<std::atomic<bool>[]> full_;
+  std::unique_ptr<std::atomic<int>[]> fullcount_;  // one a worker
+  std::vector<std::condition_variable> emptied_;   // one a worker
+  std::condition_variable filled_;                 // the calling thread's
 };
 
 }  // namespace
@@ -161,19 +178,32 @@ void inorderblocks(int count, int blocks, const blocktasks& tasks) {
   // The calling thread writes, so every worker gets a thread: worker k of
   // the run is worker k - 1 of the blocks.
   const std::function<void(int)> runworker = [&](int worker) { work(worker - 1); };
-  poolrun run(std::min(count, blocks) + 1, runworker);
+  // Fewer blocks than 16 a worker are blocks of a record or two, made here
+  // in less time than a thread takes to see its task: they wake no thread
+  // that sleeps, and wait for none that has not begun.
+  const bool tiny = blocks < 16 * count;
+  poolrun run(std::min(count, blocks) + 1, runworker, !tiny);
   const int started = run.started() - 1;
+  // The workers whose blocks are made here, in their turn: those without a
+  // thread, and in a tiny pass those whose thread has not taken its task by
+  // their first block's turn.
+  std::vector<char> here(static_cast<std::size_t>(count), 0);
   for (int block = 0; block < blocks; ++block) {
     const int worker = block % count;
     const int buffer = blockbuffers::bufferof(block, count);
+    char& madehere = here[static_cast<std::size_t>(worker)];
     if (worker >= started) {
-      // No thread for this block's worker: made here, in its turn.
+      madehere = 1;
+    } else if (tiny && block < count) {
+      madehere = run.takeback(worker + 1) ? 1 : 0;
+    }
+    if (madehere != 0) {
       tasks.make(block, buffer);
     } else {
       buffers.waitforblock(buffer);
     }
     tasks.use(block, buffer);
-    if (worker < started) {
+    if (madehere == 0) {
       buffers.emptied(buffer);
     }
   }
