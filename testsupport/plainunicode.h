@@ -291,14 +291,13 @@ struct preparedperson {
 };
 
 inline std::vector<preparedperson> prepared(const std::vector<person>& people) {
-  std::vector<preparedperson> ready;
-  ready.reserve(people.size());
-  for (const person& someone : people) {
-    ready.push_back({folded(someone.first + " " + someone.second),
-                     folded(someone.second + " " + someone.first),
-                     resultline(someone.first, someone.second, someone.phone),
-                     resultline(someone.second, someone.first, someone.phone), someone.phone});
-  }
+  std::vector<preparedperson> ready(people.size());
+  std::transform(people.begin(), people.end(), ready.begin(), [](const person& someone) {
+    return preparedperson{folded(someone.first + " " + someone.second),
+                          folded(someone.second + " " + someone.first),
+                          resultline(someone.first, someone.second, someone.phone),
+                          resultline(someone.second, someone.first, someone.phone), someone.phone};
+  });
   return ready;
 }
 
