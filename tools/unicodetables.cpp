@@ -1,6 +1,8 @@
 // Writes the Unicode tables of telquin as a C++ header, from the files of
 // the Unicode Character Database (UnicodeData.txt, CaseFolding.txt,
-// CompositionExclusions.txt, EastAsianWidth.txt, PropList.txt), at build
+// CompositionExclusions.txt, EastAsianWidth.txt, PropList.txt,
+// auxiliary/GraphemeBreakProperty.txt, emoji/emoji-data.txt and, where it
+// has Indic_Conjunct_Break, DerivedCoreProperties.txt), at build
 // time and on every platform, so that the Linux and the Windows programs
 // fold and measure names alike. It is our own because the library that does
 // this on Linux (utf8proc) has no source in Debian to build into the Windows
@@ -26,7 +28,11 @@
 //   terminals count them: none for the marks that do not space (Mn, Me),
 //   the control and format characters (Cc, Cf) but the soft hyphen and the
 //   prepended concatenation marks, which are seen, and the conjoining vowels
-//   and finals of Hangul; two for the East Asian wide and fullwidth ones.
+//   and finals of Hangul; two for the East Asian wide and fullwidth ones;
+// - the grapheme cluster properties of every code point whose ones are not
+//   all the default: its Grapheme_Cluster_Break, whether it is
+//   Extended_Pictographic, and its Indic_Conjunct_Break (none in a database
+//   before 15.1, which has no such property).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -54,6 +60,10 @@ struct database {
   std::set<std::uint32_t> excluded;                   // CompositionExclusions.txt
   std::map<std::uint32_t, int> wide;                  // 1 for W and F
   std::map<std::uint32_t, bool> prepended;            // Prepended_Concatenation_Mark
+  std::map<std::uint32_t, int> clusterbreak;          // Grapheme_Cluster_Break, by number
+  std::set<std::uint32_t> pictographic;               // Extended_Pictographic
+  std::map<std::uint32_t, int> conjunctbreak;         // Indic_Conjunct_Break, by number
+  bool hasconjunctbreak = false;                      // the database has that property
   std::string version;
   // Made from the above: the letters a person types for a letter, and the
   // canonical compositions whose parts and result the fold keeps as they are.
@@ -200,6 +210,85 @@ bool readproplist(const std::string& dir, database& data) {
       }
     }
   });
+}
+
+// The values of Grapheme_Cluster_Break by the numbers the tables give them;
+// graphemes.h names the same numbers, and Other is 0.
+const char* const clusterbreaknames[] = {
+    "Other",   "CR",          "LF", "Control", "Extend", "ZWJ", "Regional_Indicator",
+    "Prepend", "SpacingMark", "L",  "V",       "T",      "LV",  "LVT"};
+// And those of Indic_Conjunct_Break, None being 0.
+const char* const conjunctbreaknames[] = {"None", "Linker", "Consonant", "Extend"};
+
+template <std::size_t count>
+int numberof(const char* const (&names)[count], const std::string& name) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (name == names[i]) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+bool readclusterbreaks(const std::string& dir, database& data) {
+  bool known = true;
+  const bool read = eachline(dir + "/auxiliary/GraphemeBreakProperty.txt", [&](const std::string&,
+                                                                               const auto& fields) {
+    if (fields.size() < 2 || fields[0].empty()) {
+      return;
+    }
+    const int value = numberof(clusterbreaknames, fields[1]);
+    if (value < 0) {
+      std::cerr << "telquin_unicodetables: unknown Grapheme_Cluster_Break " << fields[1] << "\n";
+      known = false;
+      return;
+    }
+    const auto [first, last] = parserange(fields[0]);
+    for (std::uint32_t c = first; c <= last; ++c) {
+      data.clusterbreak[c] = value;
+    }
+  });
+  return read && known;
+}
+
+bool readpictographic(const std::string& dir, database& data) {
+  return eachline(dir + "/emoji/emoji-data.txt", [&](const std::string&, const auto& fields) {
+    if (fields.size() >= 2 && fields[1] == "Extended_Pictographic") {
+      const auto [first, last] = parserange(fields[0]);
+      for (std::uint32_t c = first; c <= last; ++c) {
+        data.pictographic.insert(c);
+      }
+    }
+  });
+}
+
+// Indic_Conjunct_Break came with Unicode 15.1, in DerivedCoreProperties.txt
+// as "InCB; Linker" and the like; an older database (or none of the file)
+// leaves every code point at None.
+bool readconjunctbreaks(const std::string& dir, database& data) {
+  std::ifstream probe(dir + "/DerivedCoreProperties.txt");
+  if (!probe) {
+    return true;
+  }
+  bool known = true;
+  const bool read =
+      eachline(dir + "/DerivedCoreProperties.txt", [&](const std::string&, const auto& fields) {
+        if (fields.size() < 3 || fields[1] != "InCB") {
+          return;
+        }
+        const int value = numberof(conjunctbreaknames, fields[2]);
+        if (value < 0) {
+          std::cerr << "telquin_unicodetables: unknown Indic_Conjunct_Break " << fields[2] << "\n";
+          known = false;
+          return;
+        }
+        data.hasconjunctbreak = true;
+        const auto [first, last] = parserange(fields[0]);
+        for (std::uint32_t c = first; c <= last; ++c) {
+          data.conjunctbreak[c] = value;
+        }
+      });
+  return read && known;
 }
 
 // The accents, the only marks a search ignores: the combining diacritical
@@ -583,6 +672,46 @@ void writewidths(const database& data, std::ostream& out) {
       << ranges.str() << "};\n\n";
 }
 
+// The grapheme cluster properties of a code point in one byte: its
+// Grapheme_Cluster_Break in the low four bits, Extended_Pictographic in bit
+// 4, Indic_Conjunct_Break in bits 5 and 6.
+int clusterpropertiesof(const database& data, std::uint32_t c) {
+  const auto found = data.clusterbreak.find(c);
+  const auto conjunct = data.conjunctbreak.find(c);
+  return (found == data.clusterbreak.end() ? 0 : found->second) |
+         (data.pictographic.count(c) != 0 ? 0x10 : 0) |
+         (conjunct == data.conjunctbreak.end() ? 0 : conjunct->second << 5);
+}
+
+// Ranges of code points with the same properties, every code point but those
+// of the default ones (0) in one, in order, for a binary search.
+void writeclusterproperties(const database& data, std::ostream& out) {
+  out << "// Ranges of code points with the same grapheme cluster properties, in order;\n"
+      << "// a code point in none has the default ones, 0.\nstruct clusterrange {\n"
+      << "  std::uint32_t first;\n  std::uint32_t last;\n  std::uint8_t properties;\n};\n\n"
+      << "// Whether the database has Indic_Conjunct_Break (15.1 and later).\n"
+      << "inline constexpr bool hasconjunctbreak = " << (data.hasconjunctbreak ? "true" : "false")
+      << ";\n\n";
+  std::ostringstream ranges;
+  std::size_t rangecount = 0;
+  int current = 0;
+  std::uint32_t first = 0;
+  for (std::uint32_t c = 0; c <= 0x110000; ++c) {
+    const int properties = c <= 0x10FFFF ? clusterpropertiesof(data, c) : 0;
+    if (properties != current) {
+      if (current != 0) {
+        ranges << "{0x" << std::hex << first << ", 0x" << c - 1 << std::dec << ", " << current
+               << "},\n";
+        ++rangecount;
+      }
+      current = properties;
+      first = c;
+    }
+  }
+  out << "inline constexpr clusterrange clusterproperties[" << rangecount << "] = {\n"
+      << ranges.str() << "};\n\n";
+}
+
 bool writetables(const database& data, std::ostream& out) {
   out << "// Generated by telquin_unicodetables from the Unicode Character Database "
       << data.version
@@ -595,6 +724,7 @@ bool writetables(const database& data, std::ostream& out) {
   writeclasses(data, out);
   writecompositions(data, out);
   writewidths(data, out);
+  writeclusterproperties(data, out);
   out << "}  // namespace telquin::unicodedata\n";
   return true;
 }
@@ -610,7 +740,8 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   if (!readunicodedata(dir, data) || !readcasefolding(dir, data) ||
       !readcompositionexclusions(dir, data) || !readeastasianwidth(dir, data) ||
-      !readproplist(dir, data)) {
+      !readproplist(dir, data) || !readclusterbreaks(dir, data) || !readpictographic(dir, data) ||
+      !readconjunctbreaks(dir, data)) {
     return 1;
   }
   findbaseletters(data);
