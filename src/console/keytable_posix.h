@@ -7,31 +7,9 @@
 
 #include <string>
 
+#include "keyaction.h"
+
 namespace telquin::keys {
-
-// What a key press asks of the line editor.
-enum class action {
-  text,           // type text (a character, or a control key the editor binds)
-  ignored,        // nothing: a function key, PgUp, an unknown sequence
-  left,           // a character back
-  right,          // a character on
-  wordleft,       // a word back
-  wordright,      // a word on
-  home,           // the start of the line
-  end,            // the end of the line
-  deletenext,     // delete the character under the cursor
-  wordbackspace,  // delete the word before the cursor
-  worddelete,     // delete the word after the cursor
-  previous,       // the earlier search in the history
-  next,           // the later one
-  enter,          // end the line
-  paste,          // the start of a bracketed paste
-};
-
-struct meaning {
-  action what = action::ignored;
-  std::string text;  // for action::text: what to type
-};
 
 // What the whole key press press (its bytes as read) means. A press that
 // does not begin with Escape is text as it is.
