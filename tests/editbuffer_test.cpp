@@ -323,6 +323,10 @@ TEST(editcolumns, widthandbytes) {
   latin1.placecursor(2);
   EXPECT_EQ(latin1.cursorcolumn(), 2u);
   EXPECT_EQ(latin1.textcolumns(), 4u);
+  // Bytes that would be é in UTF-8 are Ã© in Latin-1: two columns.
+  latin1.assign("\xc3\xa9");
+  EXPECT_EQ(latin1.cursorcolumn(), 2u);
+  EXPECT_EQ(latin1.textcolumns(), 2u);
 }
 
 // A cursor placed inside a cluster goes back to its start.
