@@ -36,7 +36,9 @@ bool isasciiword(unsigned char c) {
 }
 
 bool iswordcharacter(std::uint32_t c) {
-  if (c < 0x80) return isasciiword(static_cast<unsigned char>(c));
+  if (c < 0x80) {
+    return isasciiword(static_cast<unsigned char>(c));
+  }
   const auto* found = std::lower_bound(
       std::begin(notword), std::end(notword), c,
       [](const coderange& range, std::uint32_t value) { return range.last < value; });
@@ -44,7 +46,9 @@ bool iswordcharacter(std::uint32_t c) {
 }
 
 bool iscontrolkey(const std::string& text) {
-  if (text.size() != 1) return false;
+  if (text.size() != 1) {
+    return false;
+  }
   const auto c = static_cast<unsigned char>(text[0]);
   return c < 0x20 || c == 0x7F;
 }
@@ -76,22 +80,28 @@ std::size_t editbuffer::textcolumns() const {
 }
 
 std::size_t editbuffer::nextunit(std::size_t at) const {
-  if (at >= text_.size()) return text_.size();
+  if (at >= text_.size()) {
+    return text_.size();
+  }
   return mode_ == editmode::bytes ? at + 1 : nextclusterend(text_.data(), text_.size(), at);
 }
 
 std::size_t editbuffer::previousunit(std::size_t at) const {
-  if (at == 0) return 0;
+  if (at == 0) {
+    return 0;
+  }
   return mode_ == editmode::bytes ? at - 1 : previousclusterstart(text_.data(), text_.size(), at);
 }
 
 bool editbuffer::inword(std::size_t at) const {
   const auto* p = reinterpret_cast<const unsigned char*>(text_.data()) + at;
-  if (mode_ == editmode::bytes) return *p >= 0x80 || isasciiword(*p);
+  if (mode_ == editmode::bytes) {
+    return *p >= 0x80 || isasciiword(*p);
+  }
   // A cluster is a word's when its first character is: the marks that
   // follow a letter go with it.
-  const auto* end = reinterpret_cast<const unsigned char*>(text_.data()) + text_.size();
-  const utf8char decoded = decodeutf8(p, end);
+  const auto* last = reinterpret_cast<const unsigned char*>(text_.data()) + text_.size();
+  const utf8char decoded = decodeutf8(p, last);
   return decoded.length > 0 && iswordcharacter(decoded.codepoint);
 }
 
@@ -99,8 +109,12 @@ bool editbuffer::inword(std::size_t at) const {
 // the word before the cursor.
 std::size_t editbuffer::startofword() const {
   std::size_t at = cursor_;
-  while (at > 0 && !inword(previousunit(at))) at = previousunit(at);
-  while (at > 0 && inword(previousunit(at))) at = previousunit(at);
+  while (at > 0 && !inword(previousunit(at))) {
+    at = previousunit(at);
+  }
+  while (at > 0 && inword(previousunit(at))) {
+    at = previousunit(at);
+  }
   return at;
 }
 
@@ -108,8 +122,12 @@ std::size_t editbuffer::startofword() const {
 // word after the cursor.
 std::size_t editbuffer::endofword() const {
   std::size_t at = cursor_;
-  while (at < text_.size() && !inword(at)) at = nextunit(at);
-  while (at < text_.size() && inword(at)) at = nextunit(at);
+  while (at < text_.size() && !inword(at)) {
+    at = nextunit(at);
+  }
+  while (at < text_.size() && inword(at)) {
+    at = nextunit(at);
+  }
   return at;
 }
 
@@ -118,25 +136,33 @@ std::size_t editbuffer::unitscount(const char* text, std::size_t length) const {
 }
 
 editresult editbuffer::moveto(std::size_t at) {
-  if (at == cursor_) return {};
+  if (at == cursor_) {
+    return {};
+  }
   cursor_ = at;
   return {editstep::moved, false};
 }
 
 editresult editbuffer::erase(std::size_t from, std::size_t to) {
-  if (from == to) return {};
+  if (from == to) {
+    return {};
+  }
   text_.erase(from, to - from);
   cursor_ = from;
   return {editstep::changed, false};
 }
 
 editresult editbuffer::left() {
-  if (cursor_ == 0) return {editstep::nothing, true};
+  if (cursor_ == 0) {
+    return {editstep::nothing, true};
+  }
   return moveto(previousunit(cursor_));
 }
 
 editresult editbuffer::right() {
-  if (cursor_ == text_.size()) return {editstep::nothing, true};
+  if (cursor_ == text_.size()) {
+    return {editstep::nothing, true};
+  }
   return moveto(nextunit(cursor_));
 }
 
@@ -145,32 +171,44 @@ editresult editbuffer::home() { return moveto(0); }
 editresult editbuffer::end() { return moveto(text_.size()); }
 
 editresult editbuffer::wordleft() {
-  if (cursor_ == 0) return {editstep::nothing, true};
+  if (cursor_ == 0) {
+    return {editstep::nothing, true};
+  }
   return moveto(startofword());
 }
 
 editresult editbuffer::wordright() {
-  if (cursor_ == text_.size()) return {editstep::nothing, true};
+  if (cursor_ == text_.size()) {
+    return {editstep::nothing, true};
+  }
   return moveto(endofword());
 }
 
 editresult editbuffer::backspace() {
-  if (cursor_ == 0) return {editstep::nothing, true};
+  if (cursor_ == 0) {
+    return {editstep::nothing, true};
+  }
   return erase(previousunit(cursor_), cursor_);
 }
 
 editresult editbuffer::deletenext() {
-  if (cursor_ == text_.size()) return {editstep::nothing, true};
+  if (cursor_ == text_.size()) {
+    return {editstep::nothing, true};
+  }
   return erase(cursor_, nextunit(cursor_));
 }
 
 editresult editbuffer::wordbackspace() {
-  if (cursor_ == 0) return {editstep::nothing, true};
+  if (cursor_ == 0) {
+    return {editstep::nothing, true};
+  }
   return erase(startofword(), cursor_);
 }
 
 editresult editbuffer::worddelete() {
-  if (cursor_ == text_.size()) return {editstep::nothing, true};
+  if (cursor_ == text_.size()) {
+    return {editstep::nothing, true};
+  }
   return erase(cursor_, endofword());
 }
 
@@ -197,7 +235,9 @@ editresult editbuffer::typetext(const std::string& text) {
       }
     }
   }
-  if (take == 0) return {editstep::nothing, cut};
+  if (take == 0) {
+    return {editstep::nothing, cut};
+  }
   text_.insert(cursor_, text, 0, take);
   std::size_t at = cursor_ + take;
   // Typed marks join the cluster before them, and a letter typed before a
@@ -215,7 +255,7 @@ editresult editbuffer::typetext(const std::string& text) {
 namespace {
 
 template <editresult (editbuffer::*operation)()>
-editresult bound(editbuffer& buffer, const std::string&) {
+editresult bound(editbuffer& buffer, const std::string& /*text*/) {
   return (buffer.*operation)();
 }
 
@@ -256,7 +296,9 @@ const editbindings& defaultbindings() {
 }
 
 editresult applykey(editbuffer& buffer, const keys::meaning& said, const editbindings& bindings) {
-  if (said.what == keys::action::enter) return {editstep::enter, false};
+  if (said.what == keys::action::enter) {
+    return {editstep::enter, false};
+  }
   // A control key is bound on its own; one that is bound to nothing types
   // nothing either.
   if (said.what == keys::action::text && iscontrolkey(said.text)) {
