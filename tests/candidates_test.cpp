@@ -12,6 +12,7 @@
 #include "capture.h"
 #include "listdir.h"
 #include "loadlist.h"
+#include "repeated.h"
 
 namespace {
 
@@ -32,13 +33,7 @@ const std::string worked = "John Smith 555-0142\nSmita Rao 555-0100\nAnne Small 
 // The longest names, joined in 79 characters: in a byte list of 79 bytes
 // (0xC9 before a letter is no UTF-8), in a UTF-8 list of 157.
 const std::string bytename = "\xC9" + std::string(38, 'f') + " " + std::string(39, 's');
-std::string repeated(const std::string& character, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) {
-    text += character;
-  }
-  return text;
-}
+using telquin::testing::repeated;
 const std::string wide = repeated("\xC3\xA9", 39) + " " + repeated("\xC3\xB6", 39);
 
 const std::vector<candidatecase> candidatecases = {

@@ -18,18 +18,13 @@
 #include "loader.h"
 #include "loadlist.h"
 #include "phonetables.h"
+#include "repeated.h"
 #include "stretchedload.h"
 
 namespace telquin {
 namespace {
 
-std::string repeat(int times, const std::string& line) {
-  std::string text;
-  for (int i = 0; i < times; ++i) {
-    text += line;
-  }
-  return text;
-}
+using telquin::testing::repeated;
 
 struct growthcase {
   const char* name;
@@ -39,16 +34,16 @@ struct growthcase {
 
 void PrintTo(const growthcase& c, std::ostream* os) { *os << c.name; }
 
-const std::string people = repeat(20, "Anne Small 555-0199\nZo\xC3\xAB Lindqvist 555-0198\n");
+const std::string people = repeated("Anne Small 555-0199\nZo\xC3\xAB Lindqvist 555-0198\n", 20);
 
 const growthcase growthcases[] = {
-    {"blanklinesatend", people + "\n\n\n\n", repeat(4, "Late Comer 555-0000\n")},
+    {"blanklinesatend", people + "\n\n\n\n", repeated("Late Comer 555-0000\n", 4)},
     {"nolinefeedatend", people + "Last One 555-0001", " More Words\nLate Comer 555-0000\n"},
     {"crlfblanksatend", people + "\r\n\r\n\r\n", "Late Comer 555-0000\r\nLate Two 555-0002\r\n"},
     {"badlinesatend", people + "Only Two\n\n\n", "Late Comer 555-0000\nOnly Two\n"},
     // More than a piece for each of several workers.
-    {"severalpieces", repeat(6000, "Person Example 555-0100\n") + "\n\n\n",
-     repeat(100, "Late Comer 555-0000\n")},
+    {"severalpieces", repeated("Person Example 555-0100\n", 6000) + "\n\n\n",
+     repeated("Late Comer 555-0000\n", 100)},
 };
 
 class growinglist : public testing::listdirectory,

@@ -23,10 +23,13 @@
 #include "listfile.h"
 #include "loadlist.h"
 #include "phonetables.h"
+#include "repeated.h"
 #include "stretchedload.h"
 #include "texts.h"
 
 namespace {
+
+using telquin::testing::repeated;
 
 // A fresh directory per test, for its list file.
 using phonelistfiles = telquin::testing::listdirectory;
@@ -123,14 +126,6 @@ struct listcase {
   records people;
   std::string report;
 };
-
-std::string repeat(const std::string& piece, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) {
-    text += piece;
-  }
-  return text;
-}
 
 const std::string w39(39, 'w');
 const std::string w40(40, 'w');
@@ -273,7 +268,7 @@ const std::vector<listcase> listcases = {
     // of two words stays apart from the next.
     {"LongLinesWordByWord",
      "Anne Small 555-0101\n" + w39 + "\v" + w39 + "\f555\r\n" + w39 + " \t" + w39 + "\nThird\n" +
-         repeat("Anne Small 555-0101\n", 4),
+         repeated("Anne Small 555-0101\n", 4),
      8,
      {{"Anne", "Small", "555 0101"},
       {w39, w39, "555"},
@@ -313,7 +308,7 @@ const std::vector<listcase> listcases = {
      {{"John", "Smith", "1"}, {"Anne", "Small", "2"}},
      ""},
     {"ManyWordsOnOneLine",
-     repeat("w ", 500) + "\nAnne Small 2\n",
+     repeated("w ", 500) + "\nAnne Small 2\n",
      2,
      {{"w", "w", "w"}, {"Anne", "Small", "2"}},
      "TelquinList.txt line 1: " + threewords + "500 words\n\n"},
@@ -341,7 +336,7 @@ const std::vector<listcase> listcases = {
      ""},
     // The first piece is read whole (64 KiB), so only the 0x1A ends the list.
     {"CtrlZInsideAFullPiece",
-     "John Smith 1\n\x1A" + repeat("Anne Small 2\n", 6000),
+     "John Smith 1\n\x1A" + repeated("Anne Small 2\n", 6000),
      1,
      {{"John", "Smith", "1"}},
      ""},
@@ -432,7 +427,7 @@ TEST_P(initialstable, HoldsTheInitialsOfBothJoinedNames) {
   const initialscase& c = GetParam();
   const std::string usual = "Pad Ding 555-0100\n";
   for (const bool fast : {false, true}) {
-    const std::string bytes = fast ? usual + c.line + repeat(usual, 8) : c.line;
+    const std::string bytes = fast ? usual + c.line + repeated(usual, 8) : c.line;
     const loaded list = load(writelist(bytes));
     const int record = fast ? 1 : 0;
     ASSERT_GT(list.count, record);
@@ -524,7 +519,7 @@ TEST_F(phonelistfiles, NoTableAtAll) {
 // stretches leave it anywhere: the steps that follow on the same open file
 // must load what a fresh open does.
 TEST_F(phonelistfiles, StepsReadAtOffsetsWhereverTheFileIsRead) {
-  const std::string path = writelist(repeat("Person Example 555-0100\n", 4000) + "Last One 1\n");
+  const std::string path = writelist(repeated("Person Example 555-0100\n", 4000) + "Last One 1\n");
   const loaded fresh = load(path);
   telquin::listfile list;
   ASSERT_TRUE(list.open(path.c_str()));
@@ -587,7 +582,7 @@ std::string nul(const char* text) { return std::string(text, std::strlen(text)) 
 
 const std::string legacyline = "Ren\xE9 Dupont 555-0100\n";
 const std::string utf8line = "Zo\xC3\xAB Ng 555-0109\n";
-const std::string filler = repeat("Person Example 555-0100\n", 2730);  // 65520 bytes
+const std::string filler = repeated("Person Example 555-0100\n", 2730);  // 65520 bytes
 
 const std::vector<nulcase> nulcases = {
     {"commandlegacy", legacyline + nul("Anne Sm") + "all 555-0101\n", telquin::voice::command,
@@ -612,18 +607,18 @@ const std::vector<nulcase> nulcases = {
      "telquin: TelquinList.txt line 1: NUL byte\n"},
     // Among usual lines, which the fast path would load.
     {"amongusuallines",
-     repeat("Person Example 555-0100\n", 10) + nul("Anne Sm") + "all 1\n" +
-         repeat("Person Example 555-0100\n", 10),
+     repeated("Person Example 555-0100\n", 10) + nul("Anne Sm") + "all 1\n" +
+         repeated("Person Example 555-0100\n", 10),
      telquin::voice::command, "telquin: TelquinList.txt line 11: NUL byte\n"},
     // Past the first blocks of the count, in its last bytes, and in a line
     // that the end of a piece of the reading splits.
-    {"farinthelist", repeat("Person Example 555-0100\n", 300) + nul("Anne Sm") + "all 1\n",
+    {"farinthelist", repeated("Person Example 555-0100\n", 300) + nul("Anne Sm") + "all 1\n",
      telquin::voice::command, "telquin: TelquinList.txt line 301: NUL byte\n"},
     {"inthelastbytes", "Anne Small 555-0101\nBo Li " + nul("12"), telquin::voice::command,
      "telquin: TelquinList.txt line 2: NUL byte\n"},
     {"acrossapiece", filler + "Abcdefghij " + nul("Klmnop") + "q 555-0101\nLast One 1\n",
      telquin::voice::command, "telquin: TelquinList.txt line 2731: NUL byte\n"},
-    {"beyondten", repeat(nul("Nul") + "x Person 555-0100\n", 11) + "Two Words\n",
+    {"beyondten", repeated(nul("Nul") + "x Person 555-0100\n", 11) + "Two Words\n",
      telquin::voice::command,
      "telquin: TelquinList.txt line 1: NUL byte\ntelquin: TelquinList.txt line 2: NUL byte\n"
      "telquin: TelquinList.txt line 3: NUL byte\ntelquin: TelquinList.txt line 4: NUL byte\n"

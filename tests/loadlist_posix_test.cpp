@@ -23,18 +23,13 @@
 #include "capture.h"
 #include "listdir.h"
 #include "loadlist.h"
+#include "repeated.h"
 #include "stretchedload.h"
 
 namespace telquin {
 namespace {
 
-std::string repeat(int times, const std::string& line) {
-  std::string text;
-  for (int i = 0; i < times; ++i) {
-    text += line;
-  }
-  return text;
-}
+using telquin::testing::repeated;
 
 struct renamecase {
   const char* name;
@@ -46,11 +41,11 @@ void PrintTo(const renamecase& c, std::ostream* os) { *os << c.name; }
 
 const renamecase renamecases[] = {
     {"longer", "John Smith 555-0142\nAnne Small 555-0199\n",
-     repeat(40, "Late Comer 555-0000\n") + "Last One 555-0001\n"},
-    {"shorter", repeat(30, "Anne Small 555-0199\n") + "Only Two\n", "Sam Short 1\n"},
+     repeated("Late Comer 555-0000\n", 40) + "Last One 555-0001\n"},
+    {"shorter", repeated("Anne Small 555-0199\n", 30) + "Only Two\n", "Sam Short 1\n"},
     // The old count says UTF-8, the new file is Latin-1 with a line more.
-    {"otherencoding", repeat(12, "Zo\xC3\xAB Lindqvist 555-0198\n"),
-     repeat(13, "Zo\xEB Lindqvist 555-0198\n")},
+    {"otherencoding", repeated("Zo\xC3\xAB Lindqvist 555-0198\n", 12),
+     repeated("Zo\xEB Lindqvist 555-0198\n", 13)},
 };
 
 class renamedover : public testing::listdirectory,
