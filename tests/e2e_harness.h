@@ -112,9 +112,11 @@ inline std::string withoutpastemode(std::string screen) {
 // A terminal that the line editor edits on: a UTF-8 locale and a terminal
 // type it knows, whatever the test itself runs under.
 const std::vector<std::string> editorenvironment = {"LC_ALL=C.UTF-8", "TERM=xterm"};
-// One where lines are read as they are: the C locale's charset is ASCII
-// alone, which the editor cannot show bytes beyond.
+// One where the editor edits bytes: the C locale's charset is ASCII alone.
 const std::vector<std::string> plainlocaleenvironment = {"LC_ALL=C", "TERM=xterm"};
+// One where lines are read as they are, with the terminal's own line
+// editing: a terminal that cannot move its cursor.
+const std::vector<std::string> dumbterminalenvironment = {"LC_ALL=C.UTF-8", "TERM=dumb"};
 
 std::size_t occurrences(const std::string& text, const std::string& piece) {
   std::size_t count = 0;

@@ -249,7 +249,8 @@ TEST_P(endofinput, ctrldendswithstatus0) {
 
 INSTANTIATE_TEST_SUITE_P(e2e, endofinput,
                          testing::Values(endcase{"lineeditor", editorenvironment},
-                                         endcase{"clocale", plainlocaleenvironment}),
+                                         endcase{"clocale", plainlocaleenvironment},
+                                         endcase{"dumbterminal", dumbterminalenvironment}),
                          [](const testing::TestParamInfo<endcase>& param) {
                            return std::string(param.param.name);
                          });
@@ -268,14 +269,15 @@ TEST(e2e, endofpipeafterlines) {
 
 // Ctrl-Z at the search prompt: stopped with the terminal as found (echo
 // on), and after the continue the prompt and the text typed so far are
-// shown again and editing goes on. In the C locale the terminal's own line
-// input goes on with echo, though the terminal itself has dropped what was
-// typed before the Ctrl-Z, as it does for every program. A resize while a
-// line is edited redraws it too.
+// shown again and editing goes on, in the C locale too. At a dumb terminal
+// the terminal's own line input goes on with echo, though the terminal
+// itself has dropped what was typed before the Ctrl-Z, as it does for every
+// program. A resize while a line is edited redraws it too.
 struct interruptcase {
   const char* name;
   std::vector<std::string> environment;
   bool resize;  // else stopped and continued, twice
+  bool editor = true;
 };
 
 void PrintTo(const interruptcase& c, std::ostream* os) { *os << c.name; }
@@ -284,7 +286,7 @@ class interruptedline : public testing::TestWithParam<interruptcase> {};
 
 TEST_P(interruptedline, goesonwiththetexttypedsofar) {
   const interruptcase& c = GetParam();
-  const bool editor = c.environment == editorenvironment;
+  const bool editor = c.editor;
   session run(atterminal(c.environment));
   ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
   run.typeline("ra");
@@ -318,6 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
     e2e, interruptedline,
     testing::Values(interruptcase{"ctrlzlineeditor", editorenvironment, false},
                     interruptcase{"ctrlzclocale", plainlocaleenvironment, false},
+                    interruptcase{"ctrlzdumbterminal", dumbterminalenvironment, false, false},
                     interruptcase{"resizelineeditor", editorenvironment, true}),
     [](const testing::TestParamInfo<interruptcase>& param) {
       return std::string(param.param.name);
@@ -407,13 +410,20 @@ TEST(e2e, controlbytesgorawtoapipe) {
 
 /* ---------------- The length rule at the editor ---------------- */
 
-// The edited line is too long at 80 characters: at this list of names beyond
-// ASCII they are characters, not bytes, so 79 two-byte letters are not too
-// long and 80 of them are.
+// A line of 80 characters or more is too long. At a list of ASCII names the
+// limit counts bytes, and the editor takes such a line: Enter then shows the
+// message and one key ends the program with status 1, as from a pipe. At a
+// list with names beyond ASCII the limit counts characters, and the editor
+// refuses the 80th with a bell (a paste is cut there): the session goes on.
+// In the C locale the editor edits bytes and leaves the rule to the search.
+enum class toolong { ends, refused, neither };
+
 struct lengthcase {
   const char* name;
-  std::string line;
-  bool toolong;
+  std::string list;
+  std::string keys;
+  toolong answer;
+  std::vector<std::string> environment = editorenvironment;
 };
 
 void PrintTo(const lengthcase& c, std::ostream* os) { *os << c.name; }
@@ -428,29 +438,39 @@ std::string times(int count, const std::string& piece) {
   return text;
 }
 
-TEST_P(editedlength, eightybytesortmoreendtheprogram) {
+TEST_P(editedlength, endsorrefusesat80characters) {
   const lengthcase& c = GetParam();
-  session run(atterminal());
+  session run(terminalrun(c.list, c.environment));
   ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
-  run.typeline(c.line + "\r");
+  run.typeline(c.keys + "\r");
   ASSERT_TRUE(run.waitforkey()) << run.finish();
   run.type("q");
   const outcome result = run.finish();
-  EXPECT_TRUE(
-      endswith(result.screen,
-               onscreen("\n" + (c.toolong ? toolongmessage : "** No matches **" + repeatprompt))))
+  const bool ends = c.answer == toolong::ends;
+  EXPECT_TRUE(endswith(result.screen,
+                       onscreen("\n" + (ends ? toolongmessage : "** No matches **" + repeatprompt))))
       << result;
-  EXPECT_EQ(describe(result.status), c.toolong ? "exit 1" : "exit 0") << result;
+  EXPECT_EQ(describe(result.status), ends ? "exit 1" : "exit 0") << result;
+  EXPECT_EQ(occurrences(result.rawscreen, "\a"), c.answer == toolong::refused ? 1U : 0U) << result;
   EXPECT_TRUE(result.terminalkept) << result;
 }
 
+const std::string asciilist = workedlist;
+const std::string pasted300 = "\x1b[200~" + std::string(300, 'z') + "\x1b[201~";
+
 INSTANTIATE_TEST_SUITE_P(
     e2e, editedlength,
-    testing::Values(lengthcase{"bytes79", std::string(79, 'z'), false},
-                    lengthcase{"bytes80", std::string(80, 'z'), true},
-                    lengthcase{"bytes300", std::string(300, 'z'), true},
-                    lengthcase{"utf8characters79", times(79, "\xc3\xa9"), false},
-                    lengthcase{"utf8characters80", times(80, "\xc3\xa9"), true}),
+    testing::Values(
+        lengthcase{"asciibytes79", asciilist, std::string(79, 'z'), toolong::neither},
+        lengthcase{"asciibytes80", asciilist, std::string(80, 'z'), toolong::ends},
+        lengthcase{"asciibytes300", asciilist, std::string(300, 'z'), toolong::ends},
+        lengthcase{"asciipasted300", asciilist, pasted300, toolong::ends},
+        lengthcase{"utf8characters79", keyboardlist, times(79, "\xc3\xa9"), toolong::neither},
+        lengthcase{"utf8characters80", keyboardlist, times(80, "\xc3\xa9"), toolong::refused},
+        lengthcase{"utf8bytes80", keyboardlist, std::string(80, 'z'), toolong::refused},
+        lengthcase{"utf8pasted300", keyboardlist, pasted300, toolong::refused},
+        lengthcase{"utf8listclocale80", keyboardlist, std::string(80, 'z'), toolong::ends,
+                   plainlocaleenvironment}),
     [](const testing::TestParamInfo<lengthcase>& param) { return std::string(param.param.name); });
 
 // Lines typed at the terminal with standard output to a file: no editor, so

@@ -239,16 +239,25 @@ TEST(e2e, outputtofile) {
 }
 
 // Standard input and output are the terminal itself: the typed line is
-// shown as typed (by the line editor, or in the C locale by the terminal's
-// own echo), and the key, read with echo off, is not.
-class consolesession : public testing::TestWithParam<bool> {};
+// shown as typed (by the line editor, in the C locale too, or at a dumb
+// terminal by the terminal's own echo), and the key, read with echo off, is
+// not.
+struct sessioncase {
+  const char* name;
+  std::vector<std::string> environment;
+  bool editor;
+};
+
+void PrintTo(const sessioncase& c, std::ostream* os) { *os << c.name; }
+
+class consolesession : public testing::TestWithParam<sessioncase> {};
 
 TEST_P(consolesession, showsthelinesandnotthekeys) {
-  const bool editor = GetParam();
+  const bool editor = GetParam().editor;
   options how;
   how.in = inputkind::terminal;
   how.out = outputkind::terminal;
-  how.environment = editor ? editorenvironment : plainlocaleenvironment;
+  how.environment = GetParam().environment;
   session run(how);
   ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
   run.typeline("SM\n");
@@ -269,9 +278,13 @@ TEST_P(consolesession, showsthelinesandnotthekeys) {
   EXPECT_EQ(result.errors, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(e2e, consolesession, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& param) {
-                           return std::string(param.param ? "lineeditor" : "clocale");
+INSTANTIATE_TEST_SUITE_P(e2e, consolesession,
+                         testing::Values(sessioncase{"lineeditor", editorenvironment, true},
+                                         sessioncase{"clocale", plainlocaleenvironment, true},
+                                         sessioncase{"dumbterminal", dumbterminalenvironment,
+                                                     false}),
+                         [](const testing::TestParamInfo<sessioncase>& param) {
+                           return std::string(param.param.name);
                          });
 
 /* ---------------- Signals during a key wait ---------------- */

@@ -17,7 +17,8 @@ class streamconsole final : public consoleport {
   explicit streamconsole(int key = nokey) : key_(key) {}
 
   typedresult readline(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
-                       std::FILE* in, std::FILE* out, const completer& /*completes*/) override {
+                       std::FILE* in, std::FILE* out, const completer& /*completes*/,
+                       std::size_t /*characterlimit*/) override {
     const int failure = showprompt(prompt, out);
     if (failure != 0) {
       return {typed::outputgone, failure};

@@ -29,11 +29,11 @@ void failexit(std::FILE* out) {
 
 typedresult terminalconsole::readline(const char* prompt, char* buffer, std::size_t size,
                                       std::size_t* length, std::FILE* in, std::FILE* out,
-                                      const completer& completes) {
+                                      const completer& completes, std::size_t characterlimit) {
   // Tab completes through completes only while this line is read: the
   // tables it completes from may change before the next.
   setcompleter(completes);
-  const typedresult got = readtyped(prompt, buffer, size, length, in, out);
+  const typedresult got = readtyped(prompt, buffer, size, length, in, out, characterlimit);
   setcompleter({});
   return got;
 }

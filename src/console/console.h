@@ -2,7 +2,7 @@
 // there is a terminal to edit on, else the line as it comes), single key
 // presses read straight from the terminal, the failure exit that waits for a
 // key, the console's character set and whether output is a terminal. A POSIX
-// side (termios on the controlling terminal, libedit) and a Windows side
+// side (termios on the controlling terminal, the program's own line editor) and a Windows side
 // (the C runtime's console reader and the console's own line input) sit
 // behind it; everything else sees only this header.
 #pragma once
@@ -39,7 +39,8 @@ const char* keywaitprompt();
 // in buffer with a NUL and sets *length to that; the rest of a longer line
 // stays unread.
 typedresult readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
-                      std::FILE* in = stdin, std::FILE* out = stdout);
+                      std::FILE* in = stdin, std::FILE* out = stdout,
+                      std::size_t characterlimit = 0);
 
 // A stream on the terminal's own input (/dev/tty, the Windows console), for
 // the typed lines when standard input holds the list; nullptr when there is
@@ -64,7 +65,8 @@ void useutf8console();
 class terminalconsole final : public consoleport {
  public:
   typedresult readline(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
-                       std::FILE* in, std::FILE* out, const completer& completes) override;
+                       std::FILE* in, std::FILE* out, const completer& completes,
+                       std::size_t characterlimit) override;
   int waitkey() override { return getkey(); }
   bool isterminal(std::FILE* out) override;
 };

@@ -71,9 +71,9 @@ int getkey() {
 bool isterminal(std::FILE* out) { return isatty(fileno(out)) != 0; }
 
 typedresult readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
-                      std::FILE* in, std::FILE* out) {
+                      std::FILE* in, std::FILE* out, std::size_t characterlimit) {
   typedresult edited;
-  if (editline(prompt, buffer, size, length, &edited, in, out)) {
+  if (editline(prompt, buffer, size, length, &edited, in, out, characterlimit)) {
     return edited;
   }
   const int failure = showprompt(prompt, out);

@@ -132,8 +132,9 @@ int getkey() {
 // in and out keep the order of the console's interface, which both sides share.
 // NOLINTBEGIN(bugprone-easily-swappable-parameters)
 typedresult readtyped(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
-                      std::FILE* in, std::FILE* out) {
+                      std::FILE* in, std::FILE* out, std::size_t /*characterlimit*/) {
   // NOLINTEND(bugprone-easily-swappable-parameters)
+  // The console's own line input edits the line; it knows no limit of ours.
   // Nobody can see a prompt that cannot be written: then no line is read.
   const int failure = showprompt(prompt, out);
   if (failure != 0) {

@@ -263,6 +263,10 @@ editresult bound(editbuffer& buffer, const std::string& /*text*/) {
 
 editresult typed(editbuffer& buffer, const std::string& text) { return buffer.typetext(text); }
 
+editresult enterline(editbuffer& /*buffer*/, const std::string& /*text*/) {
+  return {editstep::enter, false};
+}
+
 editbindings makedefaults() {
   editbindings made;
   auto bind = [&made](keys::action what, editoperation operation) {
@@ -287,6 +291,12 @@ editbindings makedefaults() {
   made.controls[0x0B] = bound<&editbuffer::killtoend>;
   made.controls[0x15] = bound<&editbuffer::killtostart>;
   made.controls[0x17] = bound<&editbuffer::wordbackspace>;
+  // Ctrl-D deletes as Delete does; on an empty line it is the end of input,
+  // which is the caller's to see. Enter arrives as CR, or as LF where the
+  // terminal turns CR into LF.
+  made.controls[0x04] = bound<&editbuffer::deletenext>;
+  made.controls[0x0A] = enterline;
+  made.controls[0x0D] = enterline;
   return made;
 }
 

@@ -1,40 +1,30 @@
-// Tab completion of names: the conversion between libedit's wide characters
-// and the bytes the completer compares, and the list of candidates, which is
-// written straight to the terminal below the line being edited.
+// Tab completion of names: the completed text written into the line, and
+// the list of candidates, written below the line with the line drawn again
+// under it.
 #include "namecompletion_posix.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
-#include <cwchar>
-#include <cwctype>
 #include <string>
 
 #include "completion.h"
-#include "terminal_posix.h"
+#include "shown.h"
+#include "utf8.h"
 
 namespace telquin {
 namespace {
 
-// The wide text as bytes of the locale's charset; a character it cannot
-// write is left out.
-std::string narrowed(const std::wstring& text) {
-  std::string bytes;
-  std::mbstate_t state{};
-  for (const wchar_t character : text) {
-    char buffer[MB_LEN_MAX];
-    const std::size_t used = std::wcrtomb(buffer, character, &state);
-    if (used != static_cast<std::size_t>(-1)) {
-      bytes.append(buffer, used);
-    }
-  }
-  return bytes;
+// The units (code points, or bytes) of text, as the editor counts them.
+std::size_t unitsof(const std::string& text, editmode mode) {
+  return mode == editmode::bytes ? text.size() : countcharacters(text.data(), text.size());
 }
 
-// Writes the names below the line, which come with their controls hidden
-// as in the rows, then how many more there are.
-void listnames(const completion& found) {
+bool isbidicontrol(std::uint32_t code) {
+  return (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+// The names below the line, which come with their controls hidden as in
+// the rows, then how many more there are.
+std::string listed(const completion& found) {
   std::string shown = "\r\n";
   for (const std::string& name : found.names) {
     shown += name + "\r\n";
@@ -42,51 +32,60 @@ void listnames(const completion& found) {
   if (found.count > found.names.size()) {
     shown += "and " + std::to_string(found.count - found.names.size()) + " more\r\n";
   }
-  const ssize_t wrote = ::write(terminal::descriptor(), shown.data(), shown.size());
-  (void)wrote;  // a terminal that takes no output shows no list either
+  return shown;
 }
 
 }  // namespace
 
-std::wstring widened(const std::string& bytes, bool withcontrols) {
-  std::wstring text;
-  std::mbstate_t state{};
-  for (const char byte : bytes) {
-    wchar_t character = 0;
-    const std::size_t used = std::mbrtowc(&character, &byte, 1, &state);
-    if (used == static_cast<std::size_t>(-1)) {
-      state = std::mbstate_t{};
-    } else if (used != static_cast<std::size_t>(-2) &&
-               (withcontrols || std::iswcntrl(static_cast<wint_t>(character)) == 0)) {
-      text += character;
+std::string holdablestart(const std::string& common, editmode mode) {
+  const auto* p = reinterpret_cast<const unsigned char*>(common.data());
+  const unsigned char* const end = p + common.size();
+  std::size_t at = 0;
+  while (at < common.size()) {
+    if (mode == editmode::bytes || p[at] < 0x80) {
+      if (iscontrolbyte(p[at])) {
+        break;
+      }
+      ++at;
+      continue;
     }
+    const utf8char c = decodeutf8(p + at, end);
+    if (c.length == 0 || (iscontrolcharacter(c.codepoint) && !isbidicontrol(c.codepoint))) {
+      break;
+    }
+    at += c.length;
   }
-  return text;
+  return common.substr(0, at);
 }
 
-unsigned char completename(EditLine* edited, bool secondtab, int rows) {
+std::string completename(lineeditor& editor, bool secondtab, std::size_t rows) {
   const completer& completes = namecompleter();
   if (!completes) {
-    return CC_REFRESH_BEEP;
+    return "\a";
   }
-  const LineInfoW* line = el_wline(edited);
-  const std::wstring typed(line->buffer, static_cast<std::size_t>(line->cursor - line->buffer));
-  const completion found =
-      completes(narrowed(typed).c_str(), static_cast<std::size_t>(std::max(rows - 2, 1)));
+  editbuffer& line = editor.buffer();
+  const std::string typed = line.text().substr(0, line.cursor());
+  // One row for the line's own rows below the list, one for "and N more".
+  const std::size_t most = rows > editor.rows() + 1 ? rows - editor.rows() - 1 : 1;
+  const completion found = completes(typed.c_str(), most);
   if (found.count == 0) {
-    return CC_REFRESH_BEEP;
+    return "\a";
   }
-  const std::wstring common = widened(found.common);
-  if (common.size() > typed.size()) {
-    el_wdeletestr(edited, static_cast<int>(typed.size()));
-    el_winsertstr(edited, common.c_str());
-    return CC_REFRESH;
+  const std::string common = holdablestart(found.common, line.mode());
+  if (unitsof(common, line.mode()) > unitsof(typed, line.mode())) {
+    const std::string completed = common + line.text().substr(line.cursor());
+    if (unitsof(completed, line.mode()) > line.limit()) {
+      return "\a";
+    }
+    line.assign(completed);
+    line.placecursor(common.size());
+    return editor.draw();
   }
   if (found.count > 1 && secondtab) {
-    listnames(found);
-    return CC_REDISPLAY;
+    std::string drawing = editor.toend() + listed(found);
+    return drawing + editor.draw(drawfrom::start);
   }
-  return found.count > 1 ? CC_REFRESH_BEEP : CC_NORM;
+  return found.count > 1 ? "\a" : "";
 }
 
 }  // namespace telquin

@@ -3,22 +3,25 @@
 // knows no tables), and the candidates listed below the line.
 #pragma once
 
-#include <histedit.h>
-
+#include <cstddef>
 #include <string>
+
+#include "lineeditor.h"
 
 namespace telquin {
 
-// The bytes decoded in the locale's charset as wide characters; an invalid
-// byte is dropped, and so are control characters unless withcontrols (a
-// name could hold some, and they must not reach the line as editing codes).
-std::wstring widened(const std::string& bytes, bool withcontrols = false);
+// The longest start of common that the line can hold as the list has it:
+// up to the first control or, in clusters mode, the first bytes that are no
+// UTF-8 character. Bidirectional controls are held (the line shows them as
+// '?'), so that the text still finds the names it came from.
+std::string holdablestart(const std::string& common, editmode mode);
 
-// Completes the text before the cursor of edited to the longest start that
-// all the names found for it share, in the list's spelling of the first;
-// with nothing to add and several names, lists them when secondtab (at most
-// rows - 2 of them, then how many more) and has the line redrawn. Rings
-// the bell when no name is found. Returns libedit's next step.
-unsigned char completename(EditLine* edited, bool secondtab, int rows);
+// Completes the text before the cursor to the longest start that all the
+// names found for it share, in the list's spelling of the first, up to what
+// the line can hold; with nothing to add and several people found, lists
+// the names below the line when secondtab, as many as fit in rows rows of
+// the window with the line, then how many more, and draws the line again
+// below them. Rings the bell when nobody is found. Returns what to write.
+std::string completename(lineeditor& editor, bool secondtab, std::size_t rows);
 
 }  // namespace telquin

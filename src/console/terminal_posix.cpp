@@ -50,9 +50,19 @@ volatile sig_atomic_t continued = 0;  // continued after a stop, not yet seen by
 volatile sig_atomic_t resized = 0;    // the window changed size, not yet seen
 int pendingcode = -1;                 // read after a key press, part of none of it
 
+// What SIGINT writes before the program dies: two slots, so that the main
+// thread fills one while a handler may read the other.
+struct echotext {
+  char bytes[64];
+  std::size_t length;
+};
+echotext echoslots[2];
+std::atomic<const echotext*> interruptecho{nullptr};
+
 // A handler may read only what needs no lock.
 static_assert(std::atomic<const termios*>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<const echotext*>::is_always_lock_free);
 
 // Bracketed paste is no setting: the terminal switches it when it reads these.
 constexpr char pasteon[] = "\x1b[?2004h";
@@ -129,6 +139,10 @@ struct keeperrno {
 // until the handler returns; a fault then faults again, at the default.
 void onfatal(int signo) {
   const keeperrno kept;
+  const echotext* echo = interruptecho.load(std::memory_order_acquire);
+  if (signo == SIGINT && echo != nullptr && putback.load(std::memory_order_acquire) != nullptr) {
+    writeterminal(echo->bytes, echo->length);
+  }
   putfoundback();
   setsignal(signo, SIG_DFL);
   raise(signo);
@@ -271,6 +285,18 @@ void restorefound() {
 void startpaste() {
   pasting.store(true);
   writeterminal(pasteon, sizeof pasteon - 1);
+}
+
+void setinterruptecho(const std::string& text) {
+  if (text.empty() || text.size() > sizeof echoslots[0].bytes - 1) {
+    interruptecho.store(nullptr, std::memory_order_release);
+    return;
+  }
+  echotext* slot =
+      interruptecho.load(std::memory_order_relaxed) == &echoslots[0] ? &echoslots[1] : &echoslots[0];
+  text.copy(slot->bytes, text.size());
+  slot->length = text.size();
+  interruptecho.store(slot, std::memory_order_release);
 }
 
 int waitcode(int timeout, bool watchoutput) {

@@ -6,6 +6,8 @@
 
 #include <termios.h>
 
+#include <string>
+
 namespace telquin::terminal {
 
 // What waitcode returns besides a byte: no byte within the time given, and
@@ -40,6 +42,11 @@ void restorefound();
 // Switches the terminal's bracketed paste on for as long as the mode is in
 // force: a stop or a fatal signal switches it off, a continue on again.
 void startpaste();
+
+// What a Ctrl-C (SIGINT) writes to the terminal before the program dies by
+// it, as the terminal's own echo shows the key, while a line is edited; an
+// empty text for nothing. At most 63 bytes.
+void setinterruptecho(const std::string& text);
 
 // Waits at most timeout milliseconds (-1: no limit) for one byte of the
 // terminal and returns it (0 to 255), timedout, interrupted, or nokey when

@@ -43,10 +43,11 @@ class consoleport {
 
   // Shows prompt on out and reads one line from in, as the console's
   // readtyped does, with Tab completing through completes while the line is
-  // read (an empty one completes nothing).
+  // read (an empty one completes nothing). A line editor refuses characters
+  // past characterlimit (0: no limit of its own) where it counts them.
   virtual typedresult readline(const char* prompt, char* buffer, std::size_t size,
                                std::size_t* length, std::FILE* in, std::FILE* out,
-                               const completer& completes) = 0;
+                               const completer& completes, std::size_t characterlimit) = 0;
 
   // Waits for one key press and returns its first code (0 to 255), nokey or
   // readergone.

@@ -33,8 +33,10 @@ roundresult mysearch(consoleport& console, const phonetables& tables, listedflag
     }
     return completion{std::move(found.common), std::move(found.names), found.count};
   };
-  const typedresult got =
-      console.readline(searchprompt, line, sizeof line, &length, in, out, completes);
+  // Where the limit counts characters, the line editor refuses them past it.
+  const std::size_t characterlimit = tables.encoding().unicodenames() ? searchlimit : 0;
+  const typedresult got = console.readline(searchprompt, line, sizeof line, &length, in, out,
+                                           completes, characterlimit);
   if (got == typed::outputgone) {
     return unsearched(roundend::outputgone, got.writeerror);
   }

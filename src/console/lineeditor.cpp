@@ -1,0 +1,163 @@
+// The line editor's drawing: the line laid out by cluster over rows of the
+// terminal's width, and the few VT sequences that every terminal in use
+// takes (CR, cursor up and down, cursor forward, erase below, BEL).
+//
+// A terminal that has written the last column of a row keeps its cursor
+// there until the next character comes (the deferred wrap), so a line that
+// ends exactly at a row's end is followed by CR LF: the cursor then stands
+// where the layout says, at the start of the next row.
+#include "lineeditor.h"
+
+#include <string>
+#include <utility>
+
+#include "graphemes.h"
+#include "shown.h"
+#include "width.h"
+
+namespace telquin {
+namespace {
+
+std::string csi(std::size_t count, char final) {
+  return count == 0 ? std::string() : "\x1b[" + std::to_string(count) + final;
+}
+
+}  // namespace
+
+std::string shownline(const std::string& text, editmode mode) {
+  std::string shown(text.size(), '\0');
+  if (mode == editmode::bytes) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      shown[at] = shownbyte(text[at]);
+    }
+    return shown;
+  }
+  shown.resize(hideutf8controls(text.data(), text.size(), shown.data(), straybytes::c1ashidden));
+  return shown;
+}
+
+std::size_t linecolumns(const std::string& shown, editmode mode) {
+  return mode == editmode::bytes ? shown.size() : displaywidth(shown.data(), shown.size());
+}
+
+lineeditor::lineeditor(std::string prompt, editmode mode, std::size_t limit,
+                       const editbindings& bindings)
+    : prompt_(std::move(prompt)), buffer_(mode, limit), bindings_(bindings) {}
+
+void lineeditor::setcolumns(std::size_t columns) { columns_ = columns == 0 ? 80 : columns; }
+
+lineeditor::position lineeditor::positionof(std::size_t at) const {
+  const std::size_t start = prompt_.size();
+  position place{start / columns_, start % columns_};
+  const std::string& text = buffer_.text();
+  for (std::size_t from = 0; from < at && from < text.size();) {
+    const std::size_t to = buffer_.nextunit(from);
+    const std::size_t width =
+        linecolumns(shownline(text.substr(from, to - from), buffer_.mode()), buffer_.mode());
+    if (width > 0 && place.column + width > columns_) {
+      // A wide character the row has no room left for goes to the next.
+      ++place.row;
+      place.column = 0;
+    }
+    place.column += width;
+    from = to;
+  }
+  if (place.column >= columns_) {
+    ++place.row;
+    place.column = 0;
+  }
+  return place;
+}
+
+lineeditor::position lineeditor::endposition() const { return positionof(buffer_.text().size()); }
+
+std::size_t lineeditor::rows() const { return endposition().row + 1; }
+
+std::string lineeditor::moveto(position from, position to) const {
+  std::string move;
+  if (to.row < from.row) {
+    move += csi(from.row - to.row, 'A');
+  } else if (to.row > from.row) {
+    move += csi(to.row - from.row, 'B');
+  }
+  if (to.column != from.column || !move.empty()) {
+    move += "\r" + csi(to.column, 'C');
+  }
+  return move;
+}
+
+std::string lineeditor::draw(drawfrom from) {
+  std::string drawing;
+  if (from == drawfrom::line) {
+    drawing += csi(cursorat_.row, 'A');
+  }
+  if (from != drawfrom::start) {
+    drawing += "\r\x1b[J";
+  }
+  drawing += prompt_ + shownline(buffer_.text(), buffer_.mode());
+  const position end = endposition();
+  if (end.column == 0 && end.row > 0) {
+    drawing += "\r\n";
+  }
+  const position cursor = positionof(buffer_.cursor());
+  drawing += moveto(end, cursor);
+  cursorat_ = cursor;
+  return drawing;
+}
+
+std::string lineeditor::endmove() const { return moveto(cursorat_, endposition()); }
+
+void lineeditor::reflowed(std::size_t columns) {
+  setcolumns(columns);
+  cursorat_ = positionof(buffer_.cursor());
+}
+
+std::string lineeditor::toend() {
+  const position end = endposition();
+  std::string move = moveto(cursorat_, end);
+  cursorat_ = end;
+  return move;
+}
+
+std::string lineeditor::appended(std::size_t oldsize, position oldend) {
+  const std::string& text = buffer_.text();
+  const position end = endposition();
+  const bool samerow = end.row == oldend.row && end.column > oldend.column;
+  // Text that joins the cluster before it (a mark typed after its letter)
+  // may change how that cluster is laid out: the line is drawn again.
+  const bool joined = buffer_.mode() == editmode::clusters &&
+                      !isclusterboundary(text.data(), text.size(), oldsize);
+  if (joined || !samerow) {
+    return draw();
+  }
+  cursorat_ = end;
+  return shownline(text.substr(oldsize), buffer_.mode());
+}
+
+editresult lineeditor::applypress(const keys::meaning& said, std::string& drawing) {
+  const std::string before = buffer_.text();
+  const bool atend = buffer_.cursor() == before.size();
+  const position oldend = endposition();
+  const editresult result = applykey(buffer_, said, bindings_);
+  const std::string& text = buffer_.text();
+  if (result.step == editstep::changed) {
+    const bool appendedonly = atend && buffer_.cursor() == text.size() &&
+                              text.size() > before.size() &&
+                              text.compare(0, before.size(), before) == 0;
+    drawing += appendedonly ? appended(before.size(), oldend) : draw();
+  } else if (result.step == editstep::moved) {
+    const position cursor = positionof(buffer_.cursor());
+    drawing += moveto(cursorat_, cursor);
+    cursorat_ = cursor;
+  }
+  if (result.bell) {
+    drawing += '\a';
+  }
+  return result;
+}
+
+editresult lineeditor::type(const std::string& text, std::string& drawing) {
+  return applypress({keys::action::text, text}, drawing);
+}
+
+}  // namespace telquin
