@@ -39,9 +39,9 @@ namespace {
 // How many earlier searches Up reaches.
 constexpr std::size_t historysize = 100;
 
-bool editorused = false;            // the last line was read with the editor
-std::string waiting;                // typed for the lines to come: the rest of a paste
-std::vector<std::string> earlier;   // this session's searches, the newest last
+bool editorused = false;           // the last line was read with the editor
+std::string waiting;               // typed for the lines to come: the rest of a paste
+std::vector<std::string> earlier;  // this session's searches, the newest last
 
 // The terminal's window size; 80 by 24 where it says none.
 winsize windowsize() {

@@ -8,11 +8,13 @@
 // where the layout says, at the start of the next row.
 #include "lineeditor.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
 #include "graphemes.h"
 #include "shown.h"
+#include "utf8.h"
 #include "width.h"
 
 namespace telquin {
@@ -22,7 +24,32 @@ std::string csi(std::size_t count, char final) {
   return count == 0 ? std::string() : "\x1b[" + std::to_string(count) + final;
 }
 
+bool isbidicontrol(std::uint32_t code) {
+  return (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
 }  // namespace
+
+std::string holdablestart(const std::string& common, editmode mode) {
+  const auto* p = reinterpret_cast<const unsigned char*>(common.data());
+  const unsigned char* const end = p + common.size();
+  std::size_t at = 0;
+  while (at < common.size()) {
+    if (mode == editmode::bytes || p[at] < 0x80) {
+      if (iscontrolbyte(p[at])) {
+        break;
+      }
+      ++at;
+      continue;
+    }
+    const utf8char c = decodeutf8(p + at, end);
+    if (c.length == 0 || (iscontrolcharacter(c.codepoint) && !isbidicontrol(c.codepoint))) {
+      break;
+    }
+    at += c.length;
+  }
+  return common.substr(0, at);
+}
 
 std::string shownline(const std::string& text, editmode mode) {
   std::string shown(text.size(), '\0');
@@ -125,8 +152,8 @@ std::string lineeditor::appended(std::size_t oldsize, position oldend) {
   const bool samerow = end.row == oldend.row && end.column > oldend.column;
   // Text that joins the cluster before it (a mark typed after its letter)
   // may change how that cluster is laid out: the line is drawn again.
-  const bool joined = buffer_.mode() == editmode::clusters &&
-                      !isclusterboundary(text.data(), text.size(), oldsize);
+  const bool joined =
+      buffer_.mode() == editmode::clusters && !isclusterboundary(text.data(), text.size(), oldsize);
   if (joined || !samerow) {
     return draw();
   }

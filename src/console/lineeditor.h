@@ -85,6 +85,12 @@ class lineeditor {
   position cursorat_;  // where the terminal's cursor is, as last drawn
 };
 
+// The longest start of common that the line can hold as the list has it:
+// up to the first control or, in clusters mode, the first bytes that are no
+// UTF-8 character. Bidirectional controls are held (the line shows them as
+// '?'), so that the text still finds the names it came from.
+std::string holdablestart(const std::string& common, editmode mode);
+
 // The line as a terminal may be shown it, a cluster at a time: controls and
 // bidirectional controls as '?'.
 std::string shownline(const std::string& text, editmode mode);

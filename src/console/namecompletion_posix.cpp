@@ -7,7 +7,6 @@
 #include <string>
 
 #include "completion.h"
-#include "shown.h"
 #include "utf8.h"
 
 namespace telquin {
@@ -16,10 +15,6 @@ namespace {
 // The units (code points, or bytes) of text, as the editor counts them.
 std::size_t unitsof(const std::string& text, editmode mode) {
   return mode == editmode::bytes ? text.size() : countcharacters(text.data(), text.size());
-}
-
-bool isbidicontrol(std::uint32_t code) {
-  return (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
 }
 
 // The names below the line, which come with their controls hidden as in
@@ -36,27 +31,6 @@ std::string listed(const completion& found) {
 }
 
 }  // namespace
-
-std::string holdablestart(const std::string& common, editmode mode) {
-  const auto* p = reinterpret_cast<const unsigned char*>(common.data());
-  const unsigned char* const end = p + common.size();
-  std::size_t at = 0;
-  while (at < common.size()) {
-    if (mode == editmode::bytes || p[at] < 0x80) {
-      if (iscontrolbyte(p[at])) {
-        break;
-      }
-      ++at;
-      continue;
-    }
-    const utf8char c = decodeutf8(p + at, end);
-    if (c.length == 0 || (iscontrolcharacter(c.codepoint) && !isbidicontrol(c.codepoint))) {
-      break;
-    }
-    at += c.length;
-  }
-  return common.substr(0, at);
-}
 
 std::string completename(lineeditor& editor, bool secondtab, std::size_t rows) {
   const completer& completes = namecompleter();

@@ -10,12 +10,6 @@
 
 namespace telquin {
 
-// The longest start of common that the line can hold as the list has it:
-// up to the first control or, in clusters mode, the first bytes that are no
-// UTF-8 character. Bidirectional controls are held (the line shows them as
-// '?'), so that the text still finds the names it came from.
-std::string holdablestart(const std::string& common, editmode mode);
-
 // Completes the text before the cursor to the longest start that all the
 // names found for it share, in the list's spelling of the first, up to what
 // the line can hold; with nothing to add and several people found, lists

@@ -292,8 +292,8 @@ void setinterruptecho(const std::string& text) {
     interruptecho.store(nullptr, std::memory_order_release);
     return;
   }
-  echotext* slot =
-      interruptecho.load(std::memory_order_relaxed) == &echoslots[0] ? &echoslots[1] : &echoslots[0];
+  echotext* slot = interruptecho.load(std::memory_order_relaxed) == &echoslots[0] ? &echoslots[1]
+                                                                                  : &echoslots[0];
   text.copy(slot->bytes, text.size());
   slot->length = text.size();
   interruptecho.store(slot, std::memory_order_release);
