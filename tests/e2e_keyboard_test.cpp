@@ -242,6 +242,7 @@ TEST_P(endofinput, ctrldendswithstatus0) {
   const std::string screen = withoutpastemode(result.screen);
   EXPECT_EQ(occurrences(screen, searchprompt), 2U) << result;
   EXPECT_TRUE(endswith(screen, "\r\n")) << result;
+  EXPECT_EQ(screen.find("^D"), std::string::npos) << result;
   EXPECT_EQ(occurrences(screen, onscreen(raoresult)), 1U) << "searched again\n" << result;
   EXPECT_TRUE(result.terminalkept) << result;
   EXPECT_EQ(result.errors, "");
@@ -343,9 +344,20 @@ TEST_P(signalatprompt, diesbyitandrestoresterminal) {
   ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
   run.typeline("ra");
   ASSERT_TRUE(run.waitfortext(searchprompt + "ra")) << run.finish();
+  run.typeline("x");
+  ASSERT_TRUE(run.waitfortext(searchprompt + "rax")) << run.finish();
+  run.typeline("\x1b[D");
+  ASSERT_TRUE(run.waitfortext("rax\r\x1b[28C")) << run.finish();
   run.typesignal(GetParam().typed);
   const outcome result = run.finish();
   EXPECT_EQ(describe(result.status), killedby(GetParam().death)) << result;
+  // Ctrl-C shows after the end of the line, which stays on the screen, as
+  // the terminal's own echo shows it in a shell.
+  EXPECT_EQ(result.rawscreen.find("^C") != std::string::npos, GetParam().death == SIGINT) << result;
+  if (GetParam().death == SIGINT) {
+    EXPECT_NE(result.screen.find(searchprompt + "rax\r\x1b[28C\r\x1b[29C^C"), std::string::npos)
+        << result;
+  }
   // The terminal may still echo the control key after the program has gone.
   const std::size_t lastoff = result.rawscreen.rfind("\x1b[?2004l");
   EXPECT_TRUE(lastoff != std::string::npos && lastoff > result.rawscreen.rfind("\x1b[?2004h"))
@@ -447,8 +459,8 @@ TEST_P(editedlength, endsorrefusesat80characters) {
   run.type("q");
   const outcome result = run.finish();
   const bool ends = c.answer == toolong::ends;
-  EXPECT_TRUE(endswith(result.screen,
-                       onscreen("\n" + (ends ? toolongmessage : "** No matches **" + repeatprompt))))
+  EXPECT_TRUE(endswith(
+      result.screen, onscreen("\n" + (ends ? toolongmessage : "** No matches **" + repeatprompt))))
       << result;
   EXPECT_EQ(describe(result.status), ends ? "exit 1" : "exit 0") << result;
   EXPECT_EQ(occurrences(result.rawscreen, "\a"), c.answer == toolong::refused ? 1U : 0U) << result;

@@ -195,6 +195,7 @@ struct tabcase {
   std::string results;
   std::string shown;  // on the screen after the keys, before Enter
   std::string list = namelist;
+  std::string line;  // when set: how the line ends on the screen at Enter
 };
 
 void PrintTo(const tabcase& c, std::ostream* os) { *os << c.name; }
@@ -214,6 +215,16 @@ const std::string legacycontrollist =
     "Ev\x7Fil D\xF6r 555.0301\n"
     "Ev\x9B"
     "a Doe 555.0302\n";
+
+// Names that Tab must not complete past what the line can hold as the list
+// has it: a C1 control in a UTF-8 list, and a Latin-1 letter at a UTF-8
+// locale, where the same bytes would be no character.
+const std::string c1list =
+    "C1\xc2\x9b"
+    "3 Doe 555.0401\n";
+const std::string latin1list =
+    "Lat\xedn Ca\xf1"
+    "a 555.0402\n";
 
 const tabcase tabs[] = {
     {"onematchreverse", "petrov\t", resultline("Petrova", "Olga", "555.0201"), "Petrova Olga"},
@@ -242,6 +253,17 @@ const tabcase tabs[] = {
      "\nEv?il D\xF6r\nEv\x9B"
      "a Doe\n",
      legacycontrollist},
+    // Tab writes nothing of "C1?3": the search for what the line holds
+    // still finds the name.
+    {"stopsbeforeac1control", "c1\t\t",
+     "C1?3               Doe                555.0401                \n", searchprompt + "c1",
+     c1list, searchprompt + "c1"},
+    {"stopsbeforealetterthelocalecannotshow", "la\t",
+     resultline("Lat\xedn",
+                "Ca\xf1"
+                "a",
+                "555.0402"),
+     searchprompt + "Lat", latin1list, "\r\x1b[J" + searchprompt + "Lat"},
 };
 
 class tabkey : public testing::TestWithParam<tabcase> {};
@@ -253,7 +275,8 @@ TEST_P(tabkey, completesthename) {
   EXPECT_TRUE(run.waitforlines(GetParam().shown)) << run.shown();
   run.typeline("\r");
   ASSERT_TRUE(run.waitforkey()) << run.finish();
-  EXPECT_TRUE(endswith(run.shown(), searched(GetParam().results))) << run.shown();
+  EXPECT_TRUE(endswith(run.shown(), GetParam().line + "\r\n" + searched(GetParam().results)))
+      << run.shown();
   quit(run);
 }
 

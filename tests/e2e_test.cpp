@@ -278,14 +278,12 @@ TEST_P(consolesession, showsthelinesandnotthekeys) {
   EXPECT_EQ(result.errors, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(e2e, consolesession,
-                         testing::Values(sessioncase{"lineeditor", editorenvironment, true},
-                                         sessioncase{"clocale", plainlocaleenvironment, true},
-                                         sessioncase{"dumbterminal", dumbterminalenvironment,
-                                                     false}),
-                         [](const testing::TestParamInfo<sessioncase>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    e2e, consolesession,
+    testing::Values(sessioncase{"lineeditor", editorenvironment, true},
+                    sessioncase{"clocale", plainlocaleenvironment, true},
+                    sessioncase{"dumbterminal", dumbterminalenvironment, false}),
+    [](const testing::TestParamInfo<sessioncase>& param) { return std::string(param.param.name); });
 
 /* ---------------- Signals during a key wait ---------------- */
 
