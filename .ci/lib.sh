@@ -12,7 +12,7 @@ export DEBIAN_FRONTEND=noninteractive
 # fresh roots.
 host_packages=(debootstrap)
 # build_packages: what building the program alone needs.
-build_packages=(cmake make g++ libedit-dev libncurses-dev unicode-data)
+build_packages=(cmake make g++ libncurses-dev unicode-data)
 # test_packages: the program and every test (GoogleTest, the terminfo
 # entries the end-to-end suite sets TERM to, utf8proc for the Unicode
 # checks). This is the README's package line: in-root.sh checks that the
