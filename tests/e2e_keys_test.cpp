@@ -195,7 +195,7 @@ struct tabcase {
   std::string results;
   std::string shown;  // on the screen after the keys, before Enter
   std::string list = namelist;
-  std::string line;  // when set: how the line ends on the screen at Enter
+  std::string line{};  // when set: how the line ends on the screen at Enter
 };
 
 void PrintTo(const tabcase& c, std::ostream* os) { *os << c.name; }

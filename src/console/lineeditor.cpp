@@ -100,7 +100,7 @@ lineeditor::position lineeditor::endposition() const { return positionof(buffer_
 
 std::size_t lineeditor::rows() const { return endposition().row + 1; }
 
-std::string lineeditor::moveto(position from, position to) const {
+std::string lineeditor::moveto(position from, position to) {
   std::string move;
   if (to.row < from.row) {
     move += csi(from.row - to.row, 'A');

@@ -73,7 +73,7 @@ class lineeditor {
   // start of the next.
   position positionof(std::size_t at) const;
   position endposition() const;
-  std::string moveto(position from, position to) const;
+  static std::string moveto(position from, position to);
   // What a typed text appended at the end of the line needs drawn, when no
   // cluster before it changes: its shown bytes alone; else a whole redraw.
   std::string appended(std::size_t oldsize, position oldend);
