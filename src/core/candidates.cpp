@@ -91,8 +91,8 @@ class joinedbytes {
 
 // A name found, by the words in the tables that it is joined from, with the
 // hash of its joined bytes. Two are the same name when those bytes are, so
-// "Mary Jane" "Watkins" and "Mary" "Jane Watkins" (their '_' shown as
-// spaces) are one name, as their rows show them alike.
+// "Mary Jane" "Watkins" and "Mary" "Jane Watkins" (their '_' kept as spaces)
+// are one name: Tab would list them alike.
 struct foundname {
   const char* first;
   const char* second;
