@@ -38,6 +38,16 @@ const std::string bytename = "\xC9" + std::string(38, 'f') + " " + std::string(3
 using telquin::testing::repeated;
 const std::string wide = repeated("\xC3\xA9", 39) + " " + repeated("\xC3\xB6", 39);
 
+// Each of people people twice: "Bo N0", "Bo N0", "Bo N1", "Bo N1", ...
+std::string twiceeach(int people) {
+  std::string list;
+  for (int person = 0; person < people; ++person) {
+    const std::string line = "Bo N" + std::to_string(person) + " 1\n";
+    list += line + line;
+  }
+  return list;
+}
+
 const std::vector<candidatecase> candidatecases = {
     // Forward first, then the reverse pass, each in list order, as Enter
     // would print them.
@@ -167,6 +177,9 @@ const std::vector<candidatecase> candidatecases = {
       "Ev\x9B"
       "ert Doe"},
      "Ev\x9B"},
+    // Enough names past the one kept that the set telling them apart grows
+    // many times over.
+    {"ManyDistinctPastMost", twiceeach(3000), "bo", {"Bo N0 (2)"}, "Bo N", 1, 6000, 3000},
     {"NothingKept", "Bo Ek 1\nBo Ek 2\nBo Al 3\n", "bo", {}, "Bo ", 0, 3, 2},
     // In a byte list a byte from 0x80 up matches only itself.
     {"HighByteMatchesOnlyItself",
