@@ -132,13 +132,13 @@ struct byjoinedbytes {
 };
 
 // The distinct names found past those kept, which are only told apart to be
-// counted: open addressing over a table grown by doubling at half full, so
-// that a million names cost no allocation each.
+// counted: open addressing over a table grown by doubling at three quarters
+// full, so that a million names cost no allocation each.
 class nameset {
  public:
   // Adds name, and says whether it was new.
   bool insert(const foundname& name) {
-    if (2 * (size_ + 1) > slots_.size()) {
+    if (4 * (size_ + 1) > 3 * slots_.size()) {
       grow();
     }
     foundname& slot = slots_[findslot(name)];
