@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "bounds.h"
 #include "capture.h"
 #include "listdir.h"
 #include "loadlist.h"
@@ -422,6 +423,78 @@ TEST_F(dialogueround, ListsAroundTheWorkerThresholdPrintWhatOneWorkerPrints) {
     const auto at = static_cast<std::size_t>(differ.first - rows.begin());
     EXPECT_EQ(ruled.second.size(), rows.size());
     EXPECT_EQ(ruled.second.substr(at, 80), rows.substr(at, 80)) << "at byte " << at;
+  }
+}
+
+/* ---------------- Tab's completer ---------------- */
+
+// A console on which Tab is pressed after each of the texts given, before
+// the line ends the input: it keeps what the dialogue's completer gave.
+class tabconsole final : public telquin::consoleport {
+ public:
+  tabconsole(std::vector<std::string> texts, std::size_t most)
+      : texts_(std::move(texts)), most_(most) {}
+
+  telquin::typedresult readline(const char* /*prompt*/, char* /*buffer*/, std::size_t /*size*/,
+                                std::size_t* /*length*/, std::FILE* /*in*/, std::FILE* /*out*/,
+                                const telquin::completer& completes,
+                                std::size_t characterlimit) override {
+    limits.push_back(characterlimit);
+    for (const std::string& text : texts_) {
+      got.push_back(completes(text.c_str(), most_));
+    }
+    return {telquin::typed::endofinput, 0};
+  }
+  int waitkey() override { return telquin::nokey; }
+  bool isterminal(std::FILE* /*out*/) override { return true; }
+
+  std::vector<telquin::completion> got;
+  std::vector<std::size_t> limits;  // the character limit of each line read
+
+ private:
+  std::vector<std::string> texts_;
+  std::size_t most_;
+};
+
+// The names go to a terminal, so they come as the rows show them, U+202E
+// and U+009B as '?', each once with how many have it; the shared start is
+// typed back, so it keeps the list's bytes; and the people and the distinct
+// names are both counted.
+TEST_F(dialogueround, TabCompletesWithNamesAsRowsShowThem) {
+  const searched list = load(
+      "John Smith 1\nJo\xE2\x80\xAEn Smith 2\nJohn Smith 3\nJo\xC2\x9Bn Doe 4\n"
+      "Johnny Ray 5\nJo\xE2\x80\xAEn Smith 6\n");
+  tabconsole console({"jo", "jo\xE2\x80\xAE"}, 3);
+  capture out;
+  typed in("");
+  EXPECT_EQ(telquin::mysearch(console, *list.tables, *list.flags, in.stream, out.stream, 1).how,
+            roundend::endofinput);
+  ASSERT_EQ(console.got.size(), 2U);
+  const telquin::completion& all = console.got[0];
+  EXPECT_THAT(all.names, ::testing::ElementsAre("John Smith (2)", "Jo?n Smith (2)", "Jo?n Doe"));
+  EXPECT_EQ(all.count, 6U);
+  EXPECT_EQ(all.distinct, 4U);
+  EXPECT_EQ(all.common, "Jo");
+  const telquin::completion& override = console.got[1];
+  EXPECT_THAT(override.names, ::testing::ElementsAre("Jo?n Smith (2)"));
+  EXPECT_EQ(override.count, 2U);
+  EXPECT_EQ(override.distinct, 1U);
+  EXPECT_EQ(override.common, "Jo\xE2\x80\xAEn Smith");
+}
+
+// The line editor refuses characters past the limit only where the limit
+// counts characters: at a list with names beyond ASCII. At an ASCII list
+// the line may be longer, so that the too-long answer stays the dialogue's.
+TEST_F(dialogueround, LineEditorLimitOnlyWhereCharactersAreCounted) {
+  for (const auto& [listtext, limit] :
+       {std::pair<std::string, std::size_t>{"John Smith 1\n", 0},
+        std::pair<std::string, std::size_t>{"Zo\xC3\xAB Smith 1\n", telquin::searchlimit}}) {
+    const searched list = load(listtext);
+    tabconsole console({}, 1);
+    capture out;
+    typed in("");
+    telquin::mysearch(console, *list.tables, *list.flags, in.stream, out.stream, 1);
+    EXPECT_THAT(console.limits, ::testing::ElementsAre(limit)) << listtext;
   }
 }
 

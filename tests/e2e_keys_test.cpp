@@ -225,6 +225,12 @@ const std::string c1list =
 const std::string latin1list =
     "Lat\xedn Ca\xf1"
     "a 555.0402\n";
+// Two people of one name, and a UTF-8 list with U+202E, the right-to-left
+// override, and U+009B, the C1 CSI, in names.
+const std::string samenamelist = "Ann Lee 555.0401\nAnna Kim 555.0402\nAnn Lee 555.0403\n";
+const std::string bidilist =
+    "Ev\xE2\x80\xAEil Doe 555.0501\nEv\xC2\x9B"
+    "a Doe 555.0502\n";
 
 const tabcase tabs[] = {
     {"onematchreverse", "petrov\t", resultline("Petrova", "Olga", "555.0201"), "Petrova Olga"},
@@ -264,6 +270,13 @@ const tabcase tabs[] = {
                 "a",
                 "555.0402"),
      searchprompt + "Lat", latin1list, "\r\x1b[J" + searchprompt + "Lat"},
+    {"samenamelistedonce", "ann\t\t",
+     resultline("Ann", "Lee", "555.0401") + resultline("Anna", "Kim", "555.0402") +
+         resultline("Ann", "Lee", "555.0403"),
+     "\nAnn Lee (2)\nAnna Kim\n", samenamelist},
+    {"bidiandc1listedhidden", "ev\t\t",
+     resultline("Ev?il", "Doe", "555.0501") + resultline("Ev?a", "Doe", "555.0502"),
+     "\nEv?il Doe\nEv?a Doe\n", bidilist},
 };
 
 class tabkey : public testing::TestWithParam<tabcase> {};

@@ -47,6 +47,14 @@ const namecase namecases[] = {
     {"cutcharacter", "Rtl\xE2\x80", true, "Rtl\xE2?"},
     {"strayafterlead", "\xC5\x9B\xC5", true, "\xC5\x9B\xC5"},  // the valid ś keeps its 0x9B
     {"utf8c1andbidi", "Csi\xC2\x9B Rtl\xE2\x80\xAE", true, "Csi? Rtl?"},
+    // Both ends of each range hidden, the characters just outside them kept:
+    // U+2029, U+202A to U+202E, U+202F; U+2065, U+2066 to U+2069, U+206A;
+    // U+0080 to U+009F, U+00A0.
+    {"utf8controledges",
+     "\xE2\x80\xA9\xE2\x80\xAA\xE2\x80\xAE\xE2\x80\xAF|"
+     "\xE2\x81\xA5\xE2\x81\xA6\xE2\x81\xA9\xE2\x81\xAA|"
+     "\xC2\x80\xC2\x9F\xC2\xA0",
+     true, "\xE2\x80\xA9??\xE2\x80\xAF|\xE2\x81\xA5??\xE2\x81\xAA|??\xC2\xA0"},
     {"utf8del", "Ev\x7Fil Do\xC3\xAB", true, "Ev?il Do\xC3\xAB"},
     {"ascii", "Mary Jane", true, "Mary Jane"},
     // In a legacy code page 0x80 to 0x9F are letters (cp1252's Š is 0x8A).

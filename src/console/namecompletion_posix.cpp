@@ -18,14 +18,15 @@ std::size_t unitsof(const std::string& text, editmode mode) {
 }
 
 // The names below the line, which come with their controls hidden as in
-// the rows, then how many more there are.
+// the rows and each once with how many people have it, then how many more
+// names there are.
 std::string listed(const completion& found) {
   std::string shown = "\r\n";
   for (const std::string& name : found.names) {
     shown += name + "\r\n";
   }
-  if (found.count > found.names.size()) {
-    shown += "and " + std::to_string(found.count - found.names.size()) + " more\r\n";
+  if (found.distinct > found.names.size()) {
+    shown += "and " + std::to_string(found.distinct - found.names.size()) + " more\r\n";
   }
   return shown;
 }

@@ -16,13 +16,18 @@ namespace telquin {
 // What Tab at the search prompt offers for a typed text: the names that a
 // search for it finds by name (the number lookup plays no part), in the
 // search's order and as its rows show them, "first surname" from the forward
-// pass, then "surname first"; at most most of them, with how many there are
-// in all; and the longest start that every one of them shares, compared
-// folded as a search compares, in the spelling of the first.
+// pass, then "surname first". A name that several people have (the same
+// bytes, case and all) comes once, where the first of them comes, with how
+// many they are after it: "John Smith (14)". At most most distinct names are
+// kept; count says how many people were found and distinct how many distinct
+// names they have. common is the longest start that every name shares,
+// compared folded as a search compares, in the list's own bytes of the
+// first, so that typing it finds them all.
 struct namecandidates {
   std::string common;
   std::vector<std::string> names;
   std::size_t count = 0;
+  std::size_t distinct = 0;
 };
 
 namecandidates findcandidates(const phonetables& tables, const char* typed, std::size_t most);

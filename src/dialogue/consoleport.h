@@ -25,16 +25,19 @@ inline constexpr int nokey = -1;
 inline constexpr int readergone = -2;
 
 // What Tab at the search prompt completes a typed text to: the longest
-// start that every name found for it shares, some of those names (in the
-// order the search shows them, as a terminal may be shown them) and how many
-// there are in all.
+// start that every name found for it shares, some of the distinct names (in
+// the order the search shows them, as a terminal may be shown them, each
+// once with " (N)" after it when N people have it), how many people were
+// found, and how many distinct names there are in all, so that
+// distinct - names.size() are left unlisted.
 struct completion {
   std::string common;
   std::vector<std::string> names;
   std::size_t count = 0;
+  std::size_t distinct = 0;
 };
 
-// Gives the completion of typed, with at most most names.
+// Gives the completion of typed, with at most most distinct names.
 using completer = std::function<completion(const char* typed, std::size_t most)>;
 
 class consoleport {

@@ -31,7 +31,7 @@ roundresult mysearch(consoleport& console, const phonetables& tables, listedflag
     for (std::string& name : found.names) {
       name = shownlistname(name, tables.encoding().utf8);
     }
-    return completion{std::move(found.common), std::move(found.names), found.count};
+    return completion{std::move(found.common), std::move(found.names), found.count, found.distinct};
   };
   // Where the limit counts characters, the line editor refuses them past it.
   const std::size_t characterlimit = tables.encoding().unicodenames() ? searchlimit : 0;
