@@ -61,8 +61,8 @@ void writeterminal(const std::string& text) {
   }
 }
 
-// Clusters of UTF-8 where the locale's character set is UTF-8; bytes, one
-// column each, in any other (C, POSIX, a Latin-1 locale).
+}  // namespace
+
 editmode localemode() {
   static const editmode mode = [] {
     locale_t here = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
@@ -75,6 +75,8 @@ editmode localemode() {
   }();
   return mode;
 }
+
+namespace {
 
 // Whether fd is the controlling terminal itself: a terminal whose session
 // is this process's.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "consoleport.h"
+#include "editbuffer.h"
 #include "flushed.h"
 
 namespace telquin {
@@ -23,6 +24,11 @@ namespace telquin {
 // edit on.
 bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
               typedresult* result, std::FILE* in, std::FILE* out, std::size_t characterlimit);
+
+// What the editor edits in this locale: clusters of UTF-8 where the
+// locale's character set is UTF-8; bytes, one column each, in any other
+// (C, POSIX, a Latin-1 locale).
+editmode localemode();
 
 // Whether the last line was read with the line editor: then a paste at the
 // key wait is its next line.

@@ -132,6 +132,12 @@ std::string lineeditor::draw(drawfrom from) {
   return drawing;
 }
 
+std::string lineeditor::clear() {
+  const std::string drawing = csi(cursorat_.row, 'A') + "\r\x1b[J";
+  cursorat_ = {};
+  return drawing;
+}
+
 std::string lineeditor::endmove() const { return moveto(cursorat_, endposition()); }
 
 void lineeditor::reflowed(std::size_t columns) {

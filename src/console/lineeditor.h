@@ -47,6 +47,10 @@ class lineeditor {
   // it is in the line.
   std::string draw(drawfrom from = drawfrom::line);
 
+  // What takes the cursor to the start of the prompt's row and clears from
+  // there to the end of the screen: the line is gone.
+  std::string clear();
+
   // What puts the cursor after the end of the line, for what follows it
   // on the screen (the line end after Enter, a list below the line).
   std::string toend();

@@ -277,6 +277,22 @@ bool setkeymode() {
   return setmode(keymode);
 }
 
+bool setrawkeymode() {
+  struct termios rawmode = *orig_termios;
+  rawmode.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | ISIG));
+  rawmode.c_cc[VMIN] = 1;
+  rawmode.c_cc[VTIME] = 0;
+  return setmode(rawmode);
+}
+
+bool inputready() {
+  if (pendingcode >= 0) {
+    return true;
+  }
+  struct pollfd watched = {ttyfd, POLLIN, 0};
+  return poll(&watched, 1, 0) > 0 && (watched.revents & POLLIN) != 0;
+}
+
 void restorefound() {
   restoreterminal();
   pasting.store(false);

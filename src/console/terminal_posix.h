@@ -35,6 +35,14 @@ bool setmode(const termios& mode);
 // canonical mode off, so that each byte is read as it comes.
 bool setkeymode();
 
+// Sets the mode of a program that takes every key itself (the finder): the
+// key reader's, with the signal keys off too, so that Ctrl-C and Ctrl-Z
+// arrive as keys.
+bool setrawkeymode();
+
+// Whether a byte of the terminal can be read now, without a wait.
+bool inputready();
+
 // Puts the found settings back, and bracketed paste off; does nothing when
 // no mode is in force.
 void restorefound();

@@ -253,6 +253,50 @@ bool numberpass(const phonetables& tables, char* listed, const searchtext& text,
                     });
 }
 
+// Appends to into, in record order, the records that find(range, take)
+// hands to take, found on workers workers in blocks as printfound finds
+// them.
+template <typename finder>
+void collectfound(const phonetables& tables, int workers, std::vector<int>& into,
+                  const finder& find) {
+  const int records = tables.filled();
+  if (workers <= 1) {
+    find(workrange{0, records}, [&into](int record) { into.push_back(record); });
+    return;
+  }
+  const int size = blocksize(records, workers);
+  std::vector<std::vector<int>> made(static_cast<std::size_t>(buffersfor(workers)));
+  inorderblocks(workers, (records + size - 1) / size,
+                {[&](int block, int buffer) {
+                   std::vector<int>& found = made[static_cast<std::size_t>(buffer)];
+                   found.clear();
+                   const int from = block * size;
+                   find(workrange{from, std::min(records, from + size)},
+                        [&found](int record) { found.push_back(record); });
+                 },
+                 [&](int /*block*/, int buffer) {
+                   const std::vector<int>& found = made[static_cast<std::size_t>(buffer)];
+                   into.insert(into.end(), found.begin(), found.end());
+                 }});
+}
+
+template <beginstest begins>
+void matchall(const phonetables& tables, char* listed, const searchtext& text, int workers,
+              foundpeople& found) {
+  for (const passway& way : {forwardway(tables), reverseway(tables)}) {
+    collectfound(tables, workers, found.records, [&](workrange range, const auto& take) {
+      matchpass<begins>(tables, listed, text, way, range, take);
+    });
+    (way.forward ? found.forwardend : found.reverseend) = found.records.size();
+  }
+  number wanted{};
+  if (isnumber(text.searching, wanted)) {
+    collectfound(tables, workers, found.records, [&](workrange range, const auto& take) {
+      matchnumbers<begins>(tables, listed, text, wanted, range, take);
+    });
+  }
+}
+
 }  // namespace
 
 listedflags::listedflags(int people)
@@ -288,6 +332,44 @@ searchresult findpeople(const phonetables& tables, listedflags& flags, const cha
   results.flush();
   result.writeerror = results.writeerror();
   return result;
+}
+
+foundpeople findmatches(const phonetables& tables, listedflags& flags, const char* typed,
+                        int workers) {
+  char* const listed = flags.listed();
+  searchtext text{};
+  preparetext(typed, tables.encoding().utf8, text);
+  foundpeople found;
+  if (text.namelength == 0) {
+    const int filled = tables.filled();
+    found.records.resize(static_cast<std::size_t>(std::max(filled, 0)));
+    for (int record = 0; record < filled; ++record) {
+      found.records[static_cast<std::size_t>(record)] = record;
+      listed[record] = listedflag;
+    }
+    found.forwardend = found.reverseend = found.records.size();
+    return found;
+  }
+  const int count = searchworkersfor(tables.filled(), workers);
+  if (tables.encoding().unicodenames()) {
+    matchall<foldedbegins>(tables, listed, text, count, found);
+  } else {
+    matchall<joinedbegins>(tables, listed, text, count, found);
+  }
+  return found;
+}
+
+std::string foundrow(const phonetables& tables, const foundpeople& found, std::size_t index,
+                     bool terminal) {
+  const int record = found.records[index];
+  const passway way = found.forwardway(index) ? forwardway(tables) : reverseway(tables);
+  const std::size_t at = phonetables::slotat(record);
+  const rowlayout layout(tables.encoding().unicodenames(), terminal);
+  std::string row(rowlayout::longestwrite, '\0');
+  const char* end = layout.line(row.data(), tables.word(way.first + at),
+                                tables.word(way.second + at), tables.word(tables.phone() + at));
+  row.resize(static_cast<std::size_t>(end - row.data()) - 1);  // without its line end
+  return row;
 }
 
 }  // namespace telquin

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "phonetables.h"
 #include "results.h"
@@ -49,5 +51,25 @@ struct searchresult {
 // lines are laid out.
 searchresult findpeople(const phonetables& tables, listedflags& flags, const char* typed,
                         rowoutput out = {}, int workers = 0);
+
+// The people a search finds, in the order its rows come, for a caller that
+// shows some of them (the finder): the record of each, the forward pass's
+// first, then the reverse pass's, then the number lookup's, whose rows are
+// first name first.
+struct foundpeople {
+  std::vector<int> records;
+  std::size_t forwardend = 0;  // records before it came from the forward pass
+  std::size_t reverseend = 0;  // and those from there to here from the reverse pass
+  bool forwardway(std::size_t index) const { return index < forwardend || index >= reverseend; }
+};
+
+// Finds what findpeople finds for typed, and lays out nothing.
+foundpeople findmatches(const phonetables& tables, listedflags& flags, const char* typed,
+                        int workers = 0);
+
+// The row of the index-th person found, as findpeople prints it, without
+// its line end: with the controls hidden when terminal.
+std::string foundrow(const phonetables& tables, const foundpeople& found, std::size_t index,
+                     bool terminal);
 
 }  // namespace telquin

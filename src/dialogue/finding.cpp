@@ -1,0 +1,54 @@
+// The finder's finds over the list in use.
+#include "finding.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "candidates.h"
+#include "shown.h"
+
+namespace telquin {
+
+void listfinder::find(const std::string& text) {
+  if (list_.changed()) {
+    // The reports of a load have nowhere to go: the tables in use stay
+    // until a load succeeds, as in the dialogue.
+    std::FILE* quiet = std::tmpfile();
+    if (quiet != nullptr) {
+      list_.load(quiet, true);
+      std::fclose(quiet);
+    }
+  }
+  found_ = list_.hastables()
+               ? findmatches(list_.tables(), list_.flags(), text.c_str(), list_.workers())
+               : foundpeople{};
+}
+
+std::size_t listfinder::people() const {
+  return list_.hastables() ? static_cast<std::size_t>(list_.tables().filled()) : 0;
+}
+
+std::string listfinder::row(std::size_t index, bool forterminal) const {
+  return foundrow(list_.tables(), found_, index, forterminal);
+}
+
+std::string listfinder::phone(std::size_t index) const {
+  const phonetables& tables = list_.tables();
+  const std::size_t at = phonetables::slotat(found_.records[index]);
+  return tables.word(tables.phone() + at);
+}
+
+completion listfinder::complete(const std::string& typed, std::size_t most) {
+  namecandidates found = findcandidates(list_.tables(), typed.c_str(), most);
+  for (std::string& name : found.names) {
+    name = shownlistname(name, list_.tables().encoding().utf8);
+  }
+  return completion{std::move(found.common), std::move(found.names), found.count, found.distinct};
+}
+
+bool listfinder::countscharacters() const {
+  return list_.hastables() && list_.tables().encoding().unicodenames();
+}
+
+}  // namespace telquin
