@@ -124,6 +124,33 @@ INSTANTIATE_TEST_SUITE_P(
                     quitcase{"qandenteratonce", {"q\r"}, milliseconds(0)}),
     [](const testing::TestParamInfo<quitcase>& param) { return std::string(param.param.name); });
 
+// A person's keys at the key prompt come tens of milliseconds apart, also
+// when they type fast, and are no paste: the first is the key, the rest are
+// typed at the next prompt; so is a second code that comes with the key.
+struct typedcase {
+  const char* name;
+  std::vector<std::string> pieces;
+};
+
+void PrintTo(const typedcase& c, std::ostream* os) { *os << c.name; }
+
+class typedkeys : public testing::TestWithParam<typedcase> {};
+
+TEST_P(typedkeys, arenopaste) {
+  session run(terminalrun(pastelist, {"LC_ALL=C.UTF-8", "TERM=vt220"}));
+  atkeyprompt(run);
+  run.typeapart(GetParam().pieces, milliseconds(50));
+  enterafter(run, "olg", olga);
+  quits(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, typedkeys,
+                         testing::Values(typedcase{"apart", {"x", "o", "l", "g"}},
+                                         typedcase{"secondcodewiththekey", {"xo", "l", "g"}}),
+                         [](const testing::TestParamInfo<typedcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
 // A key of several codes at the key prompt is one key, no paste: the next
 // prompt comes up empty, and the line typed there is searched.
 struct onekeycase {
