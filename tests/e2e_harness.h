@@ -118,6 +118,38 @@ const std::vector<std::string> plainlocaleenvironment = {"LC_ALL=C", "TERM=xterm
 // editing: a terminal that cannot move its cursor.
 const std::vector<std::string> dumbterminalenvironment = {"LC_ALL=C.UTF-8", "TERM=dumb"};
 
+// TERM in the test's own environment, which a session started meanwhile
+// passes on, for as long as this lives: set to value, or unset for null (a
+// session's own list of variables adds to the environment, and takes none
+// out). The test's TERM comes back after.
+class testterm {
+ public:
+  explicit testterm(const char* value) {
+    if (const char* before = std::getenv("TERM")) {
+      before_ = before;
+      hadterm_ = true;
+    }
+    if (value != nullptr) {
+      setenv("TERM", value, 1);
+    } else {
+      unsetenv("TERM");
+    }
+  }
+  ~testterm() {
+    if (hadterm_) {
+      setenv("TERM", before_.c_str(), 1);
+    } else {
+      unsetenv("TERM");
+    }
+  }
+  testterm(const testterm&) = delete;
+  testterm& operator=(const testterm&) = delete;
+
+ private:
+  std::string before_;
+  bool hadterm_ = false;
+};
+
 std::size_t occurrences(const std::string& text, const std::string& piece) {
   std::size_t count = 0;
   for (std::size_t at = text.find(piece); at != std::string::npos;

@@ -63,6 +63,29 @@ const editcase edits[] = {
      "fne",
      anne},
     {"ctrlleftrxvt", "anne mall\x1bOds", anne, "TERM=rxvt-unicode-256color"},
+    // rxvt's own forms with the keypad switch off, also where TERM names
+    // another terminal (screen inside rxvt): Ctrl with the arrows as SS3 with
+    // a small letter, Alt as Escape before the key's sequence, Shift, Ctrl
+    // and Ctrl+Shift with Delete as CSI 3 $, ^ and @.
+    {"ctrlleftrxvtinscreen", "anne mall\x1bOds", anne, "TERM=screen-256color"},
+    {"ctrlrightrxvtinscreen", "an small\x1b[H\x1bOcne", anne, "TERM=screen-256color"},
+    {"altleftrxvt", "anne mall\x1b\x1b[Ds", anne, "TERM=rxvt-unicode-256color"},
+    {"altrightrxvt", "an small\x1b[H\x1b\x1b[Cne", anne, "TERM=rxvt-unicode-256color"},
+    {"altleftss3", "anne mall\x1b\x1bODs", anne},
+    {"altrightss3", "an small\x1b[H\x1b\x1bOCne", anne},
+    {"altctrlleftrxvt", "anne mall\x1b\x1bOds", anne, "TERM=vt220"},
+    {"altdeleterxvt", "rao junk\x1b[1;5D\x1b\x1b[3~", rao, "TERM=rxvt-unicode-256color"},
+    {"shiftleftrxvtinvt220", "ro\x1b[da", rao, "TERM=vt220"},
+    {"shiftdeleterxvtinvt220", "xrao\x1b[H\x1b[3$", rao, "TERM=vt220"},
+    {"ctrldeleterxvtinvt220", "rao junk\x1b[1;5D\x1b[3^", rao, "TERM=vt220"},
+    {"ctrlshiftdeleterxvtinvt220", "rao junk\x1b[1;5D\x1b[3@", rao, "TERM=vt220"},
+    // Alt with a key that has no word job types nothing, and moves nothing.
+    {"althomerxvt", "ra\x1b\x1b[Ho", rao, "TERM=rxvt-unicode-256color"},
+    // st's Delete with the keypad switch off, whatever TERM says; CSI P
+    // with parameters is Shift+F1, which deletes nothing.
+    {"deletest", "xrao\x1b[H\x1b[P", rao, "TERM=st-256color"},
+    {"deletestinvt220", "xrao\x1b[H\x1b[P", rao, "TERM=vt220"},
+    {"shiftf1", "xrao\x1b[H\x1b[1;2P", ""},
     // The linux entry has no Alt keys: the xterm forms move by word there.
     {"altleftlinux", "anne mall\x1b[1;3Ds", anne, "TERM=linux"},
     {"altright", "an small\x1b[H\x1b[1;3Cne", anne},
@@ -383,5 +406,46 @@ INSTANTIATE_TEST_SUITE_P(e2e, terminaltype,
                                          termcase{"vt220", "vt220", false, true},
                                          termcase{"dumb", "dumb", false, false}),
                          [](const testing::TestParamInfo<termcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// With TERM unset, empty or naming no terminfo entry, the keys mean what the
+// xterm and VT forms say (Left, Delete, Home, Right, Delete make rxaoz rao),
+// and nothing tells of the missing entry: the first prompt follows the
+// banner, nothing else mentions a terminal, and standard error stays empty.
+struct noentrycase {
+  const char* name;
+  const char* term;  // null: unset
+};
+
+void PrintTo(const noentrycase& c, std::ostream* os) { *os << c.name; }
+
+// libedit, the line editor of this build, says on the terminal itself that
+// it has no entry for a TERM it does not know, and goes on with dumb
+// settings: its notice is no part of the key reader's.
+const std::string libeditnotice =
+    onscreen("No entry for terminal type \"nosuchterminal\";\nusing dumb terminal settings.\n");
+
+class noentry : public testing::TestWithParam<noentrycase> {};
+
+TEST_P(noentry, editswiththextermformsandsaysnothing) {
+  const testterm term(GetParam().term);
+  session run(atterminal(workedlist, {"LC_ALL=C.UTF-8"}));
+  searchfor(run, {"rxaoz\x1b[D\x1b[3~\x1b[H\x1b[C\x1b[3~\r"}, rao);
+  const outcome result = quit(run);
+  std::string screen = result.screen;
+  if (const std::size_t at = screen.find(libeditnotice); at != std::string::npos) {
+    screen.erase(at, libeditnotice.size());
+  }
+  const std::string start = onscreen(banner(3)) + searchprompt;
+  EXPECT_EQ(screen.compare(0, start.size(), start), 0) << result;
+  EXPECT_EQ(screen.find("terminal"), std::string::npos) << result;
+  EXPECT_EQ(result.rawscreen.find("\x1b[?2004h"), std::string::npos) << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, noentry,
+                         testing::Values(noentrycase{"unset", nullptr}, noentrycase{"empty", ""},
+                                         noentrycase{"unknown", "nosuchterminal"}),
+                         [](const testing::TestParamInfo<noentrycase>& param) {
                            return std::string(param.param.name);
                          });

@@ -2,7 +2,9 @@
 // press from the controlling terminal with echo and canonical mode off only
 // for the length of that read (keypress_posix.cpp reads them), and the typed
 // line, which the line editor reads where there is a terminal to edit on.
-// The terminal discipline both share is terminal_posix.cpp's.
+// A paste at the key wait is the editor's next line, never Q: told by the
+// terminal's paste marks where it takes them, else by its timing. The
+// terminal discipline both share is terminal_posix.cpp's.
 #include <unistd.h>
 
 #include <cstdio>
@@ -45,6 +47,42 @@ int waitpress(std::string& press) {
   }
 }
 
+// Where the terminal marks no paste, a paste is told by its timing: a
+// person's key presses come tens of milliseconds apart at the quickest, and
+// a key's own codes are one press, but the codes of a paste come together.
+// The codes that follow a key press, each within burstgap of the one
+// before, are its burst; a burst of at least burstcodes codes that holds
+// more than the key press is a paste. So a long paste that the terminal
+// hands on in pieces is one paste, and a key wait costs burstgap more.
+constexpr int burstgap = 10;
+constexpr std::size_t burstcodes = 3;
+
+// Reads the burst of the key press in press: true, with press holding the
+// whole burst, when it is a paste. Else press keeps only the key press, and
+// a code that came after it (one at most: a burst of two) is kept for the
+// next reader.
+bool readburst(std::string& press) {
+  const std::size_t keysize = press.size();
+  for (;;) {
+    const int code = terminal::waitcode(burstgap, false);
+    if (code == terminal::interrupted) {
+      continue;
+    }
+    if (code < 0) {
+      break;
+    }
+    press += static_cast<char>(code);
+  }
+  if (press.size() > keysize && press.size() >= burstcodes) {
+    return true;
+  }
+  if (press.size() > keysize) {
+    terminal::putpending(static_cast<unsigned char>(press.back()));
+    press.resize(keysize);
+  }
+  return false;
+}
+
 }  // namespace
 
 int getkey() {
@@ -55,14 +93,19 @@ int getkey() {
     return nokey;
   }
   // A paste is told from typed keys only where the editor will take it.
-  const bool pasteon = editorinuse() && keys::takespaste();
-  if (pasteon) {
+  const bool pastemarked = editorinuse() && keys::takespaste();
+  const bool pastetimed = editorinuse() && !pastemarked;
+  if (pastemarked) {
     terminal::startpaste();
   }
   std::string press;
-  const int first = waitpress(press);
-  if (pasteon && first >= 0 && keys::meaningof(press).what == keys::action::paste) {
+  int first = waitpress(press);
+  if (pastemarked && first >= 0 && keys::meaningof(press).what == keys::action::paste) {
     typepasted(keys::readpaste(), true);
+  } else if (pastetimed && first >= 0 && readburst(press)) {
+    typepasted(press, true);
+    // The dialogue ends at Q alone: a paste that begins with one goes on.
+    first = first == 'q' || first == 'Q' ? ' ' : first;
   }
   terminal::restorefound();
   return first;

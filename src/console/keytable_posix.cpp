@@ -1,8 +1,11 @@
 // The meaning of a key press: first the key strings that the terminfo entry
 // of TERM names (read once, through libtinfo), then the xterm and VT forms,
-// which terminals send whatever their entry says. Everything else that
-// begins with Escape is ignored: libedit cannot bind a wildcard, so no
-// unknown sequence may reach it, and no Alt key opens a command of its own.
+// which terminals send whatever their entry says, and the forms that st and
+// rxvt send with the keypad switch off, as this program leaves it. With TERM
+// unset or unknown to terminfo only those forms are left, and nothing is
+// said about it. Everything else that begins with Escape is ignored: libedit
+// cannot bind a wildcard, so no unknown sequence may reach it, and no Alt
+// key opens a command of its own.
 #include "keytable_posix.h"
 
 #include <unistd.h>
@@ -62,12 +65,17 @@ int numberat(const std::string& text, std::size_t at) {
 }
 
 // Reads the entry of TERM once, and puts back the terminal that was set up
-// before (the line editor's), so that its output is not changed.
+// before (the line editor's), so that its output is not changed. With a
+// place for its result setupterm writes no complaint of its own when TERM
+// is unset or has no entry; the entry is then empty.
 entry readentry() {
   entry found;
   TERMINAL* before = cur_term;
   int failed = 0;
   if (setupterm(nullptr, STDERR_FILENO, &failed) != 0) {
+    if (cur_term != before) {
+      del_curterm(set_curterm(before));
+    }
     return found;
   }
   for (const capability& each : capabilities) {
@@ -100,7 +108,8 @@ modifiers modifiersof(int m) {
   return {(bits & ~1) == 0, (bits & 6) != 0};
 }
 
-// CSI n ~: the VT keys by number.
+// CSI n ~: the VT keys by number; rxvt ends the same numbers with '$' for
+// Shift, '^' for Ctrl and '@' for Ctrl+Shift.
 action tildekey(int n, modifiers with) {
   if (n == 200) {
     return action::paste;
@@ -114,8 +123,28 @@ action tildekey(int n, modifiers with) {
   return n == 1 || n == 7 ? action::home : n == 4 || n == 8 ? action::end : action::ignored;
 }
 
+// CSI with no parameters, as st and rxvt send some keys with the keypad
+// switch off: st's Delete (CSI P; with parameters P is a modified F1), and
+// rxvt's Shift with the arrows (CSI a to d), which move as the arrows do.
+action bareform(char final) {
+  switch (final) {
+    case 'P':
+      return action::deletenext;
+    case 'a':
+      return action::previous;
+    case 'b':
+      return action::next;
+    case 'c':
+      return action::right;
+    case 'd':
+      return action::left;
+    default:
+      return action::ignored;
+  }
+}
+
 // CSI parameters final: the parameters only digits and ';', else a private
-// form (a mouse report, rxvt's '$') that has no editing job here.
+// form (a mouse report) that has no editing job here.
 action csiform(const std::string& body) {
   if (body.empty()) {
     return action::ignored;
@@ -123,6 +152,9 @@ action csiform(const std::string& body) {
   const std::string parameters = body.substr(0, body.size() - 1);
   if (parameters.find_first_not_of("0123456789;") != std::string::npos) {
     return action::ignored;
+  }
+  if (parameters.empty() && bareform(body.back()) != action::ignored) {
+    return bareform(body.back());
   }
   const int n = parameters.empty() ? 1 : numberat(parameters, 0);
   const std::size_t semicolon = parameters.find(';');
@@ -143,13 +175,20 @@ action csiform(const std::string& body) {
       return with.plain ? action::end : action::ignored;
     case '~':
       return tildekey(n, with);
+    case '$':
+      return tildekey(n, modifiersof(2));
+    case '^':
+      return tildekey(n, modifiersof(5));
+    case '@':
+      return tildekey(n, modifiersof(6));
     default:
       return action::ignored;
   }
 }
 
-// SS3 X: the cursor keys in application mode, and the keypad in its
-// application mode: Enter, and the digits 0 to 9 as ESC O p to ESC O y.
+// SS3 X: the cursor keys in application mode, rxvt's Ctrl+Left and
+// Ctrl+Right (ESC O d, ESC O c), and the keypad in its application mode:
+// Enter, and the digits 0 to 9 as ESC O p to ESC O y.
 meaning ss3form(const std::string& body) {
   if (body.size() != 1) {
     return {};
@@ -159,8 +198,9 @@ meaning ss3form(const std::string& body) {
     return {action::text, std::string(1, static_cast<char>('0' + (final - 'p')))};
   }
   const std::pair<char, action> forms[] = {
-      {'A', action::previous}, {'B', action::next}, {'C', action::right}, {'D', action::left},
-      {'H', action::home},     {'F', action::end},  {'M', action::enter},
+      {'A', action::previous}, {'B', action::next},      {'C', action::right},
+      {'D', action::left},     {'H', action::home},      {'F', action::end},
+      {'M', action::enter},    {'c', action::wordright}, {'d', action::wordleft},
   };
   for (const auto& [letter, what] : forms) {
     if (final == letter) {
@@ -191,15 +231,9 @@ action altkey(char key) {
   }
 }
 
-}  // namespace
-
-meaning meaningof(const std::string& press) {
-  if (press.empty()) {
-    return {};
-  }
-  if (press[0] != '\x1b') {
-    return {action::text, press};
-  }
+// A key press that begins with Escape, Alt with an escape sequence left
+// aside.
+meaning escapeform(const std::string& press) {
   const auto& keys = terminfo().keys;
   if (const auto known = keys.find(press); known != keys.end()) {
     return {known->second, ""};
@@ -216,6 +250,41 @@ meaning meaningof(const std::string& press) {
   return {press.size() == 2 ? altkey(press[1]) : action::ignored, ""};
 }
 
+// Alt with a key that sends an escape sequence, as rxvt sends it: Escape,
+// then the key's own sequence. Alt with an arrow, or with a word move,
+// moves by word, and Alt+Delete deletes the word, as the xterm forms of
+// those keys do; Alt with any other key types nothing.
+action altsequence(const std::string& key) {
+  switch (escapeform(key).what) {
+    case action::left:
+    case action::wordleft:
+      return action::wordleft;
+    case action::right:
+    case action::wordright:
+      return action::wordright;
+    case action::deletenext:
+    case action::worddelete:
+      return action::worddelete;
+    default:
+      return action::ignored;
+  }
+}
+
+}  // namespace
+
+meaning meaningof(const std::string& press) {
+  if (press.empty()) {
+    return {};
+  }
+  if (press[0] != '\x1b') {
+    return {action::text, press};
+  }
+  if (press.size() > 2 && press[1] == '\x1b' && terminfo().keys.count(press) == 0) {
+    return {altsequence(press.substr(1)), ""};
+  }
+  return escapeform(press);
+}
+
 bool endsknownkey(const std::string& press) {
   return terminfo().keys.count(press) != 0 || (press.size() > 2 && press.back() == '$');
 }
@@ -228,8 +297,10 @@ bool takespaste() {
   if (type == nullptr) {
     return false;
   }
-  const char* const known[] = {"xterm", "rxvt", "tmux", "gnome", "konsole", "alacritty",
-                               "kitty", "foot", "st-",  "vte",   "putty",   "mintty"};
+  // tmux and GNU screen pass the switches and the paste marks on to the
+  // terminal they run in, though the screen entries do not name them.
+  const char* const known[] = {"xterm", "rxvt", "tmux", "screen", "gnome", "konsole", "alacritty",
+                               "kitty", "foot", "st-",  "vte",    "putty", "mintty"};
   return std::any_of(std::begin(known), std::end(known), [type](const char* name) {
     return std::strncmp(type, name, std::strlen(name)) == 0;
   });
@@ -237,7 +308,7 @@ bool takespaste() {
 
 bool editable() {
   const char* type = std::getenv("TERM");
-  return type != nullptr && *type != '\0' && std::strcmp(type, "dumb") != 0;
+  return type == nullptr || std::strcmp(type, "dumb") != 0;
 }
 
 }  // namespace telquin::keys

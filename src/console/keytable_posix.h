@@ -23,7 +23,8 @@ bool endsknownkey(const std::string& press);
 // terminfo entry has them (BE), or TERM names a terminal known to take them.
 bool takespaste();
 
-// Whether TERM names a terminal that can be edited on: set, and not dumb.
+// Whether the terminal can be edited on: any TERM but dumb. Unset, empty or
+// unknown to terminfo, the keys mean what the xterm and VT forms say.
 bool editable();
 
 }  // namespace telquin::keys
