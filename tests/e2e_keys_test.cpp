@@ -420,12 +420,6 @@ struct noentrycase {
 
 void PrintTo(const noentrycase& c, std::ostream* os) { *os << c.name; }
 
-// libedit, the line editor of this build, says on the terminal itself that
-// it has no entry for a TERM it does not know, and goes on with dumb
-// settings: its notice is no part of the key reader's.
-const std::string libeditnotice =
-    onscreen("No entry for terminal type \"nosuchterminal\";\nusing dumb terminal settings.\n");
-
 class noentry : public testing::TestWithParam<noentrycase> {};
 
 TEST_P(noentry, editswiththextermformsandsaysnothing) {
@@ -433,10 +427,7 @@ TEST_P(noentry, editswiththextermformsandsaysnothing) {
   session run(atterminal(workedlist, {"LC_ALL=C.UTF-8"}));
   searchfor(run, {"rxaoz\x1b[D\x1b[3~\x1b[H\x1b[C\x1b[3~\r"}, rao);
   const outcome result = quit(run);
-  std::string screen = result.screen;
-  if (const std::size_t at = screen.find(libeditnotice); at != std::string::npos) {
-    screen.erase(at, libeditnotice.size());
-  }
+  const std::string& screen = result.screen;
   const std::string start = onscreen(banner(3)) + searchprompt;
   EXPECT_EQ(screen.compare(0, start.size(), start), 0) << result;
   EXPECT_EQ(screen.find("terminal"), std::string::npos) << result;

@@ -106,6 +106,13 @@ struct historywalk {
   }
 };
 
+// Writes a drawing of the line. A Ctrl-C from then on leaves the line on
+// the screen as drawn, with ^C after it, as a shell's line shows it.
+void show(const lineeditor& editor, const std::string& drawing) {
+  terminal::setinterruptecho(editor.endmove() + "^C");
+  writeterminal(drawing);
+}
+
 // Types what is waiting, up to its first line end, which ends the line.
 bool typewaiting(lineeditor& editor) {
   const std::size_t lineend = waiting.find('\n');
@@ -115,7 +122,7 @@ bool typewaiting(lineeditor& editor) {
   if (!text.empty()) {
     editor.type(text, drawing);
   }
-  writeterminal(drawing);
+  show(editor, drawing);
   return lineend != std::string::npos;
 }
 
@@ -127,8 +134,6 @@ lineend editloop(lineeditor& editor) {
     if (!waiting.empty() && typewaiting(editor)) {
       return lineend::enter;
     }
-    // A Ctrl-C that comes now leaves the line on screen, with ^C after it.
-    terminal::setinterruptecho(editor.endmove() + "^C");
     std::string press;
     const int first = keys::readpress(press, false);
     if (first == terminal::interrupted || first == terminal::timedout) {
@@ -137,9 +142,9 @@ lineend editloop(lineeditor& editor) {
         editor.reflowed(windowsize().ws_col);
       }
       if (terminal::takecontinued()) {
-        writeterminal(editor.draw(drawfrom::freshrow));
+        show(editor, editor.draw(drawfrom::freshrow));
       } else if (resized) {
-        writeterminal(editor.draw());
+        show(editor, editor.draw());
       }
       continue;
     }
@@ -162,7 +167,7 @@ lineend editloop(lineeditor& editor) {
       return lineend::enter;
     }
     lastwastab = tab;
-    writeterminal(drawing);
+    show(editor, drawing);
   }
 }
 
@@ -220,7 +225,7 @@ bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* l
       mode == editmode::clusters && characterlimit > 0 ? characterlimit : size - 1;
   lineeditor editor(prompt, mode, limit);
   editor.setcolumns(windowsize().ws_col);
-  writeterminal(editor.draw(drawfrom::start));
+  show(editor, editor.draw(drawfrom::start));
   const lineend how = editloop(editor);
   terminal::setinterruptecho("");
   // Enter shows as the terminal's own echo would show it: the line ends.
