@@ -368,6 +368,13 @@ class session {
     return until([&] { return shown().size() >= count; });
   }
 
+  // Waits until met() holds, asked again after each read of what the
+  // program shows (a screen drawn from shown(), say).
+  template <class condition>
+  bool waituntil(condition met) {
+    return until(met);
+  }
+
   // Waits until the shell has seen the program stop, or continue.
   bool waitforstop() {
     return until([this] { return stopped_; });
