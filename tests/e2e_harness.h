@@ -331,6 +331,9 @@ class session {
     return how_.out == outputkind::terminal ? result_.screen : result_.output;
   }
 
+  // What the terminal has shown so far, whatever standard output is.
+  const std::string& screensofar() const { return result_.screen; }
+
   // Waits until the program waits for a key: one more prompt than key
   // presses typed so far has been written, the output ends with it and the terminal
   // is in key mode (no echo, no line editing).

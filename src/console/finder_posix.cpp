@@ -111,6 +111,10 @@ class finder {
   void draw();
   void findagain();
   outcome apply(const std::string& press);
+  // Waits for a key, and applies it and every key that has come after it.
+  outcome takekeys();
+  // Clears what was drawn and writes the pick: the exit status.
+  int finish(outcome last, std::FILE* out);
   std::size_t shownrows() const;
   void moveselection(long by);
 
@@ -243,6 +247,46 @@ finder::outcome finder::apply(const std::string& press) {
   return outcome::goon;
 }
 
+finder::outcome finder::takekeys() {
+  for (;;) {
+    std::string press;
+    const int first = keys::readpress(press, false);
+    if (first == terminal::interrupted || first == terminal::timedout) {
+      const bool resized = terminal::takeresized();
+      if (terminal::takecontinued() || resized) {
+        reserve();
+        draw();
+      }
+      continue;
+    }
+    if (first < 0) {
+      return outcome::leave;  // the terminal has gone
+    }
+    outcome next = apply(press);
+    while (next == outcome::goon && terminal::inputready()) {
+      if (keys::readpress(press, false) >= 0) {
+        next = apply(press);
+      }
+    }
+    return next;
+  }
+}
+
+int finder::finish(outcome last, std::FILE* out) {
+  writeterminal(editor_.clear());
+  terminal::restorefound();
+  if (last == outcome::leave) {
+    return leftstatus;
+  }
+  if (source_.foundcount() == 0) {
+    return nonepickedstatus;
+  }
+  const std::string picked =
+      options_.printphone ? source_.phone(selected_) : source_.row(selected_, false);
+  std::fputs((picked + "\n").c_str(), out);
+  return flushfailure(out) == 0 ? pickedstatus : nofinderstatus;
+}
+
 int finder::run(std::FILE* out) {
   if (!terminal::savefound() || !terminal::setrawkeymode()) {
     return nofinderstatus;
@@ -256,47 +300,16 @@ int finder::run(std::FILE* out) {
   draw();
   outcome next = outcome::goon;
   while (next == outcome::goon) {
-    std::string press;
-    const int first = keys::readpress(press, false);
-    if (first == terminal::interrupted || first == terminal::timedout) {
-      const bool resized = terminal::takeresized();
-      if (terminal::takecontinued() || resized) {
-        reserve();
-        draw();
-      }
-      continue;
-    }
-    if (first < 0) {
-      next = outcome::leave;
-      break;
-    }
-    next = apply(press);
-    // Keys that have come already go before the next find.
-    while (next == outcome::goon && terminal::inputready()) {
-      if (keys::readpress(press, false) >= 0) {
-        next = apply(press);
-      }
-    }
+    next = takekeys();
     if (terminal::takecontinued()) {
-      reserve();
+      reserve();  // stopped by Ctrl-Z: the shell has written below
     }
     findagain();
     if (next == outcome::goon) {
       draw();
     }
   }
-  writeterminal(editor_.clear());
-  terminal::restorefound();
-  if (next == outcome::leave) {
-    return leftstatus;
-  }
-  if (source_.foundcount() == 0) {
-    return nonepickedstatus;
-  }
-  const std::string picked =
-      options_.printphone ? source_.phone(selected_) : source_.row(selected_, false);
-  std::fputs((picked + "\n").c_str(), out);
-  return flushfailure(out) == 0 ? pickedstatus : nofinderstatus;
+  return finish(next, out);
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ std::string lineeditor::draw(drawfrom from) {
 }
 
 std::string lineeditor::clear() {
-  const std::string drawing = csi(cursorat_.row, 'A') + "\r\x1b[J";
+  std::string drawing = csi(cursorat_.row, 'A') + "\r\x1b[J";
   cursorat_ = {};
   return drawing;
 }
