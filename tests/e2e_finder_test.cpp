@@ -63,8 +63,8 @@ const std::string searchline = "Enter a part of the name: ";
 // Typing changes the rows at once, and Down then Enter picks the second.
 TEST(finder, rowsfolloweachkeyandenterpicks) {
   session run(finderrun(workedlist, {"--live"}));
-  ASSERT_TRUE(waitforrows(run, searchline + "\n3 of 3 people\n" + row("John", "Smith", "555.0101") +
-                                   "\n"))
+  ASSERT_TRUE(
+      waitforrows(run, searchline + "\n3 of 3 people\n" + row("John", "Smith", "555.0101") + "\n"))
       << run.finish();
   run.typeline("s");
   ASSERT_TRUE(waitforrows(run, searchline + "s\n3 of 3 people\n" + row("Smita", "Rao", "555.0102") +
@@ -116,9 +116,9 @@ class finderend : public testing::TestWithParam<endcase> {};
 TEST_P(finderend, writesthepickalone) {
   const endcase& c = GetParam();
   session run(finderrun(workedlist, c.arguments));
-  ASSERT_TRUE(run.waituntil([&] { return screenof(run.screensofar()).row(1).find(" of 3 ") !=
-                                         std::string::npos; }))
-      << run.finish();
+  ASSERT_TRUE(run.waituntil([&] {
+    return screenof(run.screensofar()).row(1).find(" of 3 ") != std::string::npos;
+  })) << run.finish();
   run.typeline(c.keys);
   const outcome result = run.finish();
   EXPECT_EQ(describe(result.status), c.status) << result;
@@ -150,20 +150,20 @@ std::string namerow(int i) {
 
 TEST(finder, heightlimitsrowsandselectionscrolls) {
   session run(finderrun(twelvelist(), {"--live", "--height=5"}));
-  ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(0) + "\n" +
-                                   namerow(1) + "\n" + namerow(2) + "\n\n"))
+  ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(0) + "\n" + namerow(1) +
+                                   "\n" + namerow(2) + "\n\n"))
       << run.finish();
   run.typeline(down + down + down);
-  ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(1) + "\n" +
-                                   namerow(2) + "\n" + namerow(3) + "\n"))
+  ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(1) + "\n" + namerow(2) +
+                                   "\n" + namerow(3) + "\n"))
       << run.finish();
   run.typeline(pagedown);
-  ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(4) + "\n" +
-                                   namerow(5) + "\n" + namerow(6) + "\n"))
+  ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(4) + "\n" + namerow(5) +
+                                   "\n" + namerow(6) + "\n"))
       << run.finish();
   run.typeline(pageup + up);
-  ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(2) + "\n" +
-                                   namerow(3) + "\n" + namerow(4) + "\n"))
+  ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(2) + "\n" + namerow(3) +
+                                   "\n" + namerow(4) + "\n"))
       << run.finish();
   run.typeline("\r");
   const outcome result = run.finish();
@@ -175,9 +175,12 @@ TEST(finder, heightlimitsrowsandselectionscrolls) {
 TEST(finder, aburstendsonthefinaltext) {
   session run(finderrun(workedlist, {"--live"}));
   ASSERT_TRUE(waitforrows(run, searchline + "\n3 of 3 people\n")) << run.finish();
-  run.typeline("smx\x7f\x7f" "anne\x17" "ra");
-  ASSERT_TRUE(waitforrows(run, searchline + "ra\n1 of 3 people\n" + row("Rao", "Smita", "555.0102") +
-                                   "\n\n"))
+  run.typeline(
+      "smx\x7f\x7f"
+      "anne\x17"
+      "ra");
+  ASSERT_TRUE(waitforrows(
+      run, searchline + "ra\n1 of 3 people\n" + row("Rao", "Smita", "555.0102") + "\n\n"))
       << run.finish();
   run.typeline("\x1b");
   EXPECT_EQ(describe(run.finish().status), "exit 130");
@@ -197,7 +200,8 @@ TEST(finder, withoutaterminalsaysso) {
 
 // A window of two rows shows the text and the count; of one row, the text.
 TEST(finder, smallwindowsshowwhatfits) {
-  for (const unsigned short rows : {2, 1}) {
+  for (const unsigned short rows :
+       {static_cast<unsigned short>(2), static_cast<unsigned short>(1)}) {
     session run(finderrun(workedlist, {"--live", "sm"}));
     run.resize(rows, 80);
     run.typeline("i");
