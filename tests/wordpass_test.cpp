@@ -71,6 +71,15 @@ const std::string names =
     "Luc Besson 555-0100\n"
     "Ola Nord_Berg 555-0177\n";
 
+// Twenty Greek letters, forty bytes: more than a slot holds.
+const std::string repeatedgreek = [] {
+  std::string letters;
+  for (int i = 0; i < 10; ++i) {
+    letters += "\xCE\xB1\xCE\xB2";
+  }
+  return letters;
+}();
+
 struct wordcase {
   const char* name;
   std::string list;
@@ -97,6 +106,9 @@ const std::vector<wordcase> wordcases = {
     // spaces that begin the field.
     {"firstwordafterleadingspaces", "_Ann Lee 1\n", "ann", ""},
     {"runsofpartingbytes", "Ann Lee__-Kim 1\n", "kim a", row("Lee   Kim", "Ann", "1")},
+    // Sixteen bytes or more: the later word comes in the eight with the end.
+    {"laterwordafterbyte16", "Bartholomewsmith-Jo Lee 1\nBartholomewsmithjo Lee 2\n", "jo lee",
+     row("Bartholomewsmith Jo", "Lee", "1")},
     // Forward, reverse, then the later words of first names, then of
     // surnames, whatever the list's order.
     {"groupsinorder", "Kim Lee-Ann 4\nJo-Ann Smith 3\nMary Ann 1\nAnn Lee 2\n", "ann",
@@ -138,6 +150,11 @@ const std::vector<wordcase> wordcases = {
          "\xCF\x85 "
          "\xCE\x91\xCE\xBB\xCE\xB5\xCE\xBE\xCE\xAC\xCE\xBD\xCE\xB4\xCF\x81\xCE\xBF\xCF\x85",
          23, "Eleni", 5, "1")},
+    // The first space of this long word lies beyond its slot's bytes.
+    {"spacebeyondtheslot",
+     "Eleni " + repeatedgreek + "-\xCE\x9D\xCE\xAF\xCE\xBA\xCE\xBF\xCF\x85 1\n",
+     "\xCE\xBD\xCE\xB9\xCE\xBA",
+     shownrow(repeatedgreek + " \xCE\x9D\xCE\xAF\xCE\xBA\xCE\xBF\xCF\x85", 26, "Eleni", 5, "1")},
     // A list of a legacy code page: bytes from 0x80 up match only
     // themselves, A to Z without regard to case.
     {"legacybytes",

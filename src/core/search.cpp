@@ -231,7 +231,9 @@ bool printall(const phonetables& tables, char* listed, resultlines& results) {
 // asked again, but only of the few records found here) and not marked by the
 // first word pass. Marks those it hands on, for the passes after it; the
 // first word pass clears its range's marks first, as the forward pass does
-// its flags.
+// its flags. The records whose first field may have a later word are
+// collected batchsize at a time and the slots of their second field asked
+// for, as in collect.
 template <beginstest begins, typename taker>
 void matchwords(const phonetables& tables, char* listed, char* marks, const searchtext& text,
                 const passway& way, workrange range, const taker& take) {
@@ -239,12 +241,22 @@ void matchwords(const phonetables& tables, char* listed, char* marks, const sear
     std::memset(marks + range.from, unmarkedword, static_cast<std::size_t>(range.to - range.from));
   }
   const passway reverse = reverseway(tables);
-  for (int record = range.from; record < range.to; ++record) {
-    if (listed[record] != listedflag && marks[record] != wordmark &&
-        laterwordbegins<begins>(tables, way, text, record) &&
-        !passfinds<begins>(tables, reverse, text, listed, record)) {
-      marks[record] = wordmark;
-      take(record);
+  int batch[batchsize];
+  for (int record = range.from; record < range.to;) {
+    int collected = 0;
+    for (; record < range.to && collected < batchsize; ++record) {
+      if (listed[record] != listedflag && marks[record] != wordmark &&
+          mayhavelaterword(tables, way, record)) {
+        prefetch(way.second + phonetables::slotat(record));
+        batch[collected++] = record;
+      }
+    }
+    for (int i = 0; i < collected; ++i) {
+      if (laterwordbegins<begins>(tables, way, text, batch[i]) &&
+          !passfinds<begins>(tables, reverse, text, listed, batch[i])) {
+        marks[batch[i]] = wordmark;
+        take(batch[i]);
+      }
     }
   }
 }
