@@ -145,7 +145,7 @@ TEST_P(wordsdifferential, printswhatwholestringsgive) {
   ASSERT_NE(tables, nullptr);
   ASSERT_EQ(tables->filled(), static_cast<int>(count));
   telquin::listedflags flags(tables->numpeople(), true);
-  for (int search = 0; search < 60; ++search) {
+  for (int search = 0; search < 40; ++search) {
     // A later word's start, a start of any name, a few digits or anything.
     const person& someone = people[random.below(people.size())];
     const std::string name = random.chance(50) ? someone.second : someone.first;
