@@ -51,10 +51,12 @@ std::string listpath(std::int64_t people) {
   return scratch + "/telquin_bench_" + (worldly ? "world_" : "") + std::to_string(people) + ".txt";
 }
 
-// A loaded list and the flags of its searches.
+// A loaded list and the flags of its searches, without and with the word
+// passes.
 struct searchable {
   std::unique_ptr<phonetables> tables;
   std::unique_ptr<listedflags> flags;
+  std::unique_ptr<listedflags> wordflags;
 };
 
 // Loads the list at path as the program does; ends the benchmark when it
@@ -92,6 +94,7 @@ searchable& fasttables(std::int64_t people) {
     }
     list.tables = loaded(listpath(people));
     list.flags = std::make_unique<listedflags>(list.tables->numpeople());
+    list.wordflags = std::make_unique<listedflags>(list.tables->numpeople(), true);
   }
   return list;
 }
@@ -308,6 +311,19 @@ void searchplain(benchmark::State& state, const char* text) {
   }
 }
 
+// The dialogue's search for text with the word passes (-w), on workers
+// workers (0: by the worker rule), printed to /dev/null.
+void searchwords(benchmark::State& state, const char* text, int workers) {
+  searchable& list = fasttables(state.range(0));
+  typedline line(text);
+  const resultfile results(false);
+  for (auto _ : state) {
+    std::FILE* out = results.open(state);
+    mysearch(console, *list.tables, *list.wordflags, line.again(), out, workers);
+    std::fclose(out);
+  }
+}
+
 // The dialogue's search for "sm" on workers workers, its output to a pipe
 // that another process drains, as when telquin's output goes to a pager.
 void searchpipe(benchmark::State& state, int workers) {
@@ -412,8 +428,9 @@ void reload(benchmark::State& state) {
 // Runs the telquin binary in a scratch directory on the list of that many
 // people, in a session of its own (no controlling terminal, so it does one
 // search and ends), with "sm" on a pipe as standard input and its output
-// thrown away; returns its peak resident memory in bytes, or -1.
-long long peakmemory(std::int64_t people) {
+// thrown away, with -w when laterwords; returns its peak resident memory in
+// bytes, or -1.
+long long peakmemory(std::int64_t people, bool laterwords = false) {
   const std::string folder = scratch + "/telquin_bench_run_" + std::to_string(people);
   const std::string list = folder + "/" + listname;
   const std::string command =
@@ -435,7 +452,11 @@ long long peakmemory(std::int64_t people) {
     if (discard == nullptr || chdir(folder.c_str()) != 0) {
       _exit(127);
     }
-    execl(TELQUIN_BINARY, "telquin", static_cast<char*>(nullptr));
+    if (laterwords) {
+      execl(TELQUIN_BINARY, "telquin", "-w", static_cast<char*>(nullptr));
+    } else {
+      execl(TELQUIN_BINARY, "telquin", static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
   close(input[0]);
@@ -476,7 +497,9 @@ double medianof(const collector& figures, const std::string& name) {
 // Prints the medians as a Markdown table, each beside the plain method and
 // the floor it is held to, then the peak memory.
 void printtable(const collector& figures, const std::vector<std::int64_t>& sizes,
-                const std::map<std::int64_t, long long>& peaks, long long onepeak) {
+                const std::map<std::int64_t, long long>& peaks,
+                const std::map<std::int64_t, long long>& wordpeaks, long long onepeak,
+                long long onewordpeak) {
   struct row {
     const char* label;
     const char* measure;
@@ -491,6 +514,10 @@ void printtable(const collector& figures, const std::vector<std::int64_t>& sizes
       {"search \"ΣΟ\"", "search_greek", "search_floor"},
       {"search \"\", all to a file", "search_all", "search_all/floor"},
       {"search \"555 01\", names and numbers", "search_number", "search_floor"},
+      {"search \"sm\" with -w, words too", "search_words_sm", "search_floor"},
+      {"search \"sx\" with -w, no match", "search_words_nomatch", "search_floor"},
+      {"search \"555 01\" with -w, words and numbers", "search_words_number", "search_floor"},
+      {"search \"sm\" with -w, 1 worker", "search_words_sm/w1", "search_floor"},
       {"start-up, 1 worker", "startup/w1", "startup_floor/w1"},
       {"start-up, 4 workers", "startup/w4", "startup_floor/w4"},
       {"start-up, all workers", "startup/wall", "startup_floor/wall"},
@@ -535,6 +562,14 @@ void printtable(const collector& figures, const std::vector<std::int64_t>& sizes
         static_cast<long long>(people), peak,
         static_cast<double>(peak - onepeak) / static_cast<double>(people - 1));
   }
+  std::printf("peak memory of telquin -w, 1 person: %lld bytes\n", onewordpeak);
+  for (const auto& [people, peak] : wordpeaks) {
+    std::printf(
+        "peak memory of telquin -w, %lld people: %lld bytes, %.1f bytes per person above 1 "
+        "person without -w\n",
+        static_cast<long long>(people), peak,
+        static_cast<double>(peak - onepeak) / static_cast<double>(people - 1));
+  }
 }
 
 std::vector<std::int64_t> parsesizes(const char* text) {
@@ -576,6 +611,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&restcount, rest.data());
 
   std::map<std::int64_t, long long> peaks;
+  std::map<std::int64_t, long long> wordpeaks;
   for (std::int64_t people : sizes) {
     makelist(people);
     auto add = [&](const char* name, auto&& function) {
@@ -618,6 +654,11 @@ int main(int argc, char** argv) {
     add("search_all/plain", [](benchmark::State& state) { searchplain(state, ""); });
     add("search_number/fast", [](benchmark::State& state) { searchfast(state, "555 01"); });
     add("search_number/plain", [](benchmark::State& state) { searchplain(state, "555 01"); });
+    add("search_words_sm/fast", [](benchmark::State& state) { searchwords(state, "sm", 0); });
+    add("search_words_sm/w1", [](benchmark::State& state) { searchwords(state, "sm", 1); });
+    add("search_words_nomatch/fast", [](benchmark::State& state) { searchwords(state, "sx", 0); });
+    add("search_words_number/fast",
+        [](benchmark::State& state) { searchwords(state, "555 01", 0); });
     add("reload", reload);
     benchmark::RegisterBenchmark("changecheck", changecheck)
         ->Arg(people)
@@ -626,15 +667,15 @@ int main(int argc, char** argv) {
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
     peaks[people] = peakmemory(people);
+    wordpeaks[people] = peakmemory(people, true);
   }
-  const long long onepeak = [] {
-    makelist(1);
-    return peakmemory(1);
-  }();
+  makelist(1);
+  const long long onepeak = peakmemory(1);
+  const long long onewordpeak = peakmemory(1, true);
 
   collector figures;
   benchmark::RunSpecifiedBenchmarks(&figures);
-  printtable(figures, sizes, peaks, onepeak);
+  printtable(figures, sizes, peaks, wordpeaks, onepeak, onewordpeak);
   benchmark::Shutdown();
   for (std::int64_t people : sizes) {
     std::remove(listpath(people).c_str());

@@ -184,6 +184,6 @@ int main(int argc, char** argv) {
   }
   // Static, so that the tables stay reachable until the end of the process
   // and a leak checker does not report them after main returns.
-  static telquin::activelist list(call.list, call.named, workers.count);
+  static telquin::activelist list(call.list, call.named, workers.count, call.laterwords);
   return call.what == telquin::mode::lookup ? lookup(list, call.searchtext) : dialogue(list);
 }

@@ -16,7 +16,7 @@ const std::string otherlist =
 
 // The usage text of --help, as a person reads it.
 const std::string usage =
-    "Usage: telquin [-f FILE] [--] [NAME...]\n"
+    "Usage: telquin [-f FILE] [-w] [--] [NAME...]\n"
     "Find telephone numbers by name.\n"
     "\n"
     "Without NAME, ask for a part of a name again and again, until Q is pressed.\n"
@@ -26,9 +26,22 @@ const std::string usage =
     "\n"
     "  -f, --list=FILE  read the phone list FILE (- for standard input); without it\n"
     "                   $TELQUIN_LIST, else TelquinList.txt in the current directory\n"
+    "  -w, --words      also find a name by a later word in it: after the names that\n"
+    "                   begin with the text, those with a later word of the first\n"
+    "                   name or surname that does (berg finds van_der_Berg)\n"
     "  -h, --help       print this text and end\n"
     "  -V, --version    print the version and end\n"
     "  --               end the options, so that a NAME may begin with '-'\n";
+
+// People with names of several words, for -w.
+const std::string wordlist =
+    "Pieter van_der_Berg +31-20-555-0123\n"
+    "Jean-Luc Picard 555-0101\n"
+    "Berg Hansen 555-0199\n"
+    "Ana Moreno-D\xC3\xAD"
+    "az 555-0142\n";
+const std::string bergrows = resultline("Berg", "Hansen", "555 0199") +
+                             resultline("van der Berg", "Pieter", "+31 20 555 0123");
 
 // Names each case of a table by its name field.
 struct byname {
@@ -115,6 +128,46 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     listkind::file,
                     "-Ray Dash 555.0199\n"},
+        // -w adds the people found by a later word, after the others.
+        commandcase{
+            "laterwords", {"-w", "berg"}, bergrows, "", "exit 0", {}, listkind::file, wordlist},
+        commandcase{"withoutlaterwords",
+                    {"berg"},
+                    resultline("Berg", "Hansen", "555 0199"),
+                    "",
+                    "exit 0",
+                    {},
+                    listkind::file,
+                    wordlist},
+        commandcase{"laterwordsjoined",
+                    {"der", "--words", "b"},
+                    resultline("van der Berg", "Pieter", "+31 20 555 0123"),
+                    "",
+                    "exit 0",
+                    {},
+                    listkind::file,
+                    wordlist},
+        commandcase{"laterwordfolded",
+                    {"-w", "DIAZ"},
+                    "Moreno D\xC3\xAD"
+                    "az        Ana                555 0142                \n",
+                    "",
+                    "exit 0",
+                    {},
+                    listkind::file,
+                    wordlist},
+        commandcase{
+            "laterwordsfindnobody", {"-w", "erg"}, "", "", "exit 1", {}, listkind::file, wordlist},
+        // The number lookup comes after the later words.
+        commandcase{
+            "laterwordsthennumbers",
+            {"-w", "555"},
+            resultline("Unit 555", "Ray", "555 0100") + resultline("Sam", "Cole", "555 0102"),
+            "",
+            "exit 0",
+            {},
+            listkind::file,
+            "Sam Cole 555-0102\nRay Unit-555 555-0100\n"},
         commandcase{"help", {"--help"}, usage, "", "exit 0"},
         commandcase{"shorthelp", {"-h", "smith"}, usage, "", "exit 0"},
         commandcase{"version", {"--version"}, "telquin " TELQUIN_VERSION "\n", "", "exit 0"},
@@ -537,6 +590,33 @@ TEST(e2e, listputbackunchangedisloadedagain) {
   EXPECT_EQ(result.errors, "") << result;
 }
 
+/* ---------------- The dialogue with -w ---------------- */
+
+// A person types at the line editor: each search of the dialogue finds the
+// later words too, and the key after it decides as always.
+TEST(e2e, dialoguewithwordsfindslaterwords) {
+  options how = terminalrun(wordlist, editorenvironment);
+  how.arguments = {"-w"};
+  session run(how);
+  ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
+  run.typeline("berg\n");
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.type("x");
+  ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
+  run.typeline("luc\n");
+  ASSERT_TRUE(run.waitforkey()) << run.finish();
+  run.type("q");
+  const outcome result = run.finish();
+  EXPECT_EQ(withoutpastemode(result.screen),
+            onscreen(banner(4) + searchprompt) + "berg\r\n" +
+                onscreen("\n" + bergrows + repeatprompt + searchprompt) + "luc\r\n" +
+                searched(resultline("Jean Luc", "Picard", "555 0101")))
+      << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  EXPECT_EQ(result.errors, "");
+}
+
 /* ---------------- Documented once, everywhere ---------------- */
 
 // Every option that --help shows is in the man page (where a '-' is written
@@ -554,7 +634,8 @@ TEST(e2e, helpoptionsaredocumented) {
        at != end; ++at) {
     shown.insert((*at)[2]);
   }
-  EXPECT_EQ(shown, (std::set<std::string>{"-f", "--list", "-h", "--help", "-V", "--version"}));
+  EXPECT_EQ(shown, (std::set<std::string>{"-f", "--list", "-w", "--words", "-h", "--help", "-V",
+                                          "--version"}));
   for (const std::string& option : shown) {
     std::string escaped;
     for (char c : option) {

@@ -48,6 +48,7 @@ TEST_P(parseoptions, readsthecommandline) {
   EXPECT_EQ(call.list, c.list);
   EXPECT_EQ(call.named, c.named);
   EXPECT_EQ(call.searchtext, c.searchtext);
+  EXPECT_FALSE(call.laterwords);
 }
 
 const char* const unset = nullptr;
@@ -111,6 +112,39 @@ INSTANTIATE_TEST_SUITE_P(
         optioncase{"shortversion", {"-V", "-f", "a.txt"}, unset, mode::version, "a.txt", true, ""}),
     [](const testing::TestParamInfo<optioncase>& param) { return std::string(param.param.name); });
 
+// -w and --words, alone, among names, in a cluster or after "--", where it is
+// a name.
+struct wordscase {
+  const char* name;
+  std::vector<std::string> arguments;
+  bool laterwords;
+  mode what;
+  std::string searchtext;
+};
+
+void PrintTo(const wordscase& c, std::ostream* os) { *os << c.name; }
+
+class wordsoption : public testing::TestWithParam<wordscase> {};
+
+TEST_P(wordsoption, readsthecommandline) {
+  const wordscase& c = GetParam();
+  const telquin::invocation call = parse(c.arguments, nullptr);
+  EXPECT_EQ(static_cast<int>(call.what), static_cast<int>(c.what));
+  EXPECT_EQ(call.problem, "");
+  EXPECT_EQ(call.laterwords, c.laterwords);
+  EXPECT_EQ(call.searchtext, c.searchtext);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    options, wordsoption,
+    testing::Values(wordscase{"short", {"-w", "berg"}, true, mode::lookup, "berg"},
+                    wordscase{"long", {"--words"}, true, mode::interactive, ""},
+                    wordscase{"abbreviated", {"--wo", "der", "b"}, true, mode::lookup, "der b"},
+                    wordscase{"afternames", {"van", "der", "-w"}, true, mode::lookup, "van der"},
+                    wordscase{"inacluster", {"-wfa.txt", "x"}, true, mode::lookup, "x"},
+                    wordscase{"afterdashdash", {"--", "-w"}, false, mode::lookup, "-w"}),
+    [](const testing::TestParamInfo<wordscase>& param) { return std::string(param.param.name); });
+
 // A bad command line: the usage mode and what is wrong, in one line.
 struct refusalcase {
   const char* name;
@@ -139,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         refusalcase{"shortwithoutfile", {"-f"}, "option -f needs a FILE"},
         refusalcase{"longwithoutfile", {"--list"}, "option --list needs a FILE"},
         refusalcase{"valuenottaken", {"--help=yes"}, "option --help takes no value"},
+        refusalcase{"wordstakesnovalue", {"--words=yes"}, "option --words takes no value"},
         refusalcase{"longwithoutfileafteraname", {"smith", "--list"}, "option --list needs a FILE"},
         refusalcase{"emptyfile", {"-f", "", "smith"}, "option -f needs a FILE, not an empty name"},
         refusalcase{"emptylongfile", {"--list="}, "option -f needs a FILE, not an empty name"},

@@ -18,7 +18,7 @@ namespace telquin {
 namespace {
 
 const char usagetext[] =
-    "Usage: telquin [-f FILE] [--] [NAME...]\n"
+    "Usage: telquin [-f FILE] [-w] [--] [NAME...]\n"
     "Find telephone numbers by name.\n"
     "\n"
     "Without NAME, ask for a part of a name again and again, until Q is pressed.\n"
@@ -28,17 +28,21 @@ const char usagetext[] =
     "\n"
     "  -f, --list=FILE  read the phone list FILE (- for standard input); without it\n"
     "                   $TELQUIN_LIST, else TelquinList.txt in the current directory\n"
+    "  -w, --words      also find a name by a later word in it: after the names that\n"
+    "                   begin with the text, those with a later word of the first\n"
+    "                   name or surname that does (berg finds van_der_Berg)\n"
     "  -h, --help       print this text and end\n"
     "  -V, --version    print the version and end\n"
     "  --               end the options, so that a NAME may begin with '-'\n";
 
 // A leading ':' makes getopt_long tell a missing value from an unknown option.
-const char shortoptions[] = ":f:hV";
+const char shortoptions[] = ":f:hVw";
 
 const option longoptions[] = {
     {"list", required_argument, nullptr, 'f'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
+    {"words", no_argument, nullptr, 'w'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -96,6 +100,9 @@ invocation parseoptions(int argc, char* const* argv, const char* environmentlist
         break;
       case 'V':
         result.what = mode::version;
+        break;
+      case 'w':
+        result.laterwords = true;
         break;
       default:
         result.what = mode::usage;

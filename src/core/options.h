@@ -1,6 +1,7 @@
 // The command line: which list to read (-f FILE, else TELQUIN_LIST, else
 // TelquinList.txt here), what to do (the interactive dialogue, one search
-// for the NAME words, the help or the version) and the usage text. Pure
+// for the NAME words, the help or the version), whether the searches also
+// find a name by a later word in it (-w) and the usage text. Pure
 // functions: nothing here reads a file or ends the program.
 #pragma once
 
@@ -24,10 +25,11 @@ enum class mode {
 
 struct invocation {
   mode what = mode::interactive;
-  std::string list;        // the path of the list file
-  bool named = false;      // the list was named by -f or TELQUIN_LIST
-  std::string searchtext;  // the NAME words joined by one space each
-  std::string problem;     // for mode::usage: what is wrong, in one line
+  std::string list;         // the path of the list file
+  bool named = false;       // the list was named by -f or TELQUIN_LIST
+  std::string searchtext;   // the NAME words joined by one space each
+  bool laterwords = false;  // -w: the searches also find names by a later word
+  std::string problem;      // for mode::usage: what is wrong, in one line
 };
 
 // Reads the command line. environmentlist is the value of TELQUIN_LIST, or

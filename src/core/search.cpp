@@ -2,7 +2,10 @@
 // name with the search text byte by byte as they walk the two fields, so
 // nothing is copied per record; a record whose first two bytes differ
 // (nearly all of them) is dismissed from the initials table without touching
-// its slots. A text that is a number adds a third pass, over every phone
+// its slots. The word passes, where they are asked for, look at every record
+// the name passes left, as the initials tell nothing of a name's later
+// words; a record whose field holds no space is dismissed from its slot in a
+// few word reads. A text that is a number adds a last pass, over every phone
 // slot, which no initials can shorten. Each pass shares the records out
 // among the workers in blocks; each worker lays out the lines of what it
 // found, and the blocks' lines are written in record order.
@@ -19,6 +22,7 @@
 #include "results.h"
 #include "searchtext.h"
 #include "unicode.h"
+#include "wordpass.h"
 #include "workers.h"
 
 namespace telquin {
@@ -221,35 +225,96 @@ bool printall(const phonetables& tables, char* listed, resultlines& results) {
   return filled > 0;
 }
 
-// Hands to take, in record order, the records of range whose phone
-// holds the digits of wanted and that neither pass printed. The reverse
-// pass leaves no mark, so its rule is asked again, but only of the few
-// records whose phone matches.
+// Hands to take, in record order, the records of range that the word pass
+// way finds and that no pass before it printed: not listed by the forward
+// pass, not found by the reverse pass (which leaves no mark, so its rule is
+// asked again, but only of the few records found here) and not marked by the
+// first word pass. Marks those it hands on, for the passes after it; the
+// first word pass clears its range's marks first, as the forward pass does
+// its flags. The records whose first field may have a later word are
+// collected batchsize at a time and the slots of their second field asked
+// for, as in collect.
 template <beginstest begins, typename taker>
-void matchnumbers(const phonetables& tables, char* listed, const searchtext& text,
-                  const number& wanted, workrange range, const taker& take) {
+void matchwords(const phonetables& tables, char* listed, char* marks, const searchtext& text,
+                const passway& way, workrange range, const taker& take) {
+  if (way.forward) {
+    std::memset(marks + range.from, unmarkedword, static_cast<std::size_t>(range.to - range.from));
+  }
+  const passway reverse = reverseway(tables);
+  int batch[batchsize];
+  for (int record = range.from; record < range.to;) {
+    int collected = 0;
+    for (; record < range.to && collected < batchsize; ++record) {
+      if (listed[record] != listedflag && marks[record] != wordmark &&
+          mayhavelaterword(tables, way, record)) {
+        prefetch(way.second + phonetables::slotat(record));
+        batch[collected++] = record;
+      }
+    }
+    for (int i = 0; i < collected; ++i) {
+      if (laterwordbegins<begins>(tables, way, text, batch[i]) &&
+          !passfinds<begins>(tables, reverse, text, listed, batch[i])) {
+        marks[batch[i]] = wordmark;
+        take(batch[i]);
+      }
+    }
+  }
+}
+
+// After the two name passes: prints the records that the word passes find,
+// first those found from a later word of the first name (first name first),
+// then those from a later word of the surname (surname first), with workers
+// workers; returns whether it printed any.
+template <beginstest begins>
+bool wordpasses(const phonetables& tables, char* listed, char* marks, const searchtext& text,
+                int workers, resultlines& results) {
+  bool printed = false;
+  for (const passway& way : {forwardway(tables), reverseway(tables)}) {
+    if (results.writeerror() != 0) {
+      break;
+    }
+    printed = printfound(tables, way, workers, results,
+                         [&](workrange range, const auto& take) {
+                           matchwords<begins>(tables, listed, marks, text, way, range, take);
+                         }) ||
+              printed;
+  }
+  return printed;
+}
+
+// Hands to take, in record order, the records of range whose phone
+// holds the digits of wanted and that no pass printed. The reverse
+// pass leaves no mark, so its rule is asked again, but only of the few
+// records whose phone matches; marks, where the word passes ran, holds
+// theirs.
+template <beginstest begins, typename taker>
+void matchnumbers(const phonetables& tables, char* listed, const char* marks,
+                  const searchtext& text, const number& wanted, workrange range,
+                  const taker& take) {
   const passway reverse = reverseway(tables);
   for (int record = range.from; record < range.to; ++record) {
     const std::size_t at = phonetables::slotat(record);
     if (listed[record] != listedflag && phoneholds(tables.word(tables.phone() + at), wanted) &&
-        !passfinds<begins>(tables, reverse, text, listed, record)) {
+        !passfinds<begins>(tables, reverse, text, listed, record) &&
+        (marks == nullptr || marks[record] != wordmark)) {
       take(record);
     }
   }
 }
 
-// After the two passes, for a text that is a number: prints, first name
-// first, the records matchnumbers finds, with workers workers.
+// After the name passes (and the word passes, whose marks are marks, or
+// null), for a text that is a number: prints, first name first, the records
+// matchnumbers finds, with workers workers.
 template <beginstest begins>
-bool numberpass(const phonetables& tables, char* listed, const searchtext& text, int workers,
-                resultlines& results) {
+bool numberpass(const phonetables& tables, char* listed, const char* marks, const searchtext& text,
+                int workers, resultlines& results) {
   number wanted{};
   if (!isnumber(text.searching, wanted)) {
     return false;
   }
   return printfound(tables, forwardway(tables), workers, results,
                     [&](workrange range, const auto& take) {
-                      matchnumbers<begins>(tables, listed, text, wanted, range, take);
+                      matchnumbers<begins>(tables, listed, marks, text, wanted, range, take);
                     });
 }
 
@@ -299,8 +364,11 @@ void matchall(const phonetables& tables, char* listed, const searchtext& text, i
 
 }  // namespace
 
-listedflags::listedflags(int people)
-    : size_(people > 0 ? static_cast<std::size_t>(people) : 0), flags_(createtable(size_)) {}
+listedflags::listedflags(int people, bool laterwords)
+    : size_(people > 0 ? static_cast<std::size_t>(people) : 0),
+      words_(laterwords),
+      flags_(createtable(size_)),
+      marks_(laterwords ? createtable(size_) : nullptr) {}
 
 void listedflags::unlistall(int records) {
   if (records > 0) {
@@ -322,12 +390,17 @@ searchresult findpeople(const phonetables& tables, listedflags& flags, const cha
     // Each pass runs only while the output takes the rows.
     const int count = searchworkersfor(tables.filled(), workers);
     const auto pass = unicodenames ? searchpass<foldedbegins> : searchpass<joinedbegins>;
+    const auto words = unicodenames ? wordpasses<foldedbegins> : wordpasses<joinedbegins>;
     const auto numbers = unicodenames ? numberpass<foldedbegins> : numberpass<joinedbegins>;
+    char* const marks = flags.wordmarks();
     const bool forward = pass(tables, listed, text, forwardway(tables), count, results);
     const bool reverse =
         results.writeerror() == 0 && pass(tables, listed, text, reverseway(tables), count, results);
-    const bool number = results.writeerror() == 0 && numbers(tables, listed, text, count, results);
-    result.found = forward || reverse || number;
+    const bool inwords = results.writeerror() == 0 && marks != nullptr &&
+                         words(tables, listed, marks, text, count, results);
+    const bool number =
+        results.writeerror() == 0 && numbers(tables, listed, marks, text, count, results);
+    result.found = forward || reverse || inwords || number;
   }
   results.flush();
   result.writeerror = results.writeerror();

@@ -1,8 +1,9 @@
 // The search of the phone tables: the search text prepared (folded as the
 // list's names are, cleaned), the forward pass (first name, surname) and the
-// reverse pass (surname, first name), then the lookup by phone number, each
-// result a line through the results module. The search owns its listed
-// flags; the tables are only read.
+// reverse pass (surname, first name), where asked for the word passes (the
+// same joined names from a later word of their first field), then the lookup
+// by phone number, each result a line through the results module. The search
+// owns its listed flags and word marks; the tables are only read.
 #pragma once
 
 #include <cstddef>
@@ -18,20 +19,30 @@ namespace telquin {
 
 // The listed flags of the searches of one set of tables: 'y' for each record
 // the current search printed in its forward pass, 'n' for the others. Made
-// once with the tables, so that a search allocates nothing.
+// once with the tables, so that a search allocates nothing. Made with
+// laterwords, the searches also run the word passes, which mark the records
+// they print in a table of their own (one byte a record, made only then), so
+// that the listed flags stay those of the forward pass.
 class listedflags {
  public:
-  explicit listedflags(int people);
-  bool created() const { return size_ == 0 || flags_ != nullptr; }
+  explicit listedflags(int people, bool laterwords = false);
+  bool created() const {
+    return size_ == 0 || (flags_ != nullptr && (!words_ || marks_ != nullptr));
+  }
   const char* flags() const { return flags_.get(); }
   char* listed() { return flags_.get(); }
+  // Whether the searches run the word passes; their marks, or null.
+  bool laterwords() const { return words_; }
+  char* wordmarks() { return marks_.get(); }
   // Sets the flags of the first records records to 'n', as each search
   // begins.
   void unlistall(int records);
 
  private:
   std::size_t size_;
+  bool words_;
   std::unique_ptr<char[]> flags_;
+  std::unique_ptr<char[]> marks_;
 };
 
 // What a search did: whether it found anyone, and when its rows could not
@@ -43,8 +54,10 @@ struct searchresult {
 
 // One search for typed (a NUL ends it; at most searchlimit bytes of it are
 // used), folded and cleaned here: prints on out the result lines of the
-// forward and the reverse pass, then those of the number lookup, and says
-// whether it printed any. flags must have room for the tables' records.
+// forward and the reverse pass, then, when flags were made with laterwords,
+// those of the two word passes, then those of the number lookup, and says
+// whether it printed any; each record at most once. flags must have room for
+// the tables' records.
 // Writes no no-match text. The passes run on workers workers, or on as many
 // as the worker rule gives for the tables when it is 0; the lines are the
 // same whatever the count. A write that fails ends the search: no more

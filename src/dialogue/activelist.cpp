@@ -16,7 +16,7 @@ loadstatus activelist::load(std::FILE* reports, bool hidecontrols, voice speaker
   loadedlist fresh = loadlist(path_.c_str(), reports, shown.c_str(), workers_, speaker, aftercount);
   std::unique_ptr<listedflags> freshflags;
   if (fresh.status == loadstatus::loaded) {
-    freshflags = std::make_unique<listedflags>(fresh.tables->numpeople());
+    freshflags = std::make_unique<listedflags>(fresh.tables->numpeople(), laterwords_);
     if (!freshflags->created()) {
       fresh.status = loadstatus::toolarge;
     }

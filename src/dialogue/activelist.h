@@ -29,8 +29,9 @@ class activelist {
   // named: the path came from the command line or the environment, so
   // messages name it and give the system's reason. workers: the worker
   // count given for the work on this list (TELQUIN_THREADS), 0 for none.
-  activelist(std::string path, bool named, int workers = 0)
-      : path_(std::move(path)), named_(named), workers_(workers) {}
+  // laterwords: the searches also run the word passes (listedflags).
+  activelist(std::string path, bool named, int workers = 0, bool laterwords = false)
+      : path_(std::move(path)), named_(named), workers_(workers), laterwords_(laterwords) {}
 
   // Loads the list into fresh tables and switches over to them when that has
   // finished. Problem reports go to reports in speaker's form, with the
@@ -84,6 +85,7 @@ class activelist {
   std::string path_;
   bool named_;
   int workers_;
+  bool laterwords_;
   std::unique_ptr<phonetables> tables_;
   std::unique_ptr<listedflags> flags_;
   filestamp loadedstamp_;    // the file the tables in use came from, when opened
