@@ -11,6 +11,8 @@
 #include "console.h"
 #include "dialogue.h"
 #include "fileread.h"
+#include "finder.h"
+#include "finding.h"
 #include "flushed.h"
 #include "options.h"
 #include "search.h"
@@ -120,15 +122,10 @@ int dialogue(telquin::activelist& list) {
   }
 }
 
-// One search for the NAME words, for scripts: rows on standard output,
-// everything else on standard error, each line of it after the program's
-// name, as a command says it; nothing waits for a key.
-int lookup(telquin::activelist& list, const std::string& text) {
-  if (text.size() > telquin::searchlimit) {
-    std::fprintf(stderr, "%sSearch string too long: at most %d bytes\n", telquin::commandprefix,
-                 telquin::searchlimit);
-    return telquin::errorstatus;
-  }
+// Loads the list for a command (the search by NAME, the finder): reports
+// and failures on standard error, each line after the program's name.
+// Returns 0 when it is loaded, else the exit status.
+int loadforcommand(telquin::activelist& list) {
   const bool reportsonterminal = telquin::isterminal(stderr);
   switch (list.load(stderr, reportsonterminal, voice::command)) {
     case loadstatus::loaded:
@@ -145,6 +142,21 @@ int lookup(telquin::activelist& list, const std::string& text) {
       return telquin::errorstatus;
   }
   matchconsole(list);
+  return 0;
+}
+
+// One search for the NAME words, for scripts: rows on standard output,
+// everything else on standard error, each line of it after the program's
+// name, as a command says it; nothing waits for a key.
+int lookup(telquin::activelist& list, const std::string& text) {
+  if (text.size() > telquin::searchlimit) {
+    std::fprintf(stderr, "%sSearch string too long: at most %d bytes\n", telquin::commandprefix,
+                 telquin::searchlimit);
+    return telquin::errorstatus;
+  }
+  if (const int failed = loadforcommand(list); failed != 0) {
+    return failed;
+  }
   const telquin::searchresult found =
       telquin::findpeople(list.tables(), list.flags(), text.c_str(),
                           {stdout, telquin::isterminal(stdout)}, list.workers());
@@ -153,6 +165,20 @@ int lookup(telquin::activelist& list, const std::string& text) {
     return lookuplost(failure);
   }
   return found.found ? telquin::foundstatus : telquin::nonefoundstatus;
+}
+
+// The finder on the terminal: the list loaded as for a search by NAME, the
+// NAME words its first text.
+int live(telquin::activelist& list, const telquin::invocation& call) {
+  if (const int failed = loadforcommand(list); failed != 0) {
+    return failed;
+  }
+  telquin::listfinder source(list);
+  telquin::finderoptions options;
+  options.height = call.height;
+  options.printphone = call.printphone;
+  options.firsttext = call.searchtext;
+  return telquin::runfinder(source, options, stdout);
 }
 
 }  // namespace
@@ -173,6 +199,7 @@ int main(int argc, char** argv) {
       return telquin::errorstatus;
     case telquin::mode::lookup:
     case telquin::mode::interactive:
+    case telquin::mode::live:
       break;
   }
   // Only for the modes that work on a list: --help and --version still
@@ -185,5 +212,12 @@ int main(int argc, char** argv) {
   // Static, so that the tables stay reachable until the end of the process
   // and a leak checker does not report them after main returns.
   static telquin::activelist list(call.list, call.named, workers.count, call.laterwords);
-  return call.what == telquin::mode::lookup ? lookup(list, call.searchtext) : dialogue(list);
+  switch (call.what) {
+    case telquin::mode::lookup:
+      return lookup(list, call.searchtext);
+    case telquin::mode::live:
+      return live(list, call);
+    default:
+      return dialogue(list);
+  }
 }

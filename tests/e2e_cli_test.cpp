@@ -17,18 +17,27 @@ const std::string otherlist =
 // The usage text of --help, as a person reads it.
 const std::string usage =
     "Usage: telquin [-f FILE] [-w] [--] [NAME...]\n"
+    "   or: telquin --live [--height=N] [--print=row|phone] [-f FILE] [NAME...]\n"
     "Find telephone numbers by name.\n"
     "\n"
     "Without NAME, ask for a part of a name again and again, until Q is pressed.\n"
     "With NAME, print the people whose name begins with the NAME words joined by\n"
     "spaces, and end with status 0 when someone was found, 1 when nobody was and\n"
     "2 on an error. Digits with at least three of them also find phone numbers.\n"
+    "With --live, show the people found below the cursor as the name is typed\n"
+    "(a later word too, as with -w); Up and Down choose, Enter prints the row\n"
+    "chosen and ends with status 0 (1 when nobody was found), Escape ends with\n"
+    "status 130 and prints nothing.\n"
     "\n"
     "  -f, --list=FILE  read the phone list FILE (- for standard input); without it\n"
     "                   $TELQUIN_LIST, else TelquinList.txt in the current directory\n"
     "  -w, --words      also find a name by a later word in it: after the names that\n"
     "                   begin with the text, those with a later word of the first\n"
     "                   name or surname that does (berg finds van_der_Berg)\n"
+    "  --live           find as the name is typed, below the cursor\n"
+    "  --height=N       with --live: draw in at most N rows (20 when not given)\n"
+    "  --print=phone    with --live: Enter prints the phone alone (--print=row:\n"
+    "                   the row, as without the option)\n"
     "  -h, --help       print this text and end\n"
     "  -V, --version    print the version and end\n"
     "  --               end the options, so that a NAME may begin with '-'\n";
@@ -634,8 +643,8 @@ TEST(e2e, helpoptionsaredocumented) {
        at != end; ++at) {
     shown.insert((*at)[2]);
   }
-  EXPECT_EQ(shown, (std::set<std::string>{"-f", "--list", "-w", "--words", "-h", "--help", "-V",
-                                          "--version"}));
+  EXPECT_EQ(shown, (std::set<std::string>{"-f", "--list", "-w", "--words", "--live", "--height",
+                                          "--print", "-h", "--help", "-V", "--version"}));
   for (const std::string& option : shown) {
     std::string escaped;
     for (char c : option) {

@@ -51,14 +51,30 @@ options finderrun(const std::string& list, std::vector<std::string> arguments) {
   return how;
 }
 
+// Lines as the screen model gives its rows: without the blanks at their ends.
+std::string trimmedlines(const std::string& text) {
+  std::string trimmed;
+  std::size_t from = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos;
+       from = end + 1, end = text.find('\n', from)) {
+    const std::string line = text.substr(from, end - from);
+    trimmed += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+  }
+  return trimmed;
+}
+
 // Waits until the finder's top rows read wanted.
-bool waitforrows(session& run, const std::string& wanted, int rows = 24, int columns = 80) {
+bool waitforrows(session& run, const std::string& text, int rows = 24, int columns = 80) {
+  const std::string wanted = trimmedlines(text);
   const int count = static_cast<int>(std::count(wanted.begin(), wanted.end(), '\n'));
   return run.waituntil(
       [&] { return toprows(screenof(run.screensofar(), rows, columns), count) == wanted; });
 }
 
 const std::string searchline = "Enter a part of the name: ";
+
+// The finder's rows as the screen shows them now, for a failure's message.
+std::string seen(const session& run) { return toprows(screenof(run.screensofar()), 8); }
 
 // Typing changes the rows at once, and Down then Enter picks the second.
 TEST(finder, rowsfolloweachkeyandenterpicks) {
@@ -70,12 +86,12 @@ TEST(finder, rowsfolloweachkeyandenterpicks) {
   ASSERT_TRUE(waitforrows(run, searchline + "s\n3 of 3 people\n" + row("Smita", "Rao", "555.0102") +
                                    "\n" + row("Smith", "John", "555.0101") + "\n" +
                                    row("Small", "Anne", "555.0103") + "\n"))
-      << run.finish();
+      << seen(run) << run.finish();
   run.typeline("mit");
   ASSERT_TRUE(waitforrows(run, searchline + "smit\n2 of 3 people\n" +
                                    row("Smita", "Rao", "555.0102") + "\n" +
                                    row("Smith", "John", "555.0101") + "\n\n"))
-      << run.finish();
+      << seen(run) << run.finish();
   run.typeline(down);
   run.typeline("\r");
   const outcome result = run.finish();
@@ -152,19 +168,19 @@ TEST(finder, heightlimitsrowsandselectionscrolls) {
   session run(finderrun(twelvelist(), {"--live", "--height=5"}));
   ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(0) + "\n" + namerow(1) +
                                    "\n" + namerow(2) + "\n\n"))
-      << run.finish();
+      << seen(run) << run.finish();
   run.typeline(down + down + down);
   ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(1) + "\n" + namerow(2) +
                                    "\n" + namerow(3) + "\n"))
-      << run.finish();
+      << seen(run) << run.finish();
   run.typeline(pagedown);
   ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(4) + "\n" + namerow(5) +
                                    "\n" + namerow(6) + "\n"))
-      << run.finish();
+      << seen(run) << run.finish();
   run.typeline(pageup + up);
   ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(2) + "\n" + namerow(3) +
                                    "\n" + namerow(4) + "\n"))
-      << run.finish();
+      << seen(run) << run.finish();
   run.typeline("\r");
   const outcome result = run.finish();
   EXPECT_EQ(result.output, namerow(2) + "\n") << result;

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         optioncase{
             "longlistapart", {"--list", "a.txt", "x"}, unset, mode::lookup, "a.txt", true, "x"},
         optioncase{
-            "longlistabbreviated", {"--li=a.txt"}, unset, mode::interactive, "a.txt", true, ""},
+            "longlistabbreviated", {"--lis=a.txt"}, unset, mode::interactive, "a.txt", true, ""},
         optioncase{"optionsamongnames",
                    {"john", "-f", "a.txt", "smith"},
                    unset,

@@ -29,6 +29,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "finder.h"
 
 namespace telquin {
 namespace {
@@ -164,6 +165,11 @@ void useutf8console() {
   foundinput = input;
   std::atexit(restorecodepages);
   SetConsoleCtrlHandler(oncontrol, TRUE);
+}
+
+int runfinder(findersource& /*source*/, const finderoptions& /*options*/, std::FILE* /*out*/) {
+  std::fputs("telquin: --live needs a POSIX terminal; it is not built for Windows\n", stderr);
+  return nofinderstatus;
 }
 
 }  // namespace telquin

@@ -9,8 +9,6 @@
 // and the rows under that; it never writes past the last column, so no row
 // wraps. The rows are saved and restored around with the cursor's own
 // save and restore (ESC 7, ESC 8), which every terminal in use has.
-#include "finder_posix.h"
-
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -20,6 +18,7 @@
 
 #include "bounds.h"
 #include "completion.h"
+#include "finder.h"
 #include "flushed.h"
 #include "keypress_posix.h"
 #include "keytable_posix.h"
@@ -125,6 +124,7 @@ class finder {
   windowrows window_;
   std::size_t height_ = 0;  // rows the finder has
   std::string found_;       // the text the rows were found for
+  bool searched_ = false;   // whether any text has been
   std::size_t selected_ = 0;
   std::size_t top_ = 0;  // the first row shown
   bool lastwastab_ = false;
@@ -162,11 +162,12 @@ void finder::moveselection(long by) {
 
 void finder::findagain() {
   const std::string& text = editor_.buffer().text();
-  if (text == found_) {
+  if (searched_ && text == found_) {
     return;
   }
   source_.find(text);
   found_ = text;
+  searched_ = true;
   selected_ = 0;
   top_ = 0;
 }

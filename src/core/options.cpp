@@ -4,6 +4,7 @@
 
 #include <getopt.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "listfile.h"
@@ -19,18 +20,27 @@ namespace {
 
 const char usagetext[] =
     "Usage: telquin [-f FILE] [-w] [--] [NAME...]\n"
+    "   or: telquin --live [--height=N] [--print=row|phone] [-f FILE] [NAME...]\n"
     "Find telephone numbers by name.\n"
     "\n"
     "Without NAME, ask for a part of a name again and again, until Q is pressed.\n"
     "With NAME, print the people whose name begins with the NAME words joined by\n"
     "spaces, and end with status 0 when someone was found, 1 when nobody was and\n"
     "2 on an error. Digits with at least three of them also find phone numbers.\n"
+    "With --live, show the people found below the cursor as the name is typed\n"
+    "(a later word too, as with -w); Up and Down choose, Enter prints the row\n"
+    "chosen and ends with status 0 (1 when nobody was found), Escape ends with\n"
+    "status 130 and prints nothing.\n"
     "\n"
     "  -f, --list=FILE  read the phone list FILE (- for standard input); without it\n"
     "                   $TELQUIN_LIST, else TelquinList.txt in the current directory\n"
     "  -w, --words      also find a name by a later word in it: after the names that\n"
     "                   begin with the text, those with a later word of the first\n"
     "                   name or surname that does (berg finds van_der_Berg)\n"
+    "  --live           find as the name is typed, below the cursor\n"
+    "  --height=N       with --live: draw in at most N rows (20 when not given)\n"
+    "  --print=phone    with --live: Enter prints the phone alone (--print=row:\n"
+    "                   the row, as without the option)\n"
     "  -h, --help       print this text and end\n"
     "  -V, --version    print the version and end\n"
     "  --               end the options, so that a NAME may begin with '-'\n";
@@ -39,11 +49,10 @@ const char usagetext[] =
 const char shortoptions[] = ":f:hVw";
 
 const option longoptions[] = {
-    {"list", required_argument, nullptr, 'f'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {"words", no_argument, nullptr, 'w'},
-    {nullptr, 0, nullptr, 0},
+    {"list", required_argument, nullptr, 'f'},  {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},     {"words", no_argument, nullptr, 'w'},
+    {"live", no_argument, nullptr, 'L'},        {"height", required_argument, nullptr, 'H'},
+    {"print", required_argument, nullptr, 'P'}, {nullptr, 0, nullptr, 0},
 };
 
 // The problem with the option getopt_long just refused: found is ':' for a
@@ -54,6 +63,14 @@ const option longoptions[] = {
 // (glibc; the MinGW-w64 runtime reports that as a missing value, with the
 // value still in the argument), and any other letter for an unknown short
 // option, which may stand inside a cluster such as -zh.
+// What the value of an option that takes one is called.
+const char* valuename(const std::string& option) {
+  if (option == "--height") {
+    return "number of rows";
+  }
+  return option == "--print" ? "row or phone" : "FILE";
+}
+
 std::string refusal(char* const* argv, int found) {
   const std::string argument = argv[optind - 1];
   const std::size_t equals = argument.find('=');
@@ -62,7 +79,7 @@ std::string refusal(char* const* argv, int found) {
       return std::string("option -") + static_cast<char>(optopt) + " needs a FILE";
     }
     if (equals == std::string::npos) {
-      return "option " + argument + " needs a FILE";
+      return "option " + argument + " needs a " + valuename(argument);
     }
     return "option " + argument.substr(0, equals) + " takes no value";
   }
@@ -75,11 +92,27 @@ std::string refusal(char* const* argv, int found) {
   return std::string("unknown option -") + static_cast<char>(optopt);
 }
 
+// Reads a number of rows, 1 or more, with nothing after its digits.
+bool readheight(const char* text, std::size_t& rows) {
+  if (*text < '0' || *text > '9') {
+    return false;
+  }
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  if (*end != '\0' || value == 0 || value > 100000) {
+    return false;
+  }
+  rows = static_cast<std::size_t>(value);
+  return true;
+}
+
 }  // namespace
 
 invocation parseoptions(int argc, char* const* argv, const char* environmentlist) {
   invocation result;
   const char* listoption = nullptr;
+  bool live = false;
+  const char* finderoption = nullptr;  // an option that only the finder takes
   // getopt_long keeps its place in globals: 0 starts it afresh, so that it
   // can read a second command line (the unit tests read many).
   optind = 0;
@@ -104,6 +137,27 @@ invocation parseoptions(int argc, char* const* argv, const char* environmentlist
       case 'w':
         result.laterwords = true;
         break;
+      case 'L':
+        live = true;
+        break;
+      case 'H':
+        if (!readheight(optarg, result.height)) {
+          result.what = mode::usage;
+          result.problem = std::string("option --height needs a number of rows, 1 or more, not '") +
+                           optarg + "'";
+          return result;
+        }
+        finderoption = "--height";
+        break;
+      case 'P':
+        if (std::strcmp(optarg, "row") != 0 && std::strcmp(optarg, "phone") != 0) {
+          result.what = mode::usage;
+          result.problem = std::string("option --print takes row or phone, not '") + optarg + "'";
+          return result;
+        }
+        result.printphone = std::strcmp(optarg, "phone") == 0;
+        finderoption = "--print";
+        break;
       default:
         result.what = mode::usage;
         result.problem = refusal(argv, found);
@@ -122,13 +176,21 @@ invocation parseoptions(int argc, char* const* argv, const char* environmentlist
   if (result.what != mode::interactive) {
     return result;  // --help and --version win over any NAME
   }
+  if (finderoption != nullptr && !live) {
+    result.what = mode::usage;
+    result.problem = std::string("option ") + finderoption + " works only with --live";
+    return result;
+  }
   for (int word = optind; word < argc; ++word) {
     if (word > optind) {
       result.searchtext += ' ';
     }
     result.searchtext += argv[word];
   }
-  if (optind < argc) {
+  if (live) {
+    result.what = mode::live;
+    result.laterwords = true;  // the finder always finds a name by a later word too
+  } else if (optind < argc) {
     result.what = mode::lookup;
   }
   return result;

@@ -5,6 +5,7 @@
 // functions: nothing here reads a file or ends the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -21,6 +22,7 @@ enum class mode {
   help,         // --help: the usage text on standard output
   version,      // --version
   usage,        // a bad command line: the problem and a hint on standard error
+  live,         // --live: the finder on the terminal
 };
 
 struct invocation {
@@ -29,6 +31,8 @@ struct invocation {
   bool named = false;       // the list was named by -f or TELQUIN_LIST
   std::string searchtext;   // the NAME words joined by one space each
   bool laterwords = false;  // -w: the searches also find names by a later word
+  std::size_t height = 20;  // --height: the finder's rows at most
+  bool printphone = false;  // --print=phone: the finder prints the phone alone
   std::string problem;      // for mode::usage: what is wrong, in one line
 };
 

@@ -345,21 +345,33 @@ void collectfound(const phonetables& tables, int workers, std::vector<int>& into
                  }});
 }
 
+// Finds, group after group, what findpeople prints: the name passes, the
+// word passes where marks are given, then the number lookup.
 template <beginstest begins>
-void matchall(const phonetables& tables, char* listed, const searchtext& text, int workers,
-              foundpeople& found) {
+void matchall(const phonetables& tables, char* listed, char* marks, const searchtext& text,
+              int workers, foundpeople& found) {
+  std::size_t group = 0;
   for (const passway& way : {forwardway(tables), reverseway(tables)}) {
     collectfound(tables, workers, found.records, [&](workrange range, const auto& take) {
       matchpass<begins>(tables, listed, text, way, range, take);
     });
-    (way.forward ? found.forwardend : found.reverseend) = found.records.size();
+    found.groupends[group++] = found.records.size();
+  }
+  for (const passway& way : {forwardway(tables), reverseway(tables)}) {
+    if (marks != nullptr) {
+      collectfound(tables, workers, found.records, [&](workrange range, const auto& take) {
+        matchwords<begins>(tables, listed, marks, text, way, range, take);
+      });
+    }
+    found.groupends[group++] = found.records.size();
   }
   number wanted{};
   if (isnumber(text.searching, wanted)) {
     collectfound(tables, workers, found.records, [&](workrange range, const auto& take) {
-      matchnumbers<begins>(tables, listed, text, wanted, range, take);
+      matchnumbers<begins>(tables, listed, marks, text, wanted, range, take);
     });
   }
+  found.groupends[group] = found.records.size();
 }
 
 }  // namespace
@@ -420,14 +432,15 @@ foundpeople findmatches(const phonetables& tables, listedflags& flags, const cha
       found.records[static_cast<std::size_t>(record)] = record;
       listed[record] = listedflag;
     }
-    found.forwardend = found.reverseend = found.records.size();
+    found.groupends.fill(found.records.size());
     return found;
   }
   const int count = searchworkersfor(tables.filled(), workers);
+  char* const marks = flags.wordmarks();
   if (tables.encoding().unicodenames()) {
-    matchall<foldedbegins>(tables, listed, text, count, found);
+    matchall<foldedbegins>(tables, listed, marks, text, count, found);
   } else {
-    matchall<joinedbegins>(tables, listed, text, count, found);
+    matchall<joinedbegins>(tables, listed, marks, text, count, found);
   }
   return found;
 }

@@ -6,6 +6,7 @@
 // owns its listed flags and word marks; the tables are only read.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -66,14 +67,20 @@ searchresult findpeople(const phonetables& tables, listedflags& flags, const cha
                         rowoutput out = {}, int workers = 0);
 
 // The people a search finds, in the order its rows come, for a caller that
-// shows some of them (the finder): the record of each, the forward pass's
-// first, then the reverse pass's, then the number lookup's, whose rows are
-// first name first.
+// shows some of them (the finder): the record of each, in groups: the
+// forward pass's, the reverse pass's, the two word passes' (where the flags
+// have word marks) and the number lookup's. The rows of the first, third
+// and fifth group are first name first, the others surname first.
 struct foundpeople {
   std::vector<int> records;
-  std::size_t forwardend = 0;  // records before it came from the forward pass
-  std::size_t reverseend = 0;  // and those from there to here from the reverse pass
-  bool forwardway(std::size_t index) const { return index < forwardend || index >= reverseend; }
+  std::array<std::size_t, 5> groupends{};  // where each group ends in records
+  bool forwardway(std::size_t index) const {
+    std::size_t group = 0;
+    while (group + 1 < groupends.size() && index >= groupends[group]) {
+      ++group;
+    }
+    return group % 2 == 0;
+  }
 };
 
 // Finds what findpeople finds for typed, and lays out nothing.

@@ -1,8 +1,8 @@
-// The finder on the terminal (--live) on POSIX: the search line's editor
-// at the top of a few rows below the cursor, the count and the rows found
-// under it, changed at every key, and the row picked written to standard
-// output. All drawing goes to the terminal itself, so that
-// row=$(telquin --live) gets the row alone.
+// The finder on the terminal (--live): the search line's editor at the top
+// of a few rows below the cursor, the count and the rows found under it,
+// changed at every key, and the row picked written to standard output. All
+// drawing goes to the terminal itself, so that row=$(telquin --live) gets
+// the row alone. Its editor is the POSIX one: on Windows it only says so.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +27,8 @@ inline constexpr int nofinderstatus = 2;
 inline constexpr int leftstatus = 130;
 
 // Runs the finder on the controlling terminal over source and writes the
-// row picked to out; returns the exit status above. Without a terminal it
-// says so on standard error.
+// row picked to out; returns the exit status above. Without a terminal (and
+// on Windows) it says so on standard error.
 int runfinder(findersource& source, const finderoptions& options, std::FILE* out);
 
 }  // namespace telquin
