@@ -94,7 +94,6 @@ searchable& fasttables(std::int64_t people) {
     }
     list.tables = loaded(listpath(people));
     list.flags = std::make_unique<listedflags>(list.tables->numpeople());
-    list.wordflags = std::make_unique<listedflags>(list.tables->numpeople(), true);
   }
   return list;
 }
@@ -315,6 +314,11 @@ void searchplain(benchmark::State& state, const char* text) {
 // workers (0: by the worker rule), printed to /dev/null.
 void searchwords(benchmark::State& state, const char* text, int workers) {
   searchable& list = fasttables(state.range(0));
+  // Made only here, so that the other searches run beside the memory they
+  // always had.
+  if (!list.wordflags) {
+    list.wordflags = std::make_unique<listedflags>(list.tables->numpeople(), true);
+  }
   typedline line(text);
   const resultfile results(false);
   for (auto _ : state) {
