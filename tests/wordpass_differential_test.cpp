@@ -166,6 +166,64 @@ TEST_P(wordsdifferential, printswhatwholestringsgive) {
   }
 }
 
+// The people the finder keeps: their rows, laid out one by one, are what
+// findpeople prints, and a longer text that the earlier one narrows finds
+// among the earlier's people what a search of every record finds, groups
+// and all.
+std::string rowsof(const telquin::phonetables& tables, const telquin::foundpeople& found) {
+  std::string rows;
+  for (std::size_t index = 0; index < found.records.size(); ++index) {
+    rows += telquin::foundrow(tables, found, index, false) + "\n";
+  }
+  return rows;
+}
+
+TEST_P(wordsdifferential, keptpeopleandnarrowingfindwhatfindpeopleprints) {
+  randomstream random(GetParam() + 100);
+  std::vector<person> people;
+  std::string list;
+  // Past the candidates that one worker looks at alone, now and then.
+  const std::size_t count = GetParam() == 1 ? 70000 : 1 + random.below(400);
+  for (std::size_t i = 0; i < count; ++i) {
+    const person p{nameword(random), nameword(random), phoneword(random)};
+    list += p.first + " " + p.second + " " + p.phone + "\n";
+    people.push_back({stored(p.first), stored(p.second), stored(p.phone)});
+  }
+  capture problems;
+  const auto tables =
+      telquin::loadlist(writelist(list).c_str(), problems.stream, "TelquinList.txt", 1).tables;
+  ASSERT_NE(tables, nullptr);
+  telquin::listedflags flags(tables->numpeople(), true);
+  for (int search = 0; search < 20; ++search) {
+    const person& someone = people[random.below(people.size())];
+    const std::string name = random.chance(50) ? someone.second : someone.first;
+    std::string typed = name.substr(random.below(name.size() + 1), 1 + random.below(3));
+    if (random.chance(25)) {
+      typed = "55";
+    }
+    const std::string longer = typed + (random.chance(50) ? std::string("5") : name.substr(0, 2));
+    for (const int workers : {1, 3}) {
+      capture out;
+      telquin::findpeople(*tables, flags, typed.c_str(), {out.stream, false}, workers);
+      const telquin::foundpeople found =
+          telquin::findmatches(*tables, flags, typed.c_str(), workers);
+      ASSERT_EQ(rowsof(*tables, found), out.text()) << "typed \"" << typed << "\"";
+      if (!telquin::narrows(*tables, typed.c_str(), longer.c_str())) {
+        continue;
+      }
+      const telquin::foundpeople whole =
+          telquin::findmatches(*tables, flags, longer.c_str(), workers);
+      const telquin::foundpeople narrowed = telquin::narrowmatches(
+          *tables, flags, longer.c_str(),
+          telquin::findmatches(*tables, flags, typed.c_str(), workers), workers);
+      ASSERT_EQ(narrowed.records, whole.records)
+          << "\"" << typed << "\" to \"" << longer << "\", " << workers << " workers";
+      ASSERT_EQ(narrowed.groupends, whole.groupends)
+          << "\"" << typed << "\" to \"" << longer << "\"";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(seeds, wordsdifferential, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8));
 
 }  // namespace

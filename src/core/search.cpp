@@ -234,6 +234,20 @@ bool printall(const phonetables& tables, char* listed, resultlines& results) {
 // its flags. The records whose first field may have a later word are
 // collected batchsize at a time and the slots of their second field asked
 // for, as in collect.
+// Whether the word pass way finds record, whose field may have a later word
+// and which no pass before it found: marks it when it does. The reverse pass
+// leaves no mark, so its rule is asked again here.
+template <beginstest begins>
+bool wordfinds(const phonetables& tables, char* listed, char* marks, const searchtext& text,
+               const passway& way, const passway& reverse, int record) {
+  if (!laterwordbegins<begins>(tables, way, text, record) ||
+      passfinds<begins>(tables, reverse, text, listed, record)) {
+    return false;
+  }
+  marks[record] = wordmark;
+  return true;
+}
+
 template <beginstest begins, typename taker>
 void matchwords(const phonetables& tables, char* listed, char* marks, const searchtext& text,
                 const passway& way, workrange range, const taker& take) {
@@ -252,9 +266,7 @@ void matchwords(const phonetables& tables, char* listed, char* marks, const sear
       }
     }
     for (int i = 0; i < collected; ++i) {
-      if (laterwordbegins<begins>(tables, way, text, batch[i]) &&
-          !passfinds<begins>(tables, reverse, text, listed, batch[i])) {
-        marks[batch[i]] = wordmark;
+      if (wordfinds<begins>(tables, listed, marks, text, way, reverse, batch[i])) {
         take(batch[i]);
       }
     }
@@ -287,16 +299,24 @@ bool wordpasses(const phonetables& tables, char* listed, char* marks, const sear
 // pass leaves no mark, so its rule is asked again, but only of the few
 // records whose phone matches; marks, where the word passes ran, holds
 // theirs.
+// Whether the number lookup finds record: its phone holds the digits of
+// wanted, and no pass before found it.
+template <beginstest begins>
+bool numberfinds(const phonetables& tables, char* listed, const char* marks, const searchtext& text,
+                 const number& wanted, const passway& reverse, int record) {
+  const std::size_t at = phonetables::slotat(record);
+  return listed[record] != listedflag && phoneholds(tables.word(tables.phone() + at), wanted) &&
+         !passfinds<begins>(tables, reverse, text, listed, record) &&
+         (marks == nullptr || marks[record] != wordmark);
+}
+
 template <beginstest begins, typename taker>
 void matchnumbers(const phonetables& tables, char* listed, const char* marks,
                   const searchtext& text, const number& wanted, workrange range,
                   const taker& take) {
   const passway reverse = reverseway(tables);
   for (int record = range.from; record < range.to; ++record) {
-    const std::size_t at = phonetables::slotat(record);
-    if (listed[record] != listedflag && phoneholds(tables.word(tables.phone() + at), wanted) &&
-        !passfinds<begins>(tables, reverse, text, listed, record) &&
-        (marks == nullptr || marks[record] != wordmark)) {
+    if (numberfinds<begins>(tables, listed, marks, text, wanted, reverse, record)) {
       take(record);
     }
   }
@@ -369,6 +389,81 @@ void matchall(const phonetables& tables, char* listed, char* marks, const search
   if (isnumber(text.searching, wanted)) {
     collectfound(tables, workers, found.records, [&](workrange range, const auto& take) {
       matchnumbers<begins>(tables, listed, marks, text, wanted, range, take);
+    });
+  }
+  found.groupends[group] = found.records.size();
+}
+
+// Appends to into, in their order, the candidates that picks(record) takes,
+// on workers workers in blocks of candidates; picks writes the flags and
+// marks of its record only.
+template <typename test>
+void collectamong(const std::vector<int>& candidates, int workers, std::vector<int>& into,
+                  const test& picks) {
+  const int count = static_cast<int>(candidates.size());
+  if (workers <= 1 || count < 16384) {
+    for (const int record : candidates) {
+      if (picks(record)) {
+        into.push_back(record);
+      }
+    }
+    return;
+  }
+  const int size = blocksize(count, workers);
+  std::vector<std::vector<int>> made(static_cast<std::size_t>(buffersfor(workers)));
+  inorderblocks(workers, (count + size - 1) / size,
+                {[&](int block, int buffer) {
+                   std::vector<int>& found = made[static_cast<std::size_t>(buffer)];
+                   found.clear();
+                   const int from = block * size;
+                   const int to = std::min(count, from + size);
+                   for (int at = from; at < to; ++at) {
+                     const int record = candidates[static_cast<std::size_t>(at)];
+                     if (picks(record)) {
+                       found.push_back(record);
+                     }
+                   }
+                 },
+                 [&](int /*block*/, int buffer) {
+                   const std::vector<int>& found = made[static_cast<std::size_t>(buffer)];
+                   into.insert(into.end(), found.begin(), found.end());
+                 }});
+}
+
+// matchall over the candidates alone, in record order: every person that a
+// longer text finds, an earlier text that it begins with found too, though
+// perhaps in an earlier group.
+template <beginstest begins>
+void narrowall(const phonetables& tables, char* listed, char* marks, const searchtext& text,
+               int workers, const std::vector<int>& candidates, foundpeople& found) {
+  for (const int record : candidates) {
+    listed[record] = unlistedflag;
+    if (marks != nullptr) {
+      marks[record] = unmarkedword;
+    }
+  }
+  const passway forward = forwardway(tables);
+  const passway reverse = reverseway(tables);
+  std::size_t group = 0;
+  for (const passway& way : {forward, reverse}) {
+    collectamong(candidates, workers, found.records,
+                 [&](int record) { return passfinds<begins>(tables, way, text, listed, record); });
+    found.groupends[group++] = found.records.size();
+  }
+  for (const passway& way : {forward, reverse}) {
+    if (marks != nullptr) {
+      collectamong(candidates, workers, found.records, [&](int record) {
+        return listed[record] != listedflag && marks[record] != wordmark &&
+               mayhavelaterword(tables, way, record) &&
+               wordfinds<begins>(tables, listed, marks, text, way, reverse, record);
+      });
+    }
+    found.groupends[group++] = found.records.size();
+  }
+  number wanted{};
+  if (isnumber(text.searching, wanted)) {
+    collectamong(candidates, workers, found.records, [&](int record) {
+      return numberfinds<begins>(tables, listed, marks, text, wanted, reverse, record);
     });
   }
   found.groupends[group] = found.records.size();
@@ -456,6 +551,34 @@ std::string foundrow(const phonetables& tables, const foundpeople& found, std::s
                                 tables.word(way.second + at), tables.word(tables.phone() + at));
   row.resize(static_cast<std::size_t>(end - row.data()) - 1);  // without its line end
   return row;
+}
+
+bool narrows(const phonetables& tables, const char* earlier, const char* typed) {
+  searchtext before{};
+  searchtext now{};
+  preparetext(earlier, tables.encoding().utf8, before);
+  preparetext(typed, tables.encoding().utf8, now);
+  number digits{};
+  return before.namelength > 0 && now.namelength >= before.namelength &&
+         std::memcmp(now.searching, before.searching, before.namelength) == 0 &&
+         isnumber(before.searching, digits) == isnumber(now.searching, digits);
+}
+
+foundpeople narrowmatches(const phonetables& tables, listedflags& flags, const char* typed,
+                          foundpeople earlier, int workers) {
+  std::vector<int> candidates = std::move(earlier.records);
+  std::sort(candidates.begin(), candidates.end());
+  searchtext text{};
+  preparetext(typed, tables.encoding().utf8, text);
+  foundpeople found;
+  const int count = searchworkersfor(tables.filled(), workers);
+  char* const marks = flags.wordmarks();
+  if (tables.encoding().unicodenames()) {
+    narrowall<foldedbegins>(tables, flags.listed(), marks, text, count, candidates, found);
+  } else {
+    narrowall<joinedbegins>(tables, flags.listed(), marks, text, count, candidates, found);
+  }
+  return found;
 }
 
 }  // namespace telquin

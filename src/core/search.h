@@ -87,6 +87,16 @@ struct foundpeople {
 foundpeople findmatches(const phonetables& tables, listedflags& flags, const char* typed,
                         int workers = 0);
 
+// Whether every person a search for typed finds was found by one for
+// earlier: typed, folded and composed as a search prepares it, begins with
+// earlier (which is not empty), and both or neither are numbers.
+bool narrows(const phonetables& tables, const char* earlier, const char* typed);
+
+// What findmatches finds for typed, looked for among the people earlier
+// found alone (for a text that typed narrows, as narrows says).
+foundpeople narrowmatches(const phonetables& tables, listedflags& flags, const char* typed,
+                          foundpeople earlier, int workers = 0);
+
 // The row of the index-th person found, as findpeople prints it, without
 // its line end: with the controls hidden when terminal.
 std::string foundrow(const phonetables& tables, const foundpeople& found, std::size_t index,

@@ -11,6 +11,7 @@
 namespace telquin {
 
 void listfinder::find(const std::string& text) {
+  const phonetables* before = list_.hastables() ? &list_.tables() : nullptr;
   if (list_.changed()) {
     // The reports of a load have nowhere to go: the tables in use stay
     // until a load succeeds, as in the dialogue.
@@ -20,9 +21,22 @@ void listfinder::find(const std::string& text) {
       std::fclose(quiet);
     }
   }
-  found_ = list_.hastables()
-               ? findmatches(list_.tables(), list_.flags(), text.c_str(), list_.workers())
-               : foundpeople{};
+  if (!list_.hastables()) {
+    found_ = foundpeople{};
+    return;
+  }
+  const phonetables& tables = list_.tables();
+  // A text typed on from the last one is looked for among the people that
+  // one found, when they are few beside the list: every key of a name
+  // typed after its first letters then costs little.
+  const bool few = found_.records.size() <= static_cast<std::size_t>(tables.filled()) / 4;
+  if (&tables == before && searched_ && few && narrows(tables, text_.c_str(), text.c_str())) {
+    found_ = narrowmatches(tables, list_.flags(), text.c_str(), std::move(found_), list_.workers());
+  } else {
+    found_ = findmatches(tables, list_.flags(), text.c_str(), list_.workers());
+  }
+  text_ = text;
+  searched_ = true;
 }
 
 std::size_t listfinder::people() const {

@@ -29,6 +29,8 @@ class listfinder final : public findersource {
  private:
   activelist& list_;
   foundpeople found_;
+  std::string text_;       // the text found_ was found for
+  bool searched_ = false;  // whether found_ was found at all
 };
 
 }  // namespace telquin
