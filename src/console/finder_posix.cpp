@@ -185,9 +185,16 @@ void finder::draw() {
                                    peopleword(static_cast<long long>(people)),
                                window_.columns - 1, true);
     const std::size_t last = std::min(count, top_ + shownrows());
+    // Where the terminal has no reverse video, each row has two columns in
+    // front of it, "> " for the selected one.
+    const bool reverse = keys::showsreverse();
+    const std::size_t used = reverse ? 1 : 3;  // the last column, and the mark's two
+    const std::size_t room = window_.columns > used ? window_.columns - used : 0;
     for (std::size_t index = top_; index < last; ++index) {
-      const std::string row = fitted(source_.row(index, true), window_.columns - 1, utf8_);
-      drawing += "\r\n" + (index == selected_ ? "\x1b[7m" + row + "\x1b[m" : row);
+      const std::string row = fitted(source_.row(index, true), room, utf8_);
+      const bool selected = index == selected_;
+      drawing += "\r\n" + (reverse ? selected ? "\x1b[7m" + row + "\x1b[m" : row
+                                   : (selected ? "> " : "  ") + row);
     }
     drawing +=
         "\x1b"
@@ -214,9 +221,9 @@ finder::outcome finder::apply(const std::string& press) {
     moveselection(-1);
   } else if (said.what == keys::action::next) {
     moveselection(1);
-  } else if (press == "\x1b[5~") {
+  } else if (said.what == keys::action::pageup) {
     moveselection(-static_cast<long>(std::max<std::size_t>(shownrows(), 1)));
-  } else if (press == "\x1b[6~") {
+  } else if (said.what == keys::action::pagedown) {
     moveselection(static_cast<long>(std::max<std::size_t>(shownrows(), 1)));
   } else if (said.what == keys::action::paste) {
     std::string pasted;

@@ -24,6 +24,8 @@ enum class action {
   previous,       // the earlier search in the history
   next,           // the later one
   enter,          // end the line
+  pageup,         // a screenful back (the finder's selection; the line has no use for it)
+  pagedown,       // a screenful on
   paste,          // the start of a bracketed paste
 };
 

@@ -41,15 +41,17 @@ const capability capabilities[] = {
     {"kind", action::next},       {"khome", action::home},      {"kHOM", action::home},
     {"kend", action::end},        {"kEND", action::end},        {"kdch1", action::deletenext},
     {"kDC", action::deletenext},  {"kDC5", action::worddelete}, {"kDC6", action::worddelete},
-    {"kent", action::enter},      {"kLFT3", action::wordleft},  {"kLFT4", action::wordleft},
-    {"kLFT5", action::wordleft},  {"kLFT6", action::wordleft},  {"kLFT7", action::wordleft},
-    {"kRIT3", action::wordright}, {"kRIT4", action::wordright}, {"kRIT5", action::wordright},
-    {"kRIT6", action::wordright}, {"kRIT7", action::wordright},
+    {"kent", action::enter},      {"kpp", action::pageup},      {"knp", action::pagedown},
+    {"kLFT3", action::wordleft},  {"kLFT4", action::wordleft},  {"kLFT5", action::wordleft},
+    {"kLFT6", action::wordleft},  {"kLFT7", action::wordleft},  {"kRIT3", action::wordright},
+    {"kRIT4", action::wordright}, {"kRIT5", action::wordright}, {"kRIT6", action::wordright},
+    {"kRIT7", action::wordright},
 };
 
 struct entry {
   std::map<std::string, action> keys;  // the capabilities above that TERM has
   bool paste = false;                  // it has the bracketed-paste switches
+  bool reverse = false;                // it has reverse video
 };
 
 // A capability's string, or nullptr when the entry has none (tigetstr says
@@ -84,6 +86,7 @@ entry readentry() {
     }
   }
   found.paste = stringof("BE") != nullptr;
+  found.reverse = stringof("rev") != nullptr;
   TERMINAL* mine = set_curterm(before);
   del_curterm(mine);
   return found;
@@ -120,7 +123,20 @@ action tildekey(int n, modifiers with) {
   if (!with.plain) {
     return action::ignored;
   }
-  return n == 1 || n == 7 ? action::home : n == 4 || n == 8 ? action::end : action::ignored;
+  switch (n) {
+    case 1:
+    case 7:
+      return action::home;
+    case 4:
+    case 8:
+      return action::end;
+    case 5:
+      return action::pageup;
+    case 6:
+      return action::pagedown;
+    default:
+      return action::ignored;
+  }
 }
 
 // CSI with no parameters, as st and rxvt send some keys with the keypad
@@ -288,6 +304,8 @@ meaning meaningof(const std::string& press) {
 bool endsknownkey(const std::string& press) {
   return terminfo().keys.count(press) != 0 || (press.size() > 2 && press.back() == '$');
 }
+
+bool showsreverse() { return terminfo().reverse; }
 
 bool takespaste() {
   if (terminfo().paste) {

@@ -23,6 +23,10 @@ bool endsknownkey(const std::string& press);
 // terminfo entry has them (BE), or TERM names a terminal known to take them.
 bool takespaste();
 
+// Whether the terminfo entry of TERM has reverse video: else a selected row
+// is marked by a character of its own.
+bool showsreverse();
+
 // Whether the terminal can be edited on: any TERM but dumb. Unset, empty or
 // unknown to terminfo, the keys mean what the xterm and VT forms say.
 bool editable();
