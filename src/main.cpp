@@ -173,7 +173,13 @@ int live(telquin::activelist& list, const telquin::invocation& call) {
   if (const int failed = loadforcommand(list); failed != 0) {
     return failed;
   }
-  telquin::listfinder source(list);
+  telquin::listfinder found(list);
+  // For the tests of keys typed during a find: each find takes this many
+  // milliseconds more.
+  const char* delay = std::getenv("TELQUIN_TEST_FINDDELAY");
+  telquin::slowfinder slowed(found, delay != nullptr ? std::atoi(delay) : 0);
+  telquin::findersource& source = delay != nullptr ? static_cast<telquin::findersource&>(slowed)
+                                                   : static_cast<telquin::findersource&>(found);
   telquin::finderoptions options;
   options.height = call.height;
   options.printphone = call.printphone;

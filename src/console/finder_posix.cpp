@@ -313,7 +313,9 @@ int finder::run(std::FILE* out) {
       reserve();  // stopped by Ctrl-Z: the shell has written below
     }
     findagain();
-    if (next == outcome::goon) {
+    // Keys that came during the find make a newer text: its rows are the
+    // ones to draw, and these are never shown.
+    if (next == outcome::goon && !terminal::inputready()) {
       draw();
     }
   }

@@ -234,6 +234,17 @@ bool printall(const phonetables& tables, char* listed, resultlines& results) {
 // its flags. The records whose first field may have a later word are
 // collected batchsize at a time and the slots of their second field asked
 // for, as in collect.
+// The bit of a record's later-word fields for the first field of way.
+constexpr unsigned char fieldbit(const passway& way) { return way.forward ? 1 : 2; }
+
+// Whether the first field of way in record may have a later word: from the
+// fields the flags know, or where they know none, from the slot.
+inline bool maylater(const phonetables& tables, const passway& way, const unsigned char* fields,
+                     int record) {
+  return fields != nullptr ? (fields[record] & fieldbit(way)) != 0
+                           : mayhavelaterword(tables, way, record);
+}
+
 // Whether the word pass way finds record, whose field may have a later word
 // and which no pass before it found: marks it when it does. The reverse pass
 // leaves no mark, so its rule is asked again here.
@@ -249,8 +260,8 @@ bool wordfinds(const phonetables& tables, char* listed, char* marks, const searc
 }
 
 template <beginstest begins, typename taker>
-void matchwords(const phonetables& tables, char* listed, char* marks, const searchtext& text,
-                const passway& way, workrange range, const taker& take) {
+void matchwords(const phonetables& tables, char* listed, char* marks, const unsigned char* fields,
+                const searchtext& text, const passway& way, workrange range, const taker& take) {
   if (way.forward) {
     std::memset(marks + range.from, unmarkedword, static_cast<std::size_t>(range.to - range.from));
   }
@@ -260,7 +271,7 @@ void matchwords(const phonetables& tables, char* listed, char* marks, const sear
     int collected = 0;
     for (; record < range.to && collected < batchsize; ++record) {
       if (listed[record] != listedflag && marks[record] != wordmark &&
-          mayhavelaterword(tables, way, record)) {
+          maylater(tables, way, fields, record)) {
         prefetch(way.second + phonetables::slotat(record));
         batch[collected++] = record;
       }
@@ -278,18 +289,19 @@ void matchwords(const phonetables& tables, char* listed, char* marks, const sear
 // then those from a later word of the surname (surname first), with workers
 // workers; returns whether it printed any.
 template <beginstest begins>
-bool wordpasses(const phonetables& tables, char* listed, char* marks, const searchtext& text,
-                int workers, resultlines& results) {
+bool wordpasses(const phonetables& tables, char* listed, char* marks, const unsigned char* fields,
+                const searchtext& text, int workers, resultlines& results) {
   bool printed = false;
   for (const passway& way : {forwardway(tables), reverseway(tables)}) {
     if (results.writeerror() != 0) {
       break;
     }
-    printed = printfound(tables, way, workers, results,
-                         [&](workrange range, const auto& take) {
-                           matchwords<begins>(tables, listed, marks, text, way, range, take);
-                         }) ||
-              printed;
+    printed =
+        printfound(tables, way, workers, results,
+                   [&](workrange range, const auto& take) {
+                     matchwords<begins>(tables, listed, marks, fields, text, way, range, take);
+                   }) ||
+        printed;
   }
   return printed;
 }
@@ -368,8 +380,8 @@ void collectfound(const phonetables& tables, int workers, std::vector<int>& into
 // Finds, group after group, what findpeople prints: the name passes, the
 // word passes where marks are given, then the number lookup.
 template <beginstest begins>
-void matchall(const phonetables& tables, char* listed, char* marks, const searchtext& text,
-              int workers, foundpeople& found) {
+void matchall(const phonetables& tables, char* listed, char* marks, const unsigned char* fields,
+              const searchtext& text, int workers, foundpeople& found) {
   std::size_t group = 0;
   for (const passway& way : {forwardway(tables), reverseway(tables)}) {
     collectfound(tables, workers, found.records, [&](workrange range, const auto& take) {
@@ -380,7 +392,7 @@ void matchall(const phonetables& tables, char* listed, char* marks, const search
   for (const passway& way : {forwardway(tables), reverseway(tables)}) {
     if (marks != nullptr) {
       collectfound(tables, workers, found.records, [&](workrange range, const auto& take) {
-        matchwords<begins>(tables, listed, marks, text, way, range, take);
+        matchwords<begins>(tables, listed, marks, fields, text, way, range, take);
       });
     }
     found.groupends[group++] = found.records.size();
@@ -434,8 +446,9 @@ void collectamong(const std::vector<int>& candidates, int workers, std::vector<i
 // longer text finds, an earlier text that it begins with found too, though
 // perhaps in an earlier group.
 template <beginstest begins>
-void narrowall(const phonetables& tables, char* listed, char* marks, const searchtext& text,
-               int workers, const std::vector<int>& candidates, foundpeople& found) {
+void narrowall(const phonetables& tables, char* listed, char* marks, const unsigned char* fields,
+               const searchtext& text, int workers, const std::vector<int>& candidates,
+               foundpeople& found) {
   for (const int record : candidates) {
     listed[record] = unlistedflag;
     if (marks != nullptr) {
@@ -454,7 +467,7 @@ void narrowall(const phonetables& tables, char* listed, char* marks, const searc
     if (marks != nullptr) {
       collectamong(candidates, workers, found.records, [&](int record) {
         return listed[record] != listedflag && marks[record] != wordmark &&
-               mayhavelaterword(tables, way, record) &&
+               maylater(tables, way, fields, record) &&
                wordfinds<begins>(tables, listed, marks, text, way, reverse, record);
       });
     }
@@ -470,6 +483,42 @@ void narrowall(const phonetables& tables, char* listed, char* marks, const searc
 }
 
 }  // namespace
+
+const unsigned char* listedflags::laterwordfields(const phonetables& tables, int workers) {
+  if (fieldsof_ == &tables && fieldsfilled_ == tables.filled()) {
+    return reinterpret_cast<const unsigned char*>(fields_.get());
+  }
+  if (fields_ == nullptr) {
+    fields_ = createtable(size_);
+    if (fields_ == nullptr) {
+      return nullptr;
+    }
+  }
+  auto* const fields = reinterpret_cast<unsigned char*>(fields_.get());
+  const passway forward = forwardway(tables);
+  const passway reverse = reverseway(tables);
+  const int records = std::min(tables.filled(), static_cast<int>(size_));
+  const auto fill = [&](int from, int to) {
+    for (int record = from; record < to; ++record) {
+      fields[record] = static_cast<unsigned char>(
+          (mayhavelaterword(tables, forward, record) ? fieldbit(forward) : 0) |
+          (mayhavelaterword(tables, reverse, record) ? fieldbit(reverse) : 0));
+    }
+  };
+  if (workers <= 1) {
+    fill(0, records);
+  } else {
+    const int size = blocksize(records, workers);
+    inorderblocks(workers, (records + size - 1) / size,
+                  {[&](int block, int /*buffer*/) {
+                     fill(block * size, std::min(records, block * size + size));
+                   },
+                   [](int /*block*/, int /*buffer*/) {}});
+  }
+  fieldsof_ = &tables;
+  fieldsfilled_ = tables.filled();
+  return fields;
+}
 
 listedflags::listedflags(int people, bool laterwords)
     : size_(people > 0 ? static_cast<std::size_t>(people) : 0),
@@ -500,11 +549,13 @@ searchresult findpeople(const phonetables& tables, listedflags& flags, const cha
     const auto words = unicodenames ? wordpasses<foldedbegins> : wordpasses<joinedbegins>;
     const auto numbers = unicodenames ? numberpass<foldedbegins> : numberpass<joinedbegins>;
     char* const marks = flags.wordmarks();
+    const unsigned char* const fields =
+        marks != nullptr ? flags.laterwordfields(tables, count) : nullptr;
     const bool forward = pass(tables, listed, text, forwardway(tables), count, results);
     const bool reverse =
         results.writeerror() == 0 && pass(tables, listed, text, reverseway(tables), count, results);
     const bool inwords = results.writeerror() == 0 && marks != nullptr &&
-                         words(tables, listed, marks, text, count, results);
+                         words(tables, listed, marks, fields, text, count, results);
     const bool number =
         results.writeerror() == 0 && numbers(tables, listed, marks, text, count, results);
     result.found = forward || reverse || inwords || number;
@@ -532,10 +583,12 @@ foundpeople findmatches(const phonetables& tables, listedflags& flags, const cha
   }
   const int count = searchworkersfor(tables.filled(), workers);
   char* const marks = flags.wordmarks();
+  const unsigned char* const fields =
+      marks != nullptr ? flags.laterwordfields(tables, count) : nullptr;
   if (tables.encoding().unicodenames()) {
-    matchall<foldedbegins>(tables, listed, marks, text, count, found);
+    matchall<foldedbegins>(tables, listed, marks, fields, text, count, found);
   } else {
-    matchall<joinedbegins>(tables, listed, marks, text, count, found);
+    matchall<joinedbegins>(tables, listed, marks, fields, text, count, found);
   }
   return found;
 }
@@ -573,10 +626,12 @@ foundpeople narrowmatches(const phonetables& tables, listedflags& flags, const c
   foundpeople found;
   const int count = searchworkersfor(tables.filled(), workers);
   char* const marks = flags.wordmarks();
+  const unsigned char* const fields =
+      marks != nullptr ? flags.laterwordfields(tables, count) : nullptr;
   if (tables.encoding().unicodenames()) {
-    narrowall<foldedbegins>(tables, flags.listed(), marks, text, count, candidates, found);
+    narrowall<foldedbegins>(tables, flags.listed(), marks, fields, text, count, candidates, found);
   } else {
-    narrowall<joinedbegins>(tables, flags.listed(), marks, text, count, candidates, found);
+    narrowall<joinedbegins>(tables, flags.listed(), marks, fields, text, count, candidates, found);
   }
   return found;
 }

@@ -39,11 +39,20 @@ class listedflags {
   // begins.
   void unlistall(int records);
 
+  // Which fields of each record of tables may have a later word (bit 1 the
+  // first name, bit 2 the surname), so that the word passes read the slots
+  // of those alone: made at the first search with the word passes, and
+  // again for other tables; null where it cannot be had.
+  const unsigned char* laterwordfields(const phonetables& tables, int workers);
+
  private:
   std::size_t size_;
   bool words_;
   std::unique_ptr<char[]> flags_;
   std::unique_ptr<char[]> marks_;
+  std::unique_ptr<char[]> fields_;
+  const phonetables* fieldsof_ = nullptr;  // the tables fields_ was made for
+  int fieldsfilled_ = -1;                  // and how many records they had then
 };
 
 // What a search did: whether it found anyone, and when its rows could not

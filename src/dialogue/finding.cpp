@@ -1,12 +1,15 @@
 // The finder's finds over the list in use.
 #include "finding.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "candidates.h"
 #include "shown.h"
+#include "workers.h"
 
 namespace telquin {
 
@@ -26,6 +29,11 @@ void listfinder::find(const std::string& text) {
     return;
   }
   const phonetables& tables = list_.tables();
+  if (!searched_ || &tables != before) {
+    // The word passes' table of fields with a later word is made now, with
+    // the list, rather than at the first key typed.
+    list_.flags().laterwordfields(tables, searchworkersfor(tables.filled(), list_.workers()));
+  }
   // A text typed on from the last one is looked for among the people that
   // one found, when they are few beside the list: every key of a name
   // typed after its first letters then costs little.
@@ -37,6 +45,11 @@ void listfinder::find(const std::string& text) {
   }
   text_ = text;
   searched_ = true;
+}
+
+void slowfinder::find(const std::string& text) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(delay_));
+  source_.find(text);
 }
 
 std::size_t listfinder::people() const {

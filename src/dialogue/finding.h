@@ -33,4 +33,27 @@ class listfinder final : public findersource {
   bool searched_ = false;  // whether found_ was found at all
 };
 
+// A source that takes a while longer for each find, for the tests of what
+// the finder does with keys typed meanwhile.
+class slowfinder final : public findersource {
+ public:
+  slowfinder(findersource& source, int milliseconds) : source_(source), delay_(milliseconds) {}
+
+  void find(const std::string& text) override;
+  std::size_t foundcount() const override { return source_.foundcount(); }
+  std::size_t people() const override { return source_.people(); }
+  std::string row(std::size_t index, bool forterminal) const override {
+    return source_.row(index, forterminal);
+  }
+  std::string phone(std::size_t index) const override { return source_.phone(index); }
+  completion complete(const std::string& typed, std::size_t most) override {
+    return source_.complete(typed, most);
+  }
+  bool countscharacters() const override { return source_.countscharacters(); }
+
+ private:
+  findersource& source_;
+  int delay_;
+};
+
 }  // namespace telquin
