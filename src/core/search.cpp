@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -225,24 +226,46 @@ bool printall(const phonetables& tables, char* listed, resultlines& results) {
   return filled > 0;
 }
 
-// Hands to take, in record order, the records of range that the word pass
-// way finds and that no pass before it printed: not listed by the forward
-// pass, not found by the reverse pass (which leaves no mark, so its rule is
-// asked again, but only of the few records found here) and not marked by the
-// first word pass. Marks those it hands on, for the passes after it; the
-// first word pass clears its range's marks first, as the forward pass does
-// its flags. The records whose first field may have a later word are
-// collected batchsize at a time and the slots of their second field asked
-// for, as in collect.
-// The bit of a record's later-word fields for the first field of way.
-constexpr unsigned char fieldbit(const passway& way) { return way.forward ? 1 : 2; }
+// What a record's later-word starts hold for each of its two fields, in a
+// table of the first names' and one of the surnames': that the field has
+// no later word; the folded first byte of its only later word, where that
+// is an ASCII letter or digit, which a folded name still begins with; or
+// that only the slot can tell.
+constexpr unsigned char nolaterword = 0;
+constexpr unsigned char readtheslot = 1;
 
-// Whether the first field of way in record may have a later word: from the
-// fields the flags know, or where they know none, from the slot.
-inline bool maylater(const phonetables& tables, const passway& way, const unsigned char* fields,
-                     int record) {
-  return fields != nullptr ? (fields[record] & fieldbit(way)) != 0
-                           : mayhavelaterword(tables, way, record);
+unsigned char laterwordstart(const phonetables& tables, const passway& way, int record) {
+  if (!mayhavelaterword(tables, way, record)) {
+    return nolaterword;
+  }
+  int count = 0;
+  unsigned char first = 0;
+  anylaterword(tables.word(way.first + phonetables::slotat(record)), [&](const char* start) {
+    first = static_cast<unsigned char>(*start);
+    return ++count > 1;
+  });
+  if (count == 0) {
+    return nolaterword;
+  }
+  const bool letter = (first >= 'a' && first <= 'z') || (first >= '0' && first <= '9');
+  const bool capital = first >= 'A' && first <= 'Z';
+  if (count > 1 || !(letter || capital)) {
+    return readtheslot;
+  }
+  return capital ? static_cast<unsigned char>(first + ('a' - 'A')) : first;
+}
+
+// Whether the first field of way in record may have a later word that
+// begins with the text: from the fields the flags know, or where they know
+// none, from the slot.
+inline bool maylater(const phonetables& tables, const passway& way, const unsigned char* starts,
+                     const searchtext& text, int record) {
+  if (starts == nullptr) {
+    return mayhavelaterword(tables, way, record);
+  }
+  const unsigned char start = starts[record];
+  return start == readtheslot ||
+         (start != nolaterword && start == static_cast<unsigned char>(text.searching[0]));
 }
 
 // Whether the word pass way finds record, whose field may have a later word
@@ -259,22 +282,42 @@ bool wordfinds(const phonetables& tables, char* listed, char* marks, const searc
   return true;
 }
 
+// Hands to take, in record order, the records of range that the word pass
+// way finds and that no pass before it printed: not listed by the forward
+// pass, not found by the reverse pass (which leaves no mark, so its rule is
+// asked again, but only of the few records found here) and not marked by the
+// first word pass. Marks those it hands on, for the passes after it; the
+// first word pass clears its range's marks first, as the forward pass does
+// its flags. The records whose first field may have a later word that
+// begins with the text (as their later-word fields say) are collected batchsize at a time and the
+// slots of their second field asked for, as in collect.
 template <beginstest begins, typename taker>
-void matchwords(const phonetables& tables, char* listed, char* marks, const unsigned char* fields,
+void matchwords(const phonetables& tables, char* listed, char* marks, const unsigned char* starts,
                 const searchtext& text, const passway& way, workrange range, const taker& take) {
   if (way.forward) {
     std::memset(marks + range.from, unmarkedword, static_cast<std::size_t>(range.to - range.from));
   }
   const passway reverse = reverseway(tables);
+  const std::uint64_t first = static_cast<unsigned char>(text.searching[0]) * ones;
   int batch[batchsize];
   for (int record = range.from; record < range.to;) {
     int collected = 0;
-    for (; record < range.to && collected < batchsize; ++record) {
+    while (record < range.to && collected < batchsize) {
+      // Nearly every field has no later word, or one with another first
+      // letter: eight records at a time go by on their starts alone.
+      if (starts != nullptr && record + 8 <= range.to) {
+        const std::uint64_t eight = loadword(starts + record);
+        if ((zeromarks(eight ^ first) | zeromarks(eight ^ (readtheslot * ones))) == 0) {
+          record += 8;
+          continue;
+        }
+      }
       if (listed[record] != listedflag && marks[record] != wordmark &&
-          maylater(tables, way, fields, record)) {
+          maylater(tables, way, starts, text, record)) {
         prefetch(way.second + phonetables::slotat(record));
         batch[collected++] = record;
       }
+      ++record;
     }
     for (int i = 0; i < collected; ++i) {
       if (wordfinds<begins>(tables, listed, marks, text, way, reverse, batch[i])) {
@@ -289,19 +332,20 @@ void matchwords(const phonetables& tables, char* listed, char* marks, const unsi
 // then those from a later word of the surname (surname first), with workers
 // workers; returns whether it printed any.
 template <beginstest begins>
-bool wordpasses(const phonetables& tables, char* listed, char* marks, const unsigned char* fields,
+bool wordpasses(const phonetables& tables, char* listed, char* marks, const laterwordstarts& fields,
                 const searchtext& text, int workers, resultlines& results) {
   bool printed = false;
   for (const passway& way : {forwardway(tables), reverseway(tables)}) {
     if (results.writeerror() != 0) {
       break;
     }
-    printed =
-        printfound(tables, way, workers, results,
-                   [&](workrange range, const auto& take) {
-                     matchwords<begins>(tables, listed, marks, fields, text, way, range, take);
-                   }) ||
-        printed;
+    printed = printfound(tables, way, workers, results,
+                         [&](workrange range, const auto& take) {
+                           matchwords<begins>(tables, listed, marks,
+                                              way.forward ? fields.firstnames : fields.surnames,
+                                              text, way, range, take);
+                         }) ||
+              printed;
   }
   return printed;
 }
@@ -380,7 +424,7 @@ void collectfound(const phonetables& tables, int workers, std::vector<int>& into
 // Finds, group after group, what findpeople prints: the name passes, the
 // word passes where marks are given, then the number lookup.
 template <beginstest begins>
-void matchall(const phonetables& tables, char* listed, char* marks, const unsigned char* fields,
+void matchall(const phonetables& tables, char* listed, char* marks, const laterwordstarts& fields,
               const searchtext& text, int workers, foundpeople& found) {
   std::size_t group = 0;
   for (const passway& way : {forwardway(tables), reverseway(tables)}) {
@@ -392,7 +436,8 @@ void matchall(const phonetables& tables, char* listed, char* marks, const unsign
   for (const passway& way : {forwardway(tables), reverseway(tables)}) {
     if (marks != nullptr) {
       collectfound(tables, workers, found.records, [&](workrange range, const auto& take) {
-        matchwords<begins>(tables, listed, marks, fields, text, way, range, take);
+        matchwords<begins>(tables, listed, marks, way.forward ? fields.firstnames : fields.surnames,
+                           text, way, range, take);
       });
     }
     found.groupends[group++] = found.records.size();
@@ -446,7 +491,7 @@ void collectamong(const std::vector<int>& candidates, int workers, std::vector<i
 // longer text finds, an earlier text that it begins with found too, though
 // perhaps in an earlier group.
 template <beginstest begins>
-void narrowall(const phonetables& tables, char* listed, char* marks, const unsigned char* fields,
+void narrowall(const phonetables& tables, char* listed, char* marks, const laterwordstarts& fields,
                const searchtext& text, int workers, const std::vector<int>& candidates,
                foundpeople& found) {
   for (const int record : candidates) {
@@ -467,7 +512,8 @@ void narrowall(const phonetables& tables, char* listed, char* marks, const unsig
     if (marks != nullptr) {
       collectamong(candidates, workers, found.records, [&](int record) {
         return listed[record] != listedflag && marks[record] != wordmark &&
-               maylater(tables, way, fields, record) &&
+               maylater(tables, way, way.forward ? fields.firstnames : fields.surnames, text,
+                        record) &&
                wordfinds<begins>(tables, listed, marks, text, way, reverse, record);
       });
     }
@@ -484,25 +530,25 @@ void narrowall(const phonetables& tables, char* listed, char* marks, const unsig
 
 }  // namespace
 
-const unsigned char* listedflags::laterwordfields(const phonetables& tables, int workers) {
+laterwordstarts listedflags::laterwordfields(const phonetables& tables, int workers) {
+  auto* const starts = reinterpret_cast<unsigned char*>(fields_.get());
   if (fieldsof_ == &tables && fieldsfilled_ == tables.filled()) {
-    return reinterpret_cast<const unsigned char*>(fields_.get());
+    return {starts, starts + size_};
   }
-  if (fields_ == nullptr) {
-    fields_ = createtable(size_);
+  if (starts == nullptr) {
+    fields_ = createtable(2 * size_);
     if (fields_ == nullptr) {
-      return nullptr;
+      return {};
     }
+    return laterwordfields(tables, workers);
   }
-  auto* const fields = reinterpret_cast<unsigned char*>(fields_.get());
   const passway forward = forwardway(tables);
   const passway reverse = reverseway(tables);
   const int records = std::min(tables.filled(), static_cast<int>(size_));
   const auto fill = [&](int from, int to) {
     for (int record = from; record < to; ++record) {
-      fields[record] = static_cast<unsigned char>(
-          (mayhavelaterword(tables, forward, record) ? fieldbit(forward) : 0) |
-          (mayhavelaterword(tables, reverse, record) ? fieldbit(reverse) : 0));
+      starts[record] = laterwordstart(tables, forward, record);
+      starts[size_ + static_cast<std::size_t>(record)] = laterwordstart(tables, reverse, record);
     }
   };
   if (workers <= 1) {
@@ -517,7 +563,7 @@ const unsigned char* listedflags::laterwordfields(const phonetables& tables, int
   }
   fieldsof_ = &tables;
   fieldsfilled_ = tables.filled();
-  return fields;
+  return {starts, starts + size_};
 }
 
 listedflags::listedflags(int people, bool laterwords)
@@ -549,8 +595,8 @@ searchresult findpeople(const phonetables& tables, listedflags& flags, const cha
     const auto words = unicodenames ? wordpasses<foldedbegins> : wordpasses<joinedbegins>;
     const auto numbers = unicodenames ? numberpass<foldedbegins> : numberpass<joinedbegins>;
     char* const marks = flags.wordmarks();
-    const unsigned char* const fields =
-        marks != nullptr ? flags.laterwordfields(tables, count) : nullptr;
+    const laterwordstarts fields =
+        marks != nullptr ? flags.laterwordfields(tables, count) : laterwordstarts{};
     const bool forward = pass(tables, listed, text, forwardway(tables), count, results);
     const bool reverse =
         results.writeerror() == 0 && pass(tables, listed, text, reverseway(tables), count, results);
@@ -583,8 +629,8 @@ foundpeople findmatches(const phonetables& tables, listedflags& flags, const cha
   }
   const int count = searchworkersfor(tables.filled(), workers);
   char* const marks = flags.wordmarks();
-  const unsigned char* const fields =
-      marks != nullptr ? flags.laterwordfields(tables, count) : nullptr;
+  const laterwordstarts fields =
+      marks != nullptr ? flags.laterwordfields(tables, count) : laterwordstarts{};
   if (tables.encoding().unicodenames()) {
     matchall<foldedbegins>(tables, listed, marks, fields, text, count, found);
   } else {
@@ -626,8 +672,8 @@ foundpeople narrowmatches(const phonetables& tables, listedflags& flags, const c
   foundpeople found;
   const int count = searchworkersfor(tables.filled(), workers);
   char* const marks = flags.wordmarks();
-  const unsigned char* const fields =
-      marks != nullptr ? flags.laterwordfields(tables, count) : nullptr;
+  const laterwordstarts fields =
+      marks != nullptr ? flags.laterwordfields(tables, count) : laterwordstarts{};
   if (tables.encoding().unicodenames()) {
     narrowall<foldedbegins>(tables, flags.listed(), marks, fields, text, count, candidates, found);
   } else {

@@ -24,6 +24,14 @@ namespace telquin {
 // laterwords, the searches also run the word passes, which mark the records
 // they print in a table of their own (one byte a record, made only then), so
 // that the listed flags stay those of the forward pass.
+// Where the first names and the surnames of the records have a later word,
+// a byte a record each, as the word passes look at them: null where they
+// are not known.
+struct laterwordstarts {
+  const unsigned char* firstnames = nullptr;
+  const unsigned char* surnames = nullptr;
+};
+
 class listedflags {
  public:
   explicit listedflags(int people, bool laterwords = false);
@@ -39,11 +47,12 @@ class listedflags {
   // begins.
   void unlistall(int records);
 
-  // Which fields of each record of tables may have a later word (bit 1 the
-  // first name, bit 2 the surname), so that the word passes read the slots
-  // of those alone: made at the first search with the word passes, and
-  // again for other tables; null where it cannot be had.
-  const unsigned char* laterwordfields(const phonetables& tables, int workers);
+  // What each record's two fields of tables hold of a later word (none, the
+  // folded first byte of the only one, or read the slot), two bytes a
+  // record, so that the word passes read few slots: made at the first
+  // search with the word passes, and again for other tables; null where it
+  // cannot be had.
+  laterwordstarts laterwordfields(const phonetables& tables, int workers);
 
  private:
   std::size_t size_;
