@@ -8,8 +8,8 @@
 # do: the address-space limit of the notenoughmemory cases (the sanitizer maps
 # terabytes of shadow memory at start); the 1 GiB read from /dev/zero of the
 # endless lists (over 30 s with every access checked, past the end-to-end
-# harness's wait of 10 s); and Ctrl-Z at the plain line reader in the C
-# locale (the sanitizer holds a signal back while the process blocks in a
+# harness's wait of 10 s); and Ctrl-Z at the plain line reader of a dumb
+# terminal (the sanitizer holds a signal back while the process blocks in a
 # read inside the C library, so the program never stops); and the child of a
 # fork that starts threads after its parent kept some (the sanitizer does not
 # support threads started in the child of a process with threads).
@@ -22,4 +22,4 @@ cmake -S . -B build-threads -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELQUIN_WERROR=O
 cmake --build build-threads -j"$(nproc)"
 TELQUIN_THREADS=3 TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1 \
   ctest --test-dir build-threads --output-on-failure -j"$(nproc)" \
-  -E '^e2e\.(notenoughmemory|notenoughmemoryinthesearch|endlesslistinthesearch|endlesslistinthedialogue)$|ctrlzclocale|thechildofaforkstartsthreadsofitsown'
+  -E '^e2e\.(notenoughmemory|notenoughmemoryinthesearch|endlesslistinthesearch|endlesslistinthedialogue)$|ctrlzdumbterminal|thechildofaforkstartsthreadsofitsown'
