@@ -627,6 +627,9 @@ foundpeople findmatches(const phonetables& tables, listedflags& flags, const cha
     found.groupends.fill(found.records.size());
     return found;
   }
+  // Room for everybody, of which only the pages the people found take are
+  // touched: the records never need to move as they grow.
+  found.records.reserve(static_cast<std::size_t>(std::max(tables.filled(), 0)));
   const int count = searchworkersfor(tables.filled(), workers);
   char* const marks = flags.wordmarks();
   const laterwordstarts fields =
@@ -670,6 +673,7 @@ foundpeople narrowmatches(const phonetables& tables, listedflags& flags, const c
   searchtext text{};
   preparetext(typed, tables.encoding().utf8, text);
   foundpeople found;
+  found.records.reserve(candidates.size());
   const int count = searchworkersfor(tables.filled(), workers);
   char* const marks = flags.wordmarks();
   const laterwordstarts fields =
