@@ -440,9 +440,8 @@ sessionfigures measuresession(const std::string& list, long long people, const p
     figures.keyms.push_back(millisecondsbetween(sent, drawn.shown));
     figures.keyfound.push_back(drawn.found);
     // Anything drawn after the key's screen would be a redraw of no key.
-    const std::size_t drawnsofar = finder.screens().size();
     finder.settle(5);
-    figures.strayscreens += finder.screens().size() - drawnsofar;
+    figures.strayscreens += finder.screens().size() - static_cast<std::size_t>(shown) - 1;
   }
 
   // The sequence ends on the empty text: the burst types a whole name.
@@ -525,13 +524,19 @@ void printreport(const std::vector<long long>& sizes, const std::vector<placemen
               std::size(keysequence));
   std::printf(
       "| people | cores | median key | worst key | median of each round's worst | "
-      "first screen | burst \"%s\" median | burst worst | burst screens | final text last |\n",
+      "first screen | first screen, started with sm | burst \"%s\" median | burst worst | burst "
+      "screens | final text last |\n",
       burst);
-  std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---|\n");
+  std::printf("|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
   for (long long people : sizes) {
     for (std::size_t p = 0; p < placements.size(); ++p) {
       const collected& got = all[{people, p}];
-      std::vector<double> keys, worsts, firsts, bursts;
+      std::vector<double> keys, worsts, firsts, bursts, startfirsts;
+      for (const startfigures& start : got.starts) {
+        if (start.ok) {
+          startfirsts.push_back(start.firstscreenms);
+        }
+      }
       std::size_t lastok = 0, screens = 0, done = 0;
       for (const sessionfigures& session : got.sessions) {
         if (!session.ok) {
@@ -546,9 +551,11 @@ void printreport(const std::vector<long long>& sizes, const std::vector<placemen
         lastok += session.burstlast ? 1 : 0;
       }
       std::printf(
-          "| %lld | %s | %.2f | %.2f | %.2f | %.0f | %.2f | %.2f | at most %zu | %zu of %zu |\n",
+          "| %lld | %s | %.2f | %.2f | %.2f | %.0f | %.0f | %.2f | %.2f | at most %zu | %zu of %zu "
+          "|\n",
           people, placements[p].name.c_str(), median(keys), largest(keys), median(worsts),
-          median(firsts), median(bursts), largest(bursts), screens, lastok, done);
+          median(firsts), median(startfirsts), median(bursts), largest(bursts), screens, lastok,
+          done);
     }
   }
 
@@ -729,7 +736,11 @@ int main(int argc, char** argv) {
   std::map<std::pair<long long, std::size_t>, collected> all;
   for (int round = 0; round < rounds; ++round) {
     for (long long people : lists) {
-      for (std::size_t p = 0; p < placements.size(); ++p) {
+      // Every other round the other placement goes first, so that neither
+      // always follows the same kind of run (a large list's pages just
+      // given back, or a small one's).
+      for (std::size_t order = 0; order < placements.size(); ++order) {
+        const std::size_t p = round % 2 == 0 ? order : placements.size() - 1 - order;
         collected& got = all[{people, p}];
         got.sessions.push_back(measuresession(paths[people], people, placements[p], errors));
         got.starts.push_back(measurestart(paths[people], people, placements[p], errors));
