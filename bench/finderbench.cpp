@@ -159,6 +159,8 @@ void takescreens(std::string& output, monotonic::time_point now, std::vector<scr
 
 /* ---------------- The finder on a pseudo-terminal ---------------- */
 
+constexpr std::size_t noscreen = static_cast<std::size_t>(-1);
+
 class findersession {
  public:
   // Starts telquin --live -f list [first] on a new pseudo-terminal of 24
@@ -235,21 +237,21 @@ class findersession {
 
   // Reads until a screen that shows text arrives, or for at most timeout;
   // every screen read meanwhile is kept in screens(). Returns the index of
-  // that screen there, or -1.
-  long waitfor(const std::string& text, double timeoutms) {
+  // that screen there, or noscreen.
+  std::size_t waitfor(const std::string& text, double timeoutms) {
     const monotonic::time_point until =
         monotonic::now() + std::chrono::microseconds(static_cast<long long>(timeoutms * 1000));
     for (;;) {
       for (std::size_t at = looked_; at < screens_.size(); ++at) {
         if (screens_[at].text == text) {
           looked_ = at + 1;
-          return static_cast<long>(at);
+          return at;
         }
       }
       looked_ = screens_.size();
       const double left = millisecondsbetween(monotonic::now(), until);
       if (left <= 0 || !readsome(left)) {
-        return -1;
+        return noscreen;
       }
     }
   }
@@ -417,8 +419,8 @@ sessionfigures measuresession(const std::string& list, long long people, const p
   sessionfigures figures;
   findersession finder(list, nullptr, where, errors);
   const double timeout = timeoutfor(people);
-  const long first = finder.running() ? finder.waitfor("", timeout) : -1;
-  if (first < 0) {
+  const std::size_t first = finder.running() ? finder.waitfor("", timeout) : noscreen;
+  if (first == noscreen) {
     reportfailure("no first screen from telquin --live", errors);
     return figures;
   }
@@ -431,30 +433,29 @@ sessionfigures measuresession(const std::string& list, long long people, const p
   for (const key& pressed : keysequence) {
     text = typedafter(text, pressed.bytes);
     const monotonic::time_point sent = finder.type(pressed.bytes);
-    const long shown = finder.waitfor(text, timeout);
-    if (shown < 0) {
+    const std::size_t shown = finder.waitfor(text, timeout);
+    if (shown == noscreen) {
       reportfailure(("no screen for the text '" + text + "'").c_str(), errors);
       return figures;
     }
-    const screen& drawn = finder.screens()[static_cast<std::size_t>(shown)];
+    const screen& drawn = finder.screens()[shown];
     figures.keyms.push_back(millisecondsbetween(sent, drawn.shown));
     figures.keyfound.push_back(drawn.found);
     // Anything drawn after the key's screen would be a redraw of no key.
     finder.settle(5);
-    figures.strayscreens += finder.screens().size() - static_cast<std::size_t>(shown) - 1;
+    figures.strayscreens += finder.screens().size() - shown - 1;
   }
 
   // The sequence ends on the empty text: the burst types a whole name.
   const std::size_t before = finder.screens().size();
   const monotonic::time_point sent = finder.type(burst);
-  const long shown = finder.waitfor(burst, timeout);
-  if (shown < 0) {
+  const std::size_t shown = finder.waitfor(burst, timeout);
+  if (shown == noscreen) {
     reportfailure("no screen for the burst", errors);
     return figures;
   }
-  figures.burstms =
-      millisecondsbetween(sent, finder.screens()[static_cast<std::size_t>(shown)].shown);
-  figures.burstfound = finder.screens()[static_cast<std::size_t>(shown)].found;
+  figures.burstms = millisecondsbetween(sent, finder.screens()[shown].shown);
+  figures.burstfound = finder.screens()[shown].found;
   // A later screen of an older text would come within a find's time.
   finder.settle(std::max(200.0, 4 * figures.burstms));
   figures.burstscreens = finder.screens().size() - before;
@@ -478,8 +479,8 @@ startfigures measurestart(const std::string& list, long long people, const place
                           const std::string& errors) {
   startfigures figures;
   findersession finder(list, "sm", where, errors);
-  const long first = finder.running() ? finder.waitfor("sm", timeoutfor(people)) : -1;
-  if (first < 0) {
+  const std::size_t first = finder.running() ? finder.waitfor("sm", timeoutfor(people)) : noscreen;
+  if (first == noscreen) {
     reportfailure("no first screen from telquin --live sm", errors);
     return figures;
   }
