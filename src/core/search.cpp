@@ -39,6 +39,14 @@ void prefetch(const void* /*address*/) {}
 // How many records a pass collects before it looks at their names.
 constexpr int batchsize = 32;
 
+// Whether the initials of record on the pass's way agree with the text's:
+// else its name cannot begin with the text.
+inline bool initialsagree(const phonetables& tables, const searchtext& text, const passway& way,
+                          int record) {
+  const auto* initials = reinterpret_cast<const unsigned char*>(tables.initials());
+  return ((initials[phonetables::initialsat(record) + way.side] ^ text.wanted) & text.decided) == 0;
+}
+
 // Collects in batch, in record order from *record up to end, up to batchsize
 // records whose initials agree with the text's, asks for the first bytes of
 // their two names, and moves *record past them; returns how many it found.
@@ -504,8 +512,10 @@ void narrowall(const phonetables& tables, char* listed, char* marks, const later
   const passway reverse = reverseway(tables);
   std::size_t group = 0;
   for (const passway& way : {forward, reverse}) {
-    collectamong(candidates, workers, found.records,
-                 [&](int record) { return passfinds<begins>(tables, way, text, listed, record); });
+    collectamong(candidates, workers, found.records, [&](int record) {
+      return initialsagree(tables, text, way, record) &&
+             passfinds<begins>(tables, way, text, listed, record);
+    });
     found.groupends[group++] = found.records.size();
   }
   for (const passway& way : {forward, reverse}) {

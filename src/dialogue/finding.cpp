@@ -37,7 +37,7 @@ void listfinder::find(const std::string& text) {
   // A text typed on from the last one is looked for among the people that
   // one found, when they are few beside the list: every key of a name
   // typed after its first letters then costs little.
-  const bool few = found_.records.size() <= static_cast<std::size_t>(tables.filled()) / 4;
+  const bool few = found_.records.size() <= static_cast<std::size_t>(tables.filled()) / 16;
   if (&tables == before && searched_ && few && narrows(tables, text_.c_str(), text.c_str())) {
     found_ = narrowmatches(tables, list_.flags(), text.c_str(), std::move(found_), list_.workers());
   } else {
