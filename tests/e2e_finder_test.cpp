@@ -229,4 +229,208 @@ TEST(finder, smallwindowsshowwhatfits) {
   }
 }
 
+// A row in the dialogue's columns, each name padded by the columns a
+// terminal gives it (two for a wide character, none for a combining mark) as
+// the screen model counts them, and its trailing blanks dropped as a screen
+// row's are.
+std::string shownrow(const std::string& first, const std::string& second,
+                     const std::string& phone) {
+  const auto padded = [](const std::string& field) {
+    const int width = screenmodel::columns(field);
+    return field + std::string(static_cast<std::size_t>(std::max(0, 18 - width)) + 1, ' ');
+  };
+  return padded(first) + padded(second) + phone;
+}
+
+// What telquin -w text prints to a pipe: the rows that Enter in the finder
+// must write byte for byte.
+std::vector<std::string> printedrows(const std::string& list, const std::string& text) {
+  options how;
+  how.list = list;
+  how.arguments = {"-w", text};
+  session run(how);
+  const outcome result = run.finish();
+  std::vector<std::string> rows;
+  std::size_t from = 0;
+  for (std::size_t end = result.output.find('\n'); end != std::string::npos;
+       from = end + 1, end = result.output.find('\n', from)) {
+    rows.push_back(result.output.substr(from, end - from + 1));
+  }
+  return rows;
+}
+
+std::string repeated(const std::string& key, int times) {
+  std::string keys;
+  for (int i = 0; i < times; ++i) {
+    keys += key;
+  }
+  return keys;
+}
+
+// The names that only the word passes find, in a UTF-8 list; "Bergit",
+// "Lucía" and "Díaz" begin with the text and come first.
+const std::string wordlist =
+    "Pieter van_der_Berg +31-20-555-0123\n"
+    "Bergit Hansen 555.0200\n"
+    "Jean-Luc Picard 555.0300\n"
+    "Lucía Moreno-Díaz 555.0400\n"
+    "Carmen Díaz 555.0500\n";
+
+struct wordcase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> rows;  // as the screen shows them, in order
+  int downs;                      // to the row that a later word found
+};
+
+void PrintTo(const wordcase& c, std::ostream* os) { *os << c.name; }
+
+const wordcase wordcases[] = {
+    {"surnamelaterword",
+     "berg",
+     {shownrow("Bergit", "Hansen", "555.0200"),
+      shownrow("van der Berg", "Pieter", "+31 20 555 0123")},
+     1},
+    {"firstnamelaterword",
+     "luc",
+     {shownrow("Lucía", "Moreno Díaz", "555.0400"), shownrow("Jean Luc", "Picard", "555.0300")},
+     1},
+    {"accentedlaterword",
+     "diaz",
+     {shownrow("Díaz", "Carmen", "555.0500"), shownrow("Moreno Díaz", "Lucía", "555.0400")},
+     1},
+    {"fromalaterwordon", "der b", {shownrow("van der Berg", "Pieter", "+31 20 555 0123")}, 0},
+};
+
+class finderwords : public testing::TestWithParam<wordcase> {};
+
+// The third group is always on in the finder: after the names that begin
+// with the text, those found by a later word, and Enter on one writes its
+// row as telquin -w prints it.
+TEST_P(finderwords, findbyalaterwordafterthefirst) {
+  const wordcase& c = GetParam();
+  session run(finderrun(wordlist, {"--live"}));
+  ASSERT_TRUE(waitforrows(run, searchline + "\n5 of 5 people\n")) << seen(run) << run.finish();
+  run.typeline(c.text);
+  std::string wanted =
+      searchline + c.text + "\n" + std::to_string(c.rows.size()) + " of 5 people\n";
+  for (const std::string& shown : c.rows) {
+    wanted += shown + "\n";
+  }
+  ASSERT_TRUE(waitforrows(run, wanted + "\n")) << seen(run) << run.finish();
+  run.typeline(repeated(down, c.downs) + "\r");
+  const outcome result = run.finish();
+  const std::vector<std::string> printed = printedrows(wordlist, c.text);
+  ASSERT_EQ(printed.size(), c.rows.size()) << testing::PrintToString(printed);
+  EXPECT_EQ(result.output, printed[static_cast<std::size_t>(c.downs)]) << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, finderwords, testing::ValuesIn(wordcases),
+                         [](const testing::TestParamInfo<wordcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// Names in many scripts, and controls in a name, at a UTF-8 terminal.
+const std::string scriptlist =
+    "Zoe\xcc\x88 Ashby 555.1001\n"  // Zoë with the diaeresis as a combining mark
+    "Σοφία Παπαδοπούλου 555.1002\n"
+    "Ольга Соколова 555.1003\n"
+    "小明 王 555.1004\n"
+    "さくら 田中 555.1005\n"
+    "서준 김 555.1006\n"
+    "Ann\x01"
+    "e Co\x1b[2Jle 555\x7f"
+    "0600\n"
+    "Mara\xc2\x9b Kent 555.1008\n";  // a C1 control, which some terminals take for ESC [
+
+// Every row keeps its columns by what the terminal shows, and a control
+// in a name or a phone shows as '?', one a control, with the columns kept.
+TEST(finder, utf8rowskeeptheircolumnsandhidecontrols) {
+  session run(finderrun(scriptlist, {"--live"}));
+  const std::vector<std::string> rows = {
+      shownrow("Zoe\xcc\x88", "Ashby", "555.1001"), shownrow("Σοφία", "Παπαδοπούλου", "555.1002"),
+      shownrow("Ольга", "Соколова", "555.1003"),    shownrow("小明", "王", "555.1004"),
+      shownrow("さくら", "田中", "555.1005"),       shownrow("서준", "김", "555.1006"),
+      shownrow("Ann?e", "Co?[2Jle", "555?0600"),    shownrow("Mara?", "Kent", "555.1008"),
+  };
+  std::string wanted = searchline + "\n8 of 8 people\n";
+  for (const std::string& shown : rows) {
+    wanted += shown + "\n";
+  }
+  ASSERT_TRUE(waitforrows(run, wanted + "\n")) << seen(run) << run.finish();
+  // The screen model's own widths put each column where it begins.
+  const screenmodel screen = screenof(run.screensofar());
+  const char* const surnames[] = {"A", "Π", "С", "王", "田", "김", "C", "K"};
+  for (int r = 0; r < 8; ++r) {
+    EXPECT_EQ(screen.cell(2 + r, 19), surnames[r]) << "row " << r << "\n" << screen.text();
+    EXPECT_EQ(screen.cell(2 + r, 38), "5") << "row " << r << "\n" << screen.text();
+  }
+  EXPECT_EQ(screen.bells(), 0);
+  run.typeline(repeated(down, 6) + "\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, printedrows(scriptlist, "ann").at(0)) << result;
+  EXPECT_EQ(result.output.substr(0, 27),
+            "Ann\x01"
+            "e" +
+                std::string(14, ' ') + "Co\x1b[2Jle")
+      << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+}
+
+// Enter writes a name's controls as the list has them, the row or the phone.
+TEST(finder, enterwritesthecontrolsbytes) {
+  for (const bool phone : {false, true}) {
+    std::vector<std::string> arguments = {"--live", "mara"};
+    if (phone) {
+      arguments.push_back("--print=phone");
+    }
+    session run(finderrun(scriptlist + "Ann Mara 555\x1b"
+                                       "0700\n",
+                          arguments));
+    ASSERT_TRUE(waitforrows(run, searchline + "mara\n2 of 9 people\n" +
+                                     shownrow("Mara?", "Kent", "555.1008") + "\n" +
+                                     shownrow("Mara", "Ann", "555?0700") + "\n"))
+        << seen(run) << run.finish();
+    run.typeline(phone ? down + "\r" : "\r");
+    const outcome result = run.finish();
+    EXPECT_EQ(result.output, phone ? "555\x1b"
+                                     "0700\n"
+                                   : printedrows(scriptlist, "mara").at(0))
+        << result;
+    EXPECT_EQ(describe(result.status), "exit 0") << result;
+  }
+}
+
+// A window of 40 columns: each row is cut at its 39th column, at a whole
+// character, and never wraps onto the row below.
+TEST(finder, rowswiderthanthewindowarecut) {
+  const std::string longname = repeated("王", 20);  // 40 columns alone
+  const std::string list =
+      "John Smith 555.0101\n" + longname + " Li 555.0104\n" + "Smita Rao 555.0102\n";
+  session run(finderrun(list, {"--live"}));
+  ASSERT_TRUE(waitforrows(run, searchline + "\n3 of 3 people\n")) << seen(run) << run.finish();
+  run.resize(24, 40);
+  run.typeline("s");
+  const std::string wanted = searchline + "s\n2 of 3 people\n" +
+                             shownrow("Smita", "Rao", "555.0102").substr(0, 39) + "\n" +
+                             shownrow("Smith", "John", "555.0101").substr(0, 39) + "\n\n";
+  ASSERT_TRUE(waitforrows(run, wanted, 24, 40))
+      << toprows(screenof(run.screensofar(), 24, 40), 6) << run.finish();
+  run.typeline("\x7f");
+  ASSERT_TRUE(waitforrows(run,
+                          searchline + "\n3 of 3 people\n" +
+                              shownrow("John", "Smith", "555.0101").substr(0, 39) + "\n" +
+                              repeated("王", 19) + "\n" +
+                              shownrow("Smita", "Rao", "555.0102").substr(0, 39) + "\n\n",
+                          24, 40))
+      << toprows(screenof(run.screensofar(), 24, 40), 6) << run.finish();
+  const screenmodel screen = screenof(run.screensofar(), 24, 40);
+  EXPECT_EQ(screen.cursor(), (telquin::screenposition{0, 26})) << screen.text();
+  run.typeline(down + "\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, printedrows(list, "").at(1)) << result;
+}
+
 }  // namespace
