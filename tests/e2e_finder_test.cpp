@@ -433,4 +433,314 @@ TEST(finder, rowswiderthanthewindowarecut) {
   EXPECT_EQ(result.output, printedrows(list, "").at(1)) << result;
 }
 
+// A stop and its continue, or the window's change of size, draws the finder
+// again at once, with the text so far and the rows in the window's columns,
+// and the finder goes on from there.
+struct redrawcase {
+  const char* name;
+  bool stop;  // Ctrl-Z and a continue, else a resize
+  unsigned short rows;
+  unsigned short columns;
+};
+
+void PrintTo(const redrawcase& c, std::ostream* os) { *os << c.name; }
+
+const redrawcase redrawcases[] = {
+    {"ctrlzthencontinue", true, 24, 80},
+    {"narrowerwindow", false, 24, 40},
+    {"widerwindow", false, 30, 100},
+};
+
+class finderredraw : public testing::TestWithParam<redrawcase> {};
+
+TEST_P(finderredraw, drawsagainandgoeson) {
+  const redrawcase& c = GetParam();
+  session run(finderrun(workedlist, {"--live", "sm"}));
+  const auto smrows = [&](const std::string& text, std::size_t columns) {
+    std::string rows = searchline + text + "\n3 of 3 people\n";
+    for (const std::string& shown :
+         {row("Smita", "Rao", "555.0102"), row("Smith", "John", "555.0101"),
+          row("Small", "Anne", "555.0103")}) {
+      rows += shown.substr(0, columns - 1) + "\n";
+    }
+    return rows + "\n";
+  };
+  ASSERT_TRUE(waitforrows(run, smrows("sm", 80))) << seen(run) << run.finish();
+  const std::size_t before = run.screensofar().size();
+  if (c.stop) {
+    run.typesignal("\x1a");
+    ASSERT_TRUE(run.waitforstop()) << run.finish();
+    EXPECT_TRUE(run.terminalasfound()) << "stopped with the finder's settings";
+    run.sendsignal(SIGCONT);
+    ASSERT_TRUE(run.waitforcontinue()) << run.finish();
+  } else {
+    run.resize(c.rows, c.columns);
+  }
+  // Drawn again without a key.
+  const std::string redrawn = trimmedlines(smrows("sm", c.columns));
+  const int lines = static_cast<int>(std::count(redrawn.begin(), redrawn.end(), '\n'));
+  ASSERT_TRUE(run.waituntil([&] {
+    return run.screensofar().size() > before &&
+           toprows(screenof(run.screensofar(), c.rows, c.columns), lines) == redrawn;
+  })) << toprows(screenof(run.screensofar(), c.rows, c.columns), lines)
+      << run.finish();
+  run.typeline("a");
+  ASSERT_TRUE(waitforrows(run,
+                          searchline + "sma\n1 of 3 people\n" +
+                              row("Small", "Anne", "555.0103").substr(0, c.columns - 1u) + "\n\n",
+                          c.rows, c.columns))
+      << toprows(screenof(run.screensofar(), c.rows, c.columns), 7) << run.finish();
+  run.typeline("\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, resultline("Small", "Anne", "555.0103")) << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  const screenmodel screen = screenof(result.screen, c.rows, c.columns);
+  EXPECT_EQ(screen.text().find_first_not_of(" \n"), std::string::npos) << screen.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, finderredraw, testing::ValuesIn(redrawcases),
+                         [](const testing::TestParamInfo<redrawcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// The list file changes while the finder runs: the next text is found in
+// the new list; a list that has gone leaves the one loaded before in use.
+TEST(finder, achangedlistisreadbeforethenexttext) {
+  session run(finderrun(workedlist, {"--live"}));
+  ASSERT_TRUE(waitforrows(run, searchline + "\n3 of 3 people\n")) << seen(run) << run.finish();
+  run.writefile("TelquinList.txt", workedlist + "Sam Newton 555.0104\n");
+  run.typeline("s");
+  ASSERT_TRUE(waitforrows(run, searchline + "s\n4 of 4 people\n" + row("Smita", "Rao", "555.0102") +
+                                   "\n" + row("Sam", "Newton", "555.0104") + "\n" +
+                                   row("Smith", "John", "555.0101") + "\n" +
+                                   row("Small", "Anne", "555.0103") + "\n\n"))
+      << seen(run) << run.finish();
+  // Fewer people than the rows shown, with the selection on the last.
+  run.typeline(down + down + down);
+  run.writefile("TelquinList.txt", "Sam Newton 555.0104\n");
+  run.typeline("a");
+  ASSERT_TRUE(waitforrows(
+      run, searchline + "sa\n1 of 1 person\n" + row("Sam", "Newton", "555.0104") + "\n\n"))
+      << seen(run) << run.finish();
+  run.removefile("TelquinList.txt");
+  run.typeline("\x7f");
+  ASSERT_TRUE(waitforrows(
+      run, searchline + "s\n1 of 1 person\n" + row("Sam", "Newton", "555.0104") + "\n\n"))
+      << seen(run) << run.finish();
+  run.writefile("TelquinList.txt", workedlist);
+  run.typeline("m");
+  ASSERT_TRUE(
+      waitforrows(run, searchline + "sm\n3 of 3 people\n" + row("Smita", "Rao", "555.0102") + "\n"))
+      << seen(run) << run.finish();
+  run.typeline("\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, resultline("Smita", "Rao", "555.0102")) << result;
+  EXPECT_EQ(result.errors, "") << result;
+}
+
+// Tab completes the text in place, as far as the names found agree, and
+// lists nothing; with nothing to add it rings the bell.
+struct tabcase {
+  const char* name;
+  std::string typed;
+  std::string completed;
+  std::vector<std::string> rows;
+  int bells;
+};
+
+void PrintTo(const tabcase& c, std::ostream* os) { *os << c.name; }
+
+const std::string tablist =
+    "Olga Petrova +7_495_555_0177\n"
+    "Oleg Ivanov 555.0178\n"
+    "John Smith 555.0101\n";
+
+const tabcase tabcases[] = {
+    {"surnamefirst", "petrov", "Petrova Olga", {row("Petrova", "Olga", "+7 495 555 0177")}, 0},
+    {"firstnamefirst", "ole", "Oleg Ivanov", {row("Oleg", "Ivanov", "555.0178")}, 0},
+    {"afterthespace", "olga p", "Olga Petrova", {row("Olga", "Petrova", "+7 495 555 0177")}, 0},
+    {"nothingtoadd",
+     "ol",
+     "ol",
+     {row("Olga", "Petrova", "+7 495 555 0177"), row("Oleg", "Ivanov", "555.0178")},
+     1},
+    {"nobody", "zz", "zz", {}, 1},
+};
+
+class findertab : public testing::TestWithParam<tabcase> {};
+
+TEST_P(findertab, completesinplace) {
+  const tabcase& c = GetParam();
+  session run(finderrun(tablist, {"--live", c.typed}));
+  ASSERT_TRUE(waitforrows(run, searchline + c.typed + "\n")) << seen(run) << run.finish();
+  run.typeline("\t");
+  std::string wanted =
+      searchline + c.completed + "\n" + std::to_string(c.rows.size()) + " of 3 people\n";
+  for (const std::string& shown : c.rows) {
+    wanted += shown + "\n";
+  }
+  if (c.bells > 0) {
+    ASSERT_TRUE(run.waituntil([&] { return screenof(run.screensofar()).bells() >= c.bells; }))
+        << run.finish();
+  }
+  ASSERT_TRUE(waitforrows(run, wanted + "\n\n")) << seen(run) << run.finish();
+  const screenmodel screen = screenof(run.screensofar());
+  EXPECT_EQ(screen.cursor(),
+            (telquin::screenposition{0, static_cast<int>(searchline.size() + c.completed.size())}))
+      << screen.text();
+  EXPECT_EQ(screen.bells(), c.bells);
+  run.typeline("\x1b");
+  EXPECT_EQ(describe(run.finish().status), "exit 130");
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, findertab, testing::ValuesIn(tabcases),
+                         [](const testing::TestParamInfo<tabcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// NAME's words, joined by spaces, are the first text, whatever the order of
+// the options among them.
+TEST(finder, severalwordsarethefirsttext) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--live", "john", "smith"},
+        std::vector<std::string>{"john", "--height=4", "smith", "--live"}}) {
+    session run(finderrun(workedlist, arguments));
+    ASSERT_TRUE(waitforrows(run, searchline + "john smith\n1 of 3 people\n" +
+                                     row("John", "Smith", "555.0101") + "\n\n"))
+        << seen(run) << run.finish();
+    run.typeline("\r");
+    const outcome result = run.finish();
+    EXPECT_EQ(result.output, resultline("John", "Smith", "555.0101")) << result;
+    EXPECT_EQ(describe(result.status), "exit 0") << result;
+  }
+}
+
+// --print=phone writes the phone's own bytes: not the blanks that pad its
+// column, nor the blanks after it on its line of the list.
+struct phonecase {
+  const char* name;
+  std::string line;
+  std::string phone;
+};
+
+void PrintTo(const phonecase& c, std::ostream* os) { *os << c.name; }
+
+const phonecase phonecases[] = {
+    {"padded", "Olga Petrova 555.0177\n", "555.0177\n"},
+    {"underscores", "Olga Petrova +7_495_555_0177\n", "+7 495 555 0177\n"},
+    {"blanksafter", "Olga Petrova 555.0177 \t  \r\n", "555.0177\n"},
+    {"widerthanitscolumn", "Olga Petrova +1-800-555-0100-0000-0000-0001\n",
+     "+1 800 555 0100 0000 0000 0001\n"},
+    {"lastlinewithoutend", "Olga Petrova 555.0177   ", "555.0177\n"},
+};
+
+class finderphone : public testing::TestWithParam<phonecase> {};
+
+TEST_P(finderphone, writesthephonealone) {
+  const phonecase& c = GetParam();
+  session run(finderrun("John Smith 555.0101\n" + c.line, {"--live", "--print=phone", "olga"}));
+  ASSERT_TRUE(waitforrows(run, searchline + "olga\n1 of 2 people\n")) << seen(run) << run.finish();
+  run.typeline("\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, c.phone) << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, finderphone, testing::ValuesIn(phonecases),
+                         [](const testing::TestParamInfo<phonecase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// The finder's options refused: status 2, a line that names the option
+// and its value, the hint, and nothing drawn.
+struct refusedcase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string message;
+};
+
+void PrintTo(const refusedcase& c, std::ostream* os) { *os << c.name; }
+
+const refusedcase refusedcases[] = {
+    {"heightzero",
+     {"--live", "--height=0"},
+     "telquin: option --height needs a number of rows, 1 or more, not '0'"},
+    {"heightnotanumber",
+     {"--live", "--height=x"},
+     "telquin: option --height needs a number of rows, 1 or more, not 'x'"},
+    {"heightnumberthenmore",
+     {"--live", "--height=5x"},
+     "telquin: option --height needs a number of rows, 1 or more, not '5x'"},
+    {"printname",
+     {"--live", "--print=name"},
+     "telquin: option --print takes row or phone, not 'name'"},
+    {"heightwithoutlive",
+     {"--height=5", "smith"},
+     "telquin: option --height works only with --live"},
+    {"printwithoutlive", {"--print=phone"}, "telquin: option --print works only with --live"},
+};
+
+class finderrefused : public testing::TestWithParam<refusedcase> {};
+
+TEST_P(finderrefused, saysitinoneline) {
+  const refusedcase& c = GetParam();
+  session run(finderrun(workedlist, c.arguments));
+  const outcome result = run.finish();
+  EXPECT_EQ(describe(result.status), "exit 2") << result;
+  EXPECT_EQ(result.errors, c.message + "\nTry 'telquin --help' for more information.\n") << result;
+  EXPECT_EQ(result.output, "") << result;
+  EXPECT_EQ(screenof(result.screen).text(), "") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, finderrefused, testing::ValuesIn(refusedcases),
+                         [](const testing::TestParamInfo<refusedcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// The selection stops at the ends of the list: twelve people, three rows
+// shown (--height=5); the rows shown begin at top, and Enter picks picked.
+struct edgecase {
+  const char* name;
+  std::string keys;
+  int top;
+  int picked;
+};
+
+void PrintTo(const edgecase& c, std::ostream* os) { *os << c.name; }
+
+const edgecase edgecases[] = {
+    {"pagedownpasttheend", repeated(pagedown, 5), 9, 11},
+    {"downpasttheend", repeated(down, 14), 9, 11},
+    {"pagedownthendownattheend", repeated(pagedown, 4) + down + down, 9, 11},
+    {"upatthetop", up + up, 0, 0},
+    {"upatthetopthendown", up + down, 0, 1},
+    {"pageupatthetop", pageup, 0, 0},
+    {"pageuppastthetop", down + down + down + down + pageup + pageup, 0, 0},
+    {"backfromtheend", repeated(pagedown, 5) + up, 9, 10},
+};
+
+class finderedge : public testing::TestWithParam<edgecase> {};
+
+TEST_P(finderedge, selectionstaysinthelist) {
+  const edgecase& c = GetParam();
+  session run(finderrun(twelvelist(), {"--live", "--height=5"}));
+  ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(0) + "\n"))
+      << seen(run) << run.finish();
+  run.typeline(c.keys);
+  ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(c.top) + "\n" +
+                                   namerow(c.top + 1) + "\n" + namerow(c.top + 2) + "\n\n"))
+      << seen(run) << run.finish();
+  run.typeline("\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, namerow(c.picked) + "\n") << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, finderedge, testing::ValuesIn(edgecases),
+                         [](const testing::TestParamInfo<edgecase>& param) {
+                           return std::string(param.param.name);
+                         });
+
 }  // namespace
