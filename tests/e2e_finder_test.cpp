@@ -435,10 +435,14 @@ TEST(finder, rowswiderthanthewindowarecut) {
 
 // A stop and its continue, or the window's change of size, draws the finder
 // again at once, with the text so far and the rows in the window's columns,
-// and the finder goes on from there.
+// and the finder goes on from there. Ctrl-Z reaches the finder as a key,
+// and it stops itself; a stop signal from elsewhere (kill -TSTP) comes
+// while it waits for a key.
+enum class breakin { ctrlz, stopsignal, resize };
+
 struct redrawcase {
   const char* name;
-  bool stop;  // Ctrl-Z and a continue, else a resize
+  breakin how;
   unsigned short rows;
   unsigned short columns;
 };
@@ -446,9 +450,10 @@ struct redrawcase {
 void PrintTo(const redrawcase& c, std::ostream* os) { *os << c.name; }
 
 const redrawcase redrawcases[] = {
-    {"ctrlzthencontinue", true, 24, 80},
-    {"narrowerwindow", false, 24, 40},
-    {"widerwindow", false, 30, 100},
+    {"ctrlzthencontinue", breakin::ctrlz, 24, 80},
+    {"stopsignalthencontinue", breakin::stopsignal, 24, 80},
+    {"narrowerwindow", breakin::resize, 24, 40},
+    {"widerwindow", breakin::resize, 30, 100},
 };
 
 class finderredraw : public testing::TestWithParam<redrawcase> {};
@@ -467,8 +472,12 @@ TEST_P(finderredraw, drawsagainandgoeson) {
   };
   ASSERT_TRUE(waitforrows(run, smrows("sm", 80))) << seen(run) << run.finish();
   const std::size_t before = run.screensofar().size();
-  if (c.stop) {
-    run.typesignal("\x1a");
+  if (c.how != breakin::resize) {
+    if (c.how == breakin::ctrlz) {
+      run.typesignal("\x1a");
+    } else {
+      run.sendsignal(SIGTSTP);
+    }
     ASSERT_TRUE(run.waitforstop()) << run.finish();
     EXPECT_TRUE(run.terminalasfound()) << "stopped with the finder's settings";
     run.sendsignal(SIGCONT);
@@ -742,5 +751,48 @@ INSTANTIATE_TEST_SUITE_P(e2e, finderedge, testing::ValuesIn(edgecases),
                          [](const testing::TestParamInfo<edgecase>& param) {
                            return std::string(param.param.name);
                          });
+
+// While the finder is stopped the shell writes its lines, down to the foot
+// of the window; after the continue the finder makes its rows again below
+// them, as at the start, and clears only those at the end.
+TEST(finder, drawsbelowwhattheshellwrotewhilestopped) {
+  for (const bool ctrlz : {true, false}) {
+    session run(finderrun(workedlist, {"--live", "sm"}));
+    ASSERT_TRUE(waitforrows(run, searchline + "sm\n3 of 3 people\n")) << seen(run) << run.finish();
+    if (ctrlz) {
+      run.typesignal("\x1a");
+    } else {
+      run.sendsignal(SIGTSTP);
+    }
+    ASSERT_TRUE(run.waitforstop()) << run.finish();
+    std::string shell = "\r\n[1]+  Stopped                 telquin --live sm\r\n";
+    for (int line = 0; line < 24; ++line) {
+      shell += "$ echo " + std::to_string(line) + "\r\n" + std::to_string(line) + "\r\n";
+    }
+    run.shellwrites(shell + "$ fg\r\ntelquin --live sm\r\n");
+    const std::size_t before = run.screensofar().size();
+    run.sendsignal(SIGCONT);
+    ASSERT_TRUE(run.waitforcontinue()) << run.finish();
+    // The finder's twenty rows end at the foot of the window.
+    const auto drawn = [&] {
+      const screenmodel screen = screenof(run.screensofar());
+      return run.screensofar().size() > before && screen.row(3) == "telquin --live sm" &&
+             screen.row(4) == searchline + "sm" && screen.row(5) == "3 of 3 people" &&
+             screen.row(6) + "\n" == trimmedlines(row("Smita", "Rao", "555.0102") + "\n") &&
+             screen.cursor().row == 4;
+    };
+    ASSERT_TRUE(run.waituntil(drawn)) << ctrlz << "\n"
+                                      << screenof(run.screensofar()).text() << run.finish();
+    run.typeline("a\r");
+    const outcome result = run.finish();
+    EXPECT_EQ(result.output, resultline("Small", "Anne", "555.0103")) << result;
+    EXPECT_TRUE(result.terminalkept) << result;
+    const screenmodel screen = screenof(result.screen);
+    EXPECT_EQ(screen.row(2), "$ fg") << screen.text();
+    EXPECT_EQ(screen.row(3), "telquin --live sm") << screen.text();
+    EXPECT_EQ(screen.row(4), "") << screen.text();
+    EXPECT_EQ(screen.cursor(), (telquin::screenposition{4, 0})) << screen.text();
+  }
+}
 
 }  // namespace
