@@ -229,4 +229,570 @@ TEST(finder, smallwindowsshowwhatfits) {
   }
 }
 
+// A row in the dialogue's columns, each name padded by the columns a
+// terminal gives it (two for a wide character, none for a combining mark) as
+// the screen model counts them, and its trailing blanks dropped as a screen
+// row's are.
+std::string shownrow(const std::string& first, const std::string& second,
+                     const std::string& phone) {
+  const auto padded = [](const std::string& field) {
+    const int width = screenmodel::columns(field);
+    return field + std::string(static_cast<std::size_t>(std::max(0, 18 - width)) + 1, ' ');
+  };
+  return padded(first) + padded(second) + phone;
+}
+
+// What telquin -w text prints to a pipe: the rows that Enter in the finder
+// must write byte for byte.
+std::vector<std::string> printedrows(const std::string& list, const std::string& text) {
+  options how;
+  how.list = list;
+  how.arguments = {"-w", text};
+  session run(how);
+  const outcome result = run.finish();
+  std::vector<std::string> rows;
+  std::size_t from = 0;
+  for (std::size_t end = result.output.find('\n'); end != std::string::npos;
+       from = end + 1, end = result.output.find('\n', from)) {
+    rows.push_back(result.output.substr(from, end - from + 1));
+  }
+  return rows;
+}
+
+std::string repeated(const std::string& key, int times) {
+  std::string keys;
+  for (int i = 0; i < times; ++i) {
+    keys += key;
+  }
+  return keys;
+}
+
+// The names that only the word passes find, in a UTF-8 list; "Bergit",
+// "Lucía" and "Díaz" begin with the text and come first.
+const std::string wordlist =
+    "Pieter van_der_Berg +31-20-555-0123\n"
+    "Bergit Hansen 555.0200\n"
+    "Jean-Luc Picard 555.0300\n"
+    "Lucía Moreno-Díaz 555.0400\n"
+    "Carmen Díaz 555.0500\n";
+
+struct wordcase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> rows;  // as the screen shows them, in order
+  int downs;                      // to the row that a later word found
+};
+
+void PrintTo(const wordcase& c, std::ostream* os) { *os << c.name; }
+
+const wordcase wordcases[] = {
+    {"surnamelaterword",
+     "berg",
+     {shownrow("Bergit", "Hansen", "555.0200"),
+      shownrow("van der Berg", "Pieter", "+31 20 555 0123")},
+     1},
+    {"firstnamelaterword",
+     "luc",
+     {shownrow("Lucía", "Moreno Díaz", "555.0400"), shownrow("Jean Luc", "Picard", "555.0300")},
+     1},
+    {"accentedlaterword",
+     "diaz",
+     {shownrow("Díaz", "Carmen", "555.0500"), shownrow("Moreno Díaz", "Lucía", "555.0400")},
+     1},
+    {"fromalaterwordon", "der b", {shownrow("van der Berg", "Pieter", "+31 20 555 0123")}, 0},
+};
+
+class finderwords : public testing::TestWithParam<wordcase> {};
+
+// The third group is always on in the finder: after the names that begin
+// with the text, those found by a later word, and Enter on one writes its
+// row as telquin -w prints it.
+TEST_P(finderwords, findbyalaterwordafterthefirst) {
+  const wordcase& c = GetParam();
+  session run(finderrun(wordlist, {"--live"}));
+  ASSERT_TRUE(waitforrows(run, searchline + "\n5 of 5 people\n")) << seen(run) << run.finish();
+  run.typeline(c.text);
+  std::string wanted =
+      searchline + c.text + "\n" + std::to_string(c.rows.size()) + " of 5 people\n";
+  for (const std::string& shown : c.rows) {
+    wanted += shown + "\n";
+  }
+  ASSERT_TRUE(waitforrows(run, wanted + "\n")) << seen(run) << run.finish();
+  run.typeline(repeated(down, c.downs) + "\r");
+  const outcome result = run.finish();
+  const std::vector<std::string> printed = printedrows(wordlist, c.text);
+  ASSERT_EQ(printed.size(), c.rows.size()) << testing::PrintToString(printed);
+  EXPECT_EQ(result.output, printed[static_cast<std::size_t>(c.downs)]) << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, finderwords, testing::ValuesIn(wordcases),
+                         [](const testing::TestParamInfo<wordcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// Names in many scripts, and controls in a name, at a UTF-8 terminal.
+const std::string scriptlist =
+    "Zoe\xcc\x88 Ashby 555.1001\n"  // Zoë with the diaeresis as a combining mark
+    "Σοφία Παπαδοπούλου 555.1002\n"
+    "Ольга Соколова 555.1003\n"
+    "小明 王 555.1004\n"
+    "さくら 田中 555.1005\n"
+    "서준 김 555.1006\n"
+    "Ann\x01"
+    "e Co\x1b[2Jle 555\x7f"
+    "0600\n"
+    "Mara\xc2\x9b Kent 555.1008\n";  // a C1 control, which some terminals take for ESC [
+
+// Every row keeps its columns by what the terminal shows, and a control
+// in a name or a phone shows as '?', one a control, with the columns kept.
+TEST(finder, utf8rowskeeptheircolumnsandhidecontrols) {
+  session run(finderrun(scriptlist, {"--live"}));
+  const std::vector<std::string> rows = {
+      shownrow("Zoe\xcc\x88", "Ashby", "555.1001"), shownrow("Σοφία", "Παπαδοπούλου", "555.1002"),
+      shownrow("Ольга", "Соколова", "555.1003"),    shownrow("小明", "王", "555.1004"),
+      shownrow("さくら", "田中", "555.1005"),       shownrow("서준", "김", "555.1006"),
+      shownrow("Ann?e", "Co?[2Jle", "555?0600"),    shownrow("Mara?", "Kent", "555.1008"),
+  };
+  std::string wanted = searchline + "\n8 of 8 people\n";
+  for (const std::string& shown : rows) {
+    wanted += shown + "\n";
+  }
+  ASSERT_TRUE(waitforrows(run, wanted + "\n")) << seen(run) << run.finish();
+  // The screen model's own widths put each column where it begins.
+  const screenmodel screen = screenof(run.screensofar());
+  const char* const surnames[] = {"A", "Π", "С", "王", "田", "김", "C", "K"};
+  for (int r = 0; r < 8; ++r) {
+    EXPECT_EQ(screen.cell(2 + r, 19), surnames[r]) << "row " << r << "\n" << screen.text();
+    EXPECT_EQ(screen.cell(2 + r, 38), "5") << "row " << r << "\n" << screen.text();
+  }
+  EXPECT_EQ(screen.bells(), 0);
+  run.typeline(repeated(down, 6) + "\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, printedrows(scriptlist, "ann").at(0)) << result;
+  EXPECT_EQ(result.output.substr(0, 27),
+            "Ann\x01"
+            "e" +
+                std::string(14, ' ') + "Co\x1b[2Jle")
+      << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+}
+
+// Enter writes a name's controls as the list has them, the row or the phone.
+TEST(finder, enterwritesthecontrolsbytes) {
+  for (const bool phone : {false, true}) {
+    std::vector<std::string> arguments = {"--live", "mara"};
+    if (phone) {
+      arguments.push_back("--print=phone");
+    }
+    session run(finderrun(scriptlist + "Ann Mara 555\x1b"
+                                       "0700\n",
+                          arguments));
+    ASSERT_TRUE(waitforrows(run, searchline + "mara\n2 of 9 people\n" +
+                                     shownrow("Mara?", "Kent", "555.1008") + "\n" +
+                                     shownrow("Mara", "Ann", "555?0700") + "\n"))
+        << seen(run) << run.finish();
+    run.typeline(phone ? down + "\r" : "\r");
+    const outcome result = run.finish();
+    EXPECT_EQ(result.output, phone ? "555\x1b"
+                                     "0700\n"
+                                   : printedrows(scriptlist, "mara").at(0))
+        << result;
+    EXPECT_EQ(describe(result.status), "exit 0") << result;
+  }
+}
+
+// A window of 40 columns: each row is cut at its 39th column, at a whole
+// character, and never wraps onto the row below.
+TEST(finder, rowswiderthanthewindowarecut) {
+  const std::string longname = repeated("王", 20);  // 40 columns alone
+  const std::string list =
+      "John Smith 555.0101\n" + longname + " Li 555.0104\n" + "Smita Rao 555.0102\n";
+  session run(finderrun(list, {"--live"}));
+  ASSERT_TRUE(waitforrows(run, searchline + "\n3 of 3 people\n")) << seen(run) << run.finish();
+  run.resize(24, 40);
+  run.typeline("s");
+  const std::string wanted = searchline + "s\n2 of 3 people\n" +
+                             shownrow("Smita", "Rao", "555.0102").substr(0, 39) + "\n" +
+                             shownrow("Smith", "John", "555.0101").substr(0, 39) + "\n\n";
+  ASSERT_TRUE(waitforrows(run, wanted, 24, 40))
+      << toprows(screenof(run.screensofar(), 24, 40), 6) << run.finish();
+  run.typeline("\x7f");
+  ASSERT_TRUE(waitforrows(run,
+                          searchline + "\n3 of 3 people\n" +
+                              shownrow("John", "Smith", "555.0101").substr(0, 39) + "\n" +
+                              repeated("王", 19) + "\n" +
+                              shownrow("Smita", "Rao", "555.0102").substr(0, 39) + "\n\n",
+                          24, 40))
+      << toprows(screenof(run.screensofar(), 24, 40), 6) << run.finish();
+  const screenmodel screen = screenof(run.screensofar(), 24, 40);
+  EXPECT_EQ(screen.cursor(), (telquin::screenposition{0, 26})) << screen.text();
+  run.typeline(down + "\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, printedrows(list, "").at(1)) << result;
+}
+
+// A stop and its continue, or the window's change of size, draws the finder
+// again at once, with the text so far and the rows in the window's columns,
+// and the finder goes on from there. Ctrl-Z reaches the finder as a key,
+// and it stops itself; a stop signal from elsewhere (kill -TSTP) comes
+// while it waits for a key.
+enum class breakin { ctrlz, stopsignal, resize };
+
+struct redrawcase {
+  const char* name;
+  breakin how;
+  unsigned short rows;
+  unsigned short columns;
+};
+
+void PrintTo(const redrawcase& c, std::ostream* os) { *os << c.name; }
+
+const redrawcase redrawcases[] = {
+    {"ctrlzthencontinue", breakin::ctrlz, 24, 80},
+    {"stopsignalthencontinue", breakin::stopsignal, 24, 80},
+    {"narrowerwindow", breakin::resize, 24, 40},
+    {"widerwindow", breakin::resize, 30, 100},
+};
+
+class finderredraw : public testing::TestWithParam<redrawcase> {};
+
+TEST_P(finderredraw, drawsagainandgoeson) {
+  const redrawcase& c = GetParam();
+  session run(finderrun(workedlist, {"--live", "sm"}));
+  const auto smrows = [&](const std::string& text, std::size_t columns) {
+    std::string rows = searchline + text + "\n3 of 3 people\n";
+    for (const std::string& shown :
+         {row("Smita", "Rao", "555.0102"), row("Smith", "John", "555.0101"),
+          row("Small", "Anne", "555.0103")}) {
+      rows += shown.substr(0, columns - 1) + "\n";
+    }
+    return rows + "\n";
+  };
+  ASSERT_TRUE(waitforrows(run, smrows("sm", 80))) << seen(run) << run.finish();
+  const std::size_t before = run.screensofar().size();
+  if (c.how != breakin::resize) {
+    if (c.how == breakin::ctrlz) {
+      run.typesignal("\x1a");
+    } else {
+      run.sendsignal(SIGTSTP);
+    }
+    ASSERT_TRUE(run.waitforstop()) << run.finish();
+    EXPECT_TRUE(run.terminalasfound()) << "stopped with the finder's settings";
+    run.sendsignal(SIGCONT);
+    ASSERT_TRUE(run.waitforcontinue()) << run.finish();
+  } else {
+    run.resize(c.rows, c.columns);
+  }
+  // Drawn again without a key.
+  const std::string redrawn = trimmedlines(smrows("sm", c.columns));
+  const int lines = static_cast<int>(std::count(redrawn.begin(), redrawn.end(), '\n'));
+  ASSERT_TRUE(run.waituntil([&] {
+    return run.screensofar().size() > before &&
+           toprows(screenof(run.screensofar(), c.rows, c.columns), lines) == redrawn;
+  })) << toprows(screenof(run.screensofar(), c.rows, c.columns), lines)
+      << run.finish();
+  run.typeline("a");
+  ASSERT_TRUE(waitforrows(run,
+                          searchline + "sma\n1 of 3 people\n" +
+                              row("Small", "Anne", "555.0103").substr(0, c.columns - 1u) + "\n\n",
+                          c.rows, c.columns))
+      << toprows(screenof(run.screensofar(), c.rows, c.columns), 7) << run.finish();
+  run.typeline("\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, resultline("Small", "Anne", "555.0103")) << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+  const screenmodel screen = screenof(result.screen, c.rows, c.columns);
+  EXPECT_EQ(screen.text().find_first_not_of(" \n"), std::string::npos) << screen.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, finderredraw, testing::ValuesIn(redrawcases),
+                         [](const testing::TestParamInfo<redrawcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// The list file changes while the finder runs: the next text is found in
+// the new list; a list that has gone leaves the one loaded before in use.
+TEST(finder, achangedlistisreadbeforethenexttext) {
+  session run(finderrun(workedlist, {"--live"}));
+  ASSERT_TRUE(waitforrows(run, searchline + "\n3 of 3 people\n")) << seen(run) << run.finish();
+  run.writefile("TelquinList.txt", workedlist + "Sam Newton 555.0104\n");
+  run.typeline("s");
+  ASSERT_TRUE(waitforrows(run, searchline + "s\n4 of 4 people\n" + row("Smita", "Rao", "555.0102") +
+                                   "\n" + row("Sam", "Newton", "555.0104") + "\n" +
+                                   row("Smith", "John", "555.0101") + "\n" +
+                                   row("Small", "Anne", "555.0103") + "\n\n"))
+      << seen(run) << run.finish();
+  // Fewer people than the rows shown, with the selection on the last.
+  run.typeline(down + down + down);
+  run.writefile("TelquinList.txt", "Sam Newton 555.0104\n");
+  run.typeline("a");
+  ASSERT_TRUE(waitforrows(
+      run, searchline + "sa\n1 of 1 person\n" + row("Sam", "Newton", "555.0104") + "\n\n"))
+      << seen(run) << run.finish();
+  run.removefile("TelquinList.txt");
+  run.typeline("\x7f");
+  ASSERT_TRUE(waitforrows(
+      run, searchline + "s\n1 of 1 person\n" + row("Sam", "Newton", "555.0104") + "\n\n"))
+      << seen(run) << run.finish();
+  run.writefile("TelquinList.txt", workedlist);
+  run.typeline("m");
+  ASSERT_TRUE(
+      waitforrows(run, searchline + "sm\n3 of 3 people\n" + row("Smita", "Rao", "555.0102") + "\n"))
+      << seen(run) << run.finish();
+  run.typeline("\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, resultline("Smita", "Rao", "555.0102")) << result;
+  EXPECT_EQ(result.errors, "") << result;
+}
+
+// Tab completes the text in place, as far as the names found agree, and
+// lists nothing; with nothing to add it rings the bell.
+struct tabcase {
+  const char* name;
+  std::string typed;
+  std::string completed;
+  std::vector<std::string> rows;
+  int bells;
+};
+
+void PrintTo(const tabcase& c, std::ostream* os) { *os << c.name; }
+
+const std::string tablist =
+    "Olga Petrova +7_495_555_0177\n"
+    "Oleg Ivanov 555.0178\n"
+    "John Smith 555.0101\n";
+
+const tabcase tabcases[] = {
+    {"surnamefirst", "petrov", "Petrova Olga", {row("Petrova", "Olga", "+7 495 555 0177")}, 0},
+    {"firstnamefirst", "ole", "Oleg Ivanov", {row("Oleg", "Ivanov", "555.0178")}, 0},
+    {"afterthespace", "olga p", "Olga Petrova", {row("Olga", "Petrova", "+7 495 555 0177")}, 0},
+    {"nothingtoadd",
+     "ol",
+     "ol",
+     {row("Olga", "Petrova", "+7 495 555 0177"), row("Oleg", "Ivanov", "555.0178")},
+     1},
+    {"nobody", "zz", "zz", {}, 1},
+};
+
+class findertab : public testing::TestWithParam<tabcase> {};
+
+TEST_P(findertab, completesinplace) {
+  const tabcase& c = GetParam();
+  session run(finderrun(tablist, {"--live", c.typed}));
+  ASSERT_TRUE(waitforrows(run, searchline + c.typed + "\n")) << seen(run) << run.finish();
+  run.typeline("\t");
+  std::string wanted =
+      searchline + c.completed + "\n" + std::to_string(c.rows.size()) + " of 3 people\n";
+  for (const std::string& shown : c.rows) {
+    wanted += shown + "\n";
+  }
+  if (c.bells > 0) {
+    ASSERT_TRUE(run.waituntil([&] { return screenof(run.screensofar()).bells() >= c.bells; }))
+        << run.finish();
+  }
+  ASSERT_TRUE(waitforrows(run, wanted + "\n\n")) << seen(run) << run.finish();
+  const screenmodel screen = screenof(run.screensofar());
+  EXPECT_EQ(screen.cursor(),
+            (telquin::screenposition{0, static_cast<int>(searchline.size() + c.completed.size())}))
+      << screen.text();
+  EXPECT_EQ(screen.bells(), c.bells);
+  run.typeline("\x1b");
+  EXPECT_EQ(describe(run.finish().status), "exit 130");
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, findertab, testing::ValuesIn(tabcases),
+                         [](const testing::TestParamInfo<tabcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// NAME's words, joined by spaces, are the first text, whatever the order of
+// the options among them.
+TEST(finder, severalwordsarethefirsttext) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--live", "john", "smith"},
+        std::vector<std::string>{"john", "--height=4", "smith", "--live"}}) {
+    session run(finderrun(workedlist, arguments));
+    ASSERT_TRUE(waitforrows(run, searchline + "john smith\n1 of 3 people\n" +
+                                     row("John", "Smith", "555.0101") + "\n\n"))
+        << seen(run) << run.finish();
+    run.typeline("\r");
+    const outcome result = run.finish();
+    EXPECT_EQ(result.output, resultline("John", "Smith", "555.0101")) << result;
+    EXPECT_EQ(describe(result.status), "exit 0") << result;
+  }
+}
+
+// --print=phone writes the phone's own bytes: not the blanks that pad its
+// column, nor the blanks after it on its line of the list.
+struct phonecase {
+  const char* name;
+  std::string line;
+  std::string phone;
+};
+
+void PrintTo(const phonecase& c, std::ostream* os) { *os << c.name; }
+
+const phonecase phonecases[] = {
+    {"padded", "Olga Petrova 555.0177\n", "555.0177\n"},
+    {"underscores", "Olga Petrova +7_495_555_0177\n", "+7 495 555 0177\n"},
+    {"blanksafter", "Olga Petrova 555.0177 \t  \r\n", "555.0177\n"},
+    {"widerthanitscolumn", "Olga Petrova +1-800-555-0100-0000-0000-0001\n",
+     "+1 800 555 0100 0000 0000 0001\n"},
+    {"lastlinewithoutend", "Olga Petrova 555.0177   ", "555.0177\n"},
+};
+
+class finderphone : public testing::TestWithParam<phonecase> {};
+
+TEST_P(finderphone, writesthephonealone) {
+  const phonecase& c = GetParam();
+  session run(finderrun("John Smith 555.0101\n" + c.line, {"--live", "--print=phone", "olga"}));
+  ASSERT_TRUE(waitforrows(run, searchline + "olga\n1 of 2 people\n")) << seen(run) << run.finish();
+  run.typeline("\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, c.phone) << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, finderphone, testing::ValuesIn(phonecases),
+                         [](const testing::TestParamInfo<phonecase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// The finder's options refused: status 2, a line that names the option
+// and its value, the hint, and nothing drawn.
+struct refusedcase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string message;
+};
+
+void PrintTo(const refusedcase& c, std::ostream* os) { *os << c.name; }
+
+const refusedcase refusedcases[] = {
+    {"heightzero",
+     {"--live", "--height=0"},
+     "telquin: option --height needs a number of rows, 1 or more, not '0'"},
+    {"heightnotanumber",
+     {"--live", "--height=x"},
+     "telquin: option --height needs a number of rows, 1 or more, not 'x'"},
+    {"heightnumberthenmore",
+     {"--live", "--height=5x"},
+     "telquin: option --height needs a number of rows, 1 or more, not '5x'"},
+    {"printname",
+     {"--live", "--print=name"},
+     "telquin: option --print takes row or phone, not 'name'"},
+    {"heightwithoutlive",
+     {"--height=5", "smith"},
+     "telquin: option --height works only with --live"},
+    {"printwithoutlive", {"--print=phone"}, "telquin: option --print works only with --live"},
+};
+
+class finderrefused : public testing::TestWithParam<refusedcase> {};
+
+TEST_P(finderrefused, saysitinoneline) {
+  const refusedcase& c = GetParam();
+  session run(finderrun(workedlist, c.arguments));
+  const outcome result = run.finish();
+  EXPECT_EQ(describe(result.status), "exit 2") << result;
+  EXPECT_EQ(result.errors, c.message + "\nTry 'telquin --help' for more information.\n") << result;
+  EXPECT_EQ(result.output, "") << result;
+  EXPECT_EQ(screenof(result.screen).text(), "") << result;
+  EXPECT_TRUE(result.terminalkept) << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, finderrefused, testing::ValuesIn(refusedcases),
+                         [](const testing::TestParamInfo<refusedcase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// The selection stops at the ends of the list: twelve people, three rows
+// shown (--height=5); the rows shown begin at top, and Enter picks picked.
+struct edgecase {
+  const char* name;
+  std::string keys;
+  int top;
+  int picked;
+};
+
+void PrintTo(const edgecase& c, std::ostream* os) { *os << c.name; }
+
+const edgecase edgecases[] = {
+    {"pagedownpasttheend", repeated(pagedown, 5), 9, 11},
+    {"downpasttheend", repeated(down, 14), 9, 11},
+    {"pagedownthendownattheend", repeated(pagedown, 4) + down + down, 9, 11},
+    {"upatthetop", up + up, 0, 0},
+    {"upatthetopthendown", up + down, 0, 1},
+    {"pageupatthetop", pageup, 0, 0},
+    {"pageuppastthetop", down + down + down + down + pageup + pageup, 0, 0},
+    {"backfromtheend", repeated(pagedown, 5) + up, 9, 10},
+};
+
+class finderedge : public testing::TestWithParam<edgecase> {};
+
+TEST_P(finderedge, selectionstaysinthelist) {
+  const edgecase& c = GetParam();
+  session run(finderrun(twelvelist(), {"--live", "--height=5"}));
+  ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(0) + "\n"))
+      << seen(run) << run.finish();
+  run.typeline(c.keys);
+  ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(c.top) + "\n" +
+                                   namerow(c.top + 1) + "\n" + namerow(c.top + 2) + "\n\n"))
+      << seen(run) << run.finish();
+  run.typeline("\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, namerow(c.picked) + "\n") << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, finderedge, testing::ValuesIn(edgecases),
+                         [](const testing::TestParamInfo<edgecase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// While the finder is stopped the shell writes its lines, down to the foot
+// of the window; after the continue the finder makes its rows again below
+// them, as at the start, and clears only those at the end.
+TEST(finder, drawsbelowwhattheshellwrotewhilestopped) {
+  for (const bool ctrlz : {true, false}) {
+    session run(finderrun(workedlist, {"--live", "sm"}));
+    ASSERT_TRUE(waitforrows(run, searchline + "sm\n3 of 3 people\n")) << seen(run) << run.finish();
+    if (ctrlz) {
+      run.typesignal("\x1a");
+    } else {
+      run.sendsignal(SIGTSTP);
+    }
+    ASSERT_TRUE(run.waitforstop()) << run.finish();
+    std::string shell = "\r\n[1]+  Stopped                 telquin --live sm\r\n";
+    for (int line = 0; line < 24; ++line) {
+      shell += "$ echo " + std::to_string(line) + "\r\n" + std::to_string(line) + "\r\n";
+    }
+    run.shellwrites(shell + "$ fg\r\ntelquin --live sm\r\n");
+    const std::size_t before = run.screensofar().size();
+    run.sendsignal(SIGCONT);
+    ASSERT_TRUE(run.waitforcontinue()) << run.finish();
+    // The finder's twenty rows end at the foot of the window.
+    const auto drawn = [&] {
+      const screenmodel screen = screenof(run.screensofar());
+      return run.screensofar().size() > before && screen.row(3) == "telquin --live sm" &&
+             screen.row(4) == searchline + "sm" && screen.row(5) == "3 of 3 people" &&
+             screen.row(6) + "\n" == trimmedlines(row("Smita", "Rao", "555.0102") + "\n") &&
+             screen.cursor().row == 4;
+    };
+    ASSERT_TRUE(run.waituntil(drawn)) << ctrlz << "\n"
+                                      << screenof(run.screensofar()).text() << run.finish();
+    run.typeline("a\r");
+    const outcome result = run.finish();
+    EXPECT_EQ(result.output, resultline("Small", "Anne", "555.0103")) << result;
+    EXPECT_TRUE(result.terminalkept) << result;
+    const screenmodel screen = screenof(result.screen);
+    EXPECT_EQ(screen.row(2), "$ fg") << screen.text();
+    EXPECT_EQ(screen.row(3), "telquin --live sm") << screen.text();
+    EXPECT_EQ(screen.row(4), "") << screen.text();
+    EXPECT_EQ(screen.cursor(), (telquin::screenposition{4, 0})) << screen.text();
+  }
+}
+
 }  // namespace

@@ -429,6 +429,10 @@ class session {
 
   void sendsignal(int signo) { kill(program_, signo); }
 
+  // Writes text on the terminal as another program there would, such as
+  // the shell's job control lines while the program is stopped.
+  void shellwrites(const std::string& text) { writeall(slave_, text); }
+
   // The program's threads besides its main one (the workers' once a search
   // has shared its records out among them).
   std::vector<pid_t> otherthreads() const {
