@@ -795,4 +795,89 @@ TEST(finder, drawsbelowwhattheshellwrotewhilestopped) {
   }
 }
 
+/* ---------------- Keys typed while a find runs ---------------- */
+
+// Each find takes 150 ms more (the program's test hook): keys typed
+// meanwhile are all kept, in order, and the screen ends with the rows and
+// the count of the last text, whether the keys come in one burst or a few
+// at a time while the finds run, deleting and typing again.
+struct latecase {
+  const char* name;
+  std::vector<std::string> pieces;  // written 40 ms apart
+  std::string text;                 // the last text
+  std::string rows;                 // what the finder shows for it
+};
+
+void PrintTo(const latecase& c, std::ostream* os) { *os << c.name; }
+
+const latecase lates[] = {
+    {"burst", {"smith"}, "smith", "1 of 3 people\n" + row("Smith", "John", "555.0101") + "\n"},
+    {"typedeletetypeagain",
+     {"s", "m", "x", "\x7f", "\x7f", "\x7f", "r", "a", "o"},
+     "rao",
+     "1 of 3 people\n" + row("Rao", "Smita", "555.0102") + "\n"},
+    {"wordgone",
+     {"anne", " ", "\x17", "\x17", "sm", "a"},
+     "sma",
+     "1 of 3 people\n" + row("Small", "Anne", "555.0103") + "\n"},
+};
+
+class latekeys : public testing::TestWithParam<latecase> {};
+
+TEST_P(latekeys, endonthelasttext) {
+  const latecase& c = GetParam();
+  options how = finderrun(workedlist, {"--live"});
+  how.environment.push_back("TELQUIN_TEST_FINDDELAY=150");
+  session run(how);
+  ASSERT_TRUE(waitforrows(run, searchline + "\n3 of 3 people\n")) << seen(run) << run.finish();
+  const std::size_t screensbefore = occurrences(run.screensofar(),
+                                                "\x1b"
+                                                "8");
+  run.typepieces(c.pieces, std::chrono::milliseconds(40));
+  const std::string wanted = searchline + c.text + "\n" + c.rows;
+  ASSERT_TRUE(waitforrows(run, wanted)) << seen(run) << run.finish();
+  if (c.pieces.size() == 1) {
+    // Keys that came together cost one find and one screen.
+    EXPECT_EQ(occurrences(run.screensofar(),
+                          "\x1b"
+                          "8"),
+              screensbefore + 1)
+        << run.screensofar();
+  }
+  // Nothing older is drawn after it: the screen still shows the last text
+  // once every find has had its time.
+  const std::size_t drawn = run.screensofar().size();
+  run.typepieces({"", ""}, std::chrono::milliseconds(400));
+  EXPECT_EQ(run.screensofar().size(), drawn) << seen(run);
+  EXPECT_EQ(toprows(screenof(run.screensofar()), 3), trimmedlines(wanted)) << seen(run);
+  run.typeline("\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, latekeys, testing::ValuesIn(lates),
+                         [](const testing::TestParamInfo<latecase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// A terminal without reverse video (one terminfo does not know) marks the
+// selected row with "> ", and the others with two spaces.
+TEST(finder, withoutreversevideothemarkshowstheselection) {
+  options how = finderrun(workedlist, {"--live", "sm"});
+  how.environment = {"LC_ALL=C.UTF-8", "TERM=nosuchterminal"};
+  session run(how);
+  ASSERT_TRUE(waitforrows(run, searchline + "sm\n3 of 3 people\n> " +
+                                   row("Smita", "Rao", "555.0102") + "\n  " +
+                                   row("Smith", "John", "555.0101") + "\n"))
+      << seen(run) << run.finish();
+  EXPECT_EQ(run.screensofar().find("\x1b[7m"), std::string::npos) << run.screensofar();
+  run.typeline("\x1b[B");
+  ASSERT_TRUE(waitforrows(run, searchline + "sm\n3 of 3 people\n  " +
+                                   row("Smita", "Rao", "555.0102") + "\n> " +
+                                   row("Smith", "John", "555.0101") + "\n"))
+      << seen(run) << run.finish();
+  run.typeline("\r");
+  EXPECT_EQ(run.finish().output, resultline("Smith", "John", "555.0101"));
+}
+
 }  // namespace
