@@ -177,7 +177,8 @@ int live(telquin::activelist& list, const telquin::invocation& call) {
   // For the tests of keys typed during a find: each find takes this many
   // milliseconds more.
   const char* delay = std::getenv("TELQUIN_TEST_FINDDELAY");
-  telquin::slowfinder slowed(found, delay != nullptr ? std::atoi(delay) : 0);
+  telquin::slowfinder slowed(
+      found, delay != nullptr ? static_cast<int>(std::strtol(delay, nullptr, 10)) : 0);
   telquin::findersource& source = delay != nullptr ? static_cast<telquin::findersource&>(slowed)
                                                    : static_cast<telquin::findersource&>(found);
   telquin::finderoptions options;

@@ -280,8 +280,8 @@ inline bool maylater(const phonetables& tables, const passway& way, const unsign
 // and which no pass before it found: marks it when it does. The reverse pass
 // leaves no mark, so its rule is asked again here.
 template <beginstest begins>
-bool wordfinds(const phonetables& tables, char* listed, char* marks, const searchtext& text,
-               const passway& way, const passway& reverse, int record) {
+bool wordfinds(const phonetables& tables, char* marks, const searchtext& text, const passway& way,
+               const passway& reverse, char* listed, int record) {
   if (!laterwordbegins<begins>(tables, way, text, record) ||
       passfinds<begins>(tables, reverse, text, listed, record)) {
     return false;
@@ -328,7 +328,7 @@ void matchwords(const phonetables& tables, char* listed, char* marks, const unsi
       ++record;
     }
     for (int i = 0; i < collected; ++i) {
-      if (wordfinds<begins>(tables, listed, marks, text, way, reverse, batch[i])) {
+      if (wordfinds<begins>(tables, marks, text, way, reverse, listed, batch[i])) {
         take(batch[i]);
       }
     }
@@ -524,7 +524,7 @@ void narrowall(const phonetables& tables, char* listed, char* marks, const later
         return listed[record] != listedflag && marks[record] != wordmark &&
                maylater(tables, way, way.forward ? fields.firstnames : fields.surnames, text,
                         record) &&
-               wordfinds<begins>(tables, listed, marks, text, way, reverse, record);
+               wordfinds<begins>(tables, marks, text, way, reverse, listed, record);
       });
     }
     found.groupends[group++] = found.records.size();
