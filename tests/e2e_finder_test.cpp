@@ -861,4 +861,34 @@ INSTANTIATE_TEST_SUITE_P(e2e, finderpaste, testing::ValuesIn(pastecases),
                            return std::string(param.param.name);
                          });
 
+// A window made shorter keeps the selected row among the rows it shows:
+// the selection on the last of twelve people, the window cut to six rows
+// (four rows of people), the last four show, the last in reverse video.
+TEST(finder, ashorterwindowkeepstheselectioninview) {
+  session run(finderrun(twelvelist(), {"--live"}));
+  ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(0) + "\n"))
+      << run.finish();
+  run.typeline(repeated(down, 11));
+  ASSERT_TRUE(run.waituntil([&] {
+    return run.screensofar().find("\x1b[7m" + namerow(11)) != std::string::npos;
+  })) << run.finish();
+  const std::size_t before = run.screensofar().size();
+  run.resize(6, 80);
+  // Drawn again: the count and four rows, whichever they are.
+  ASSERT_TRUE(run.waituntil([&] {
+    const screenmodel screen = screenof(run.screensofar(), 6, 80);
+    return run.screensofar().size() > before && screen.row(1) == "12 of 12 people" &&
+           !screen.row(5).empty();
+  })) << toprows(screenof(run.screensofar(), 6, 80), 6)
+      << run.finish();
+  EXPECT_EQ(toprows(screenof(run.screensofar(), 6, 80), 6),
+            trimmedlines(searchline + "\n12 of 12 people\n" + namerow(8) + "\n" + namerow(9) +
+                         "\n" + namerow(10) + "\n" + namerow(11) + "\n"));
+  EXPECT_NE(run.screensofar().find("\x1b[7m" + namerow(11), before), std::string::npos)
+      << "the selected row is not drawn after the resize";
+  run.typeline("\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, namerow(11) + "\n") << result;
+}
+
 }  // namespace
