@@ -795,6 +795,102 @@ TEST(finder, drawsbelowwhattheshellwrotewhilestopped) {
   }
 }
 
+// A typing slip put right in one quick burst gives a text of the same
+// length, found again; a new text puts the selection back on its first row.
+TEST(finder, eachnewtextisfoundfromitsfirstrow) {
+  session run(finderrun(workedlist, {"--live"}));
+  ASSERT_TRUE(waitforrows(run, searchline + "\n3 of 3 people\n")) << run.finish();
+  run.typeline("smy");
+  ASSERT_TRUE(waitforrows(run, searchline + "smy\n0 of 3 people\n\n")) << seen(run) << run.finish();
+  run.typeline("\x7fi");
+  ASSERT_TRUE(waitforrows(run, searchline + "smi\n2 of 3 people\n" +
+                                   row("Smita", "Rao", "555.0102") + "\n" +
+                                   row("Smith", "John", "555.0101") + "\n\n"))
+      << seen(run) << run.finish();
+  run.typeline(down);
+  run.typeline("\x7f");
+  ASSERT_TRUE(waitforrows(run, searchline + "sm\n3 of 3 people\n")) << seen(run) << run.finish();
+  run.typeline("\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, resultline("Smita", "Rao", "555.0102")) << result;
+}
+
+// A paste goes into the text: a tab becomes a space, and line ends and
+// other controls are dropped, so that a pasted line end picks no row.
+struct pastecase {
+  const char* name;
+  std::string pasted;
+  std::string text;
+  std::string found;   // the first row found
+  std::string second;  // the row picked by Down and Enter
+};
+
+void PrintTo(const pastecase& c, std::ostream* os) { *os << c.name; }
+
+const pastecase pastecases[] = {
+    {"tabasaspace", "john\tsmith", "john smith", row("John", "Smith", "555.0101"),
+     row("John", "Smith", "555.0101")},
+    {"lineenddropped", "sm\r\n", "sm", row("Smita", "Rao", "555.0102"),
+     row("Smith", "John", "555.0101")},
+    {"controlsdropped",
+     "r\x01"
+     "a\x7f"
+     "o",
+     "rao", row("Rao", "Smita", "555.0102"), row("Rao", "Smita", "555.0102")},
+};
+
+class finderpaste : public testing::TestWithParam<pastecase> {};
+
+TEST_P(finderpaste, goesinasonetext) {
+  const pastecase& c = GetParam();
+  session run(finderrun(workedlist, {"--live"}));
+  ASSERT_TRUE(waitforrows(run, searchline + "\n3 of 3 people\n")) << run.finish();
+  run.typeline("\x1b[200~" + c.pasted + "\x1b[201~");
+  ASSERT_TRUE(waitforrows(run, searchline + c.text + "\n")) << seen(run) << run.finish();
+  const screenmodel screen = screenof(run.screensofar());
+  EXPECT_EQ(screen.row(2) + "\n", trimmedlines(c.found + "\n")) << screen.text();
+  EXPECT_EQ(screen.bells(), 0) << screen.text();
+  run.typeline(down + "\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, c.second + "\n") << result;
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(e2e, finderpaste, testing::ValuesIn(pastecases),
+                         [](const testing::TestParamInfo<pastecase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// A window made shorter keeps the selected row among the rows it shows:
+// the selection on the last of twelve people, the window cut to six rows
+// (four rows of people), the last four show, the last in reverse video.
+TEST(finder, ashorterwindowkeepstheselectioninview) {
+  session run(finderrun(twelvelist(), {"--live"}));
+  ASSERT_TRUE(waitforrows(run, searchline + "\n12 of 12 people\n" + namerow(0) + "\n"))
+      << run.finish();
+  run.typeline(repeated(down, 11));
+  ASSERT_TRUE(run.waituntil([&] {
+    return run.screensofar().find("\x1b[7m" + namerow(11)) != std::string::npos;
+  })) << run.finish();
+  const std::size_t before = run.screensofar().size();
+  run.resize(6, 80);
+  // Drawn again: the count and four rows, whichever they are.
+  ASSERT_TRUE(run.waituntil([&] {
+    const screenmodel screen = screenof(run.screensofar(), 6, 80);
+    return run.screensofar().size() > before && screen.row(1) == "12 of 12 people" &&
+           !screen.row(5).empty();
+  })) << toprows(screenof(run.screensofar(), 6, 80), 6)
+      << run.finish();
+  EXPECT_EQ(toprows(screenof(run.screensofar(), 6, 80), 6),
+            trimmedlines(searchline + "\n12 of 12 people\n" + namerow(8) + "\n" + namerow(9) +
+                         "\n" + namerow(10) + "\n" + namerow(11) + "\n"));
+  EXPECT_NE(run.screensofar().find("\x1b[7m" + namerow(11), before), std::string::npos)
+      << "the selected row is not drawn after the resize";
+  run.typeline("\r");
+  const outcome result = run.finish();
+  EXPECT_EQ(result.output, namerow(11) + "\n") << result;
+}
+
 /* ---------------- Keys typed while a find runs ---------------- */
 
 // Each find takes 150 ms more (the program's test hook): keys typed
