@@ -116,6 +116,8 @@ class finder {
   int finish(outcome last, std::FILE* out);
   std::size_t shownrows() const;
   void moveselection(long by);
+  // Scrolls the rows so that the selected one is shown.
+  void keepinview();
 
   findersource& source_;
   const finderoptions& options_;
@@ -138,6 +140,7 @@ void finder::reserve() {
   height_ = std::max<std::size_t>(1, std::min(options_.height, window_.rows));
   writeterminal("\r\x1b[J" + std::string(height_ - 1, '\n') + csi(height_ - 1, 'A'));
   editor_.clear();
+  keepinview();  // a shorter window shows fewer rows
 }
 
 std::size_t finder::shownrows() const {
@@ -152,6 +155,10 @@ void finder::moveselection(long by) {
   }
   const long moved = static_cast<long>(selected_) + by;
   selected_ = static_cast<std::size_t>(std::clamp(moved, 0L, static_cast<long>(count - 1)));
+  keepinview();
+}
+
+void finder::keepinview() {
   const std::size_t visible = std::max<std::size_t>(shownrows(), 1);
   if (selected_ < top_) {
     top_ = selected_;
