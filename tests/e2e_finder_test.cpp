@@ -4,7 +4,10 @@
 // for the row picked. The count and the rows follow every key without
 // Enter; Up, Down, PgUp and PgDn move the selection; Enter writes the row
 // or the phone and clears what was drawn; Escape, Ctrl-C and Ctrl-D on an
-// empty text leave with nothing written.
+// empty text leave with nothing written. Also: the names found by a later
+// word, a UTF-8 list's columns and its controls, rows cut at a narrow
+// window, a stop and a resize drawn again, a list file changed meanwhile,
+// Tab, a paste, the options it refuses.
 #include "e2e_harness.h"
 #include "screenmodel.h"
 
