@@ -566,7 +566,8 @@ void PrintTo(const tabcase& c, std::ostream* os) { *os << c.name; }
 const std::string tablist =
     "Olga Petrova +7_495_555_0177\n"
     "Oleg Ivanov 555.0178\n"
-    "John Smith 555.0101\n";
+    "John Smith 555.0101\n"
+    "Σοφία Παπαδοπούλου 555.0164\n";
 
 const tabcase tabcases[] = {
     {"surnamefirst", "petrov", "Petrova Olga", {row("Petrova", "Olga", "+7 495 555 0177")}, 0},
@@ -578,6 +579,11 @@ const tabcase tabcases[] = {
      {row("Olga", "Petrova", "+7 495 555 0177"), row("Oleg", "Ivanov", "555.0178")},
      1},
     {"nobody", "zz", "zz", {}, 1},
+    {"utf8withoutcase",
+     "σοφ",
+     "Σοφία Παπαδοπούλου",
+     {shownrow("Σοφία", "Παπαδοπούλου", "555.0164")},
+     0},
 };
 
 class findertab : public testing::TestWithParam<tabcase> {};
@@ -588,7 +594,7 @@ TEST_P(findertab, completesinplace) {
   ASSERT_TRUE(waitforrows(run, searchline + c.typed + "\n")) << seen(run) << run.finish();
   run.typeline("\t");
   std::string wanted =
-      searchline + c.completed + "\n" + std::to_string(c.rows.size()) + " of 3 people\n";
+      searchline + c.completed + "\n" + std::to_string(c.rows.size()) + " of 4 people\n";
   for (const std::string& shown : c.rows) {
     wanted += shown + "\n";
   }
@@ -598,8 +604,8 @@ TEST_P(findertab, completesinplace) {
   }
   ASSERT_TRUE(waitforrows(run, wanted + "\n\n")) << seen(run) << run.finish();
   const screenmodel screen = screenof(run.screensofar());
-  EXPECT_EQ(screen.cursor(),
-            (telquin::screenposition{0, static_cast<int>(searchline.size() + c.completed.size())}))
+  EXPECT_EQ(screen.cursor(), (telquin::screenposition{0, static_cast<int>(searchline.size()) +
+                                                             screenmodel::columns(c.completed)}))
       << screen.text();
   EXPECT_EQ(screen.bells(), c.bells);
   run.typeline("\x1b");
@@ -892,6 +898,47 @@ TEST(finder, ashorterwindowkeepstheselectioninview) {
   run.typeline("\r");
   const outcome result = run.finish();
   EXPECT_EQ(result.output, namerow(11) + "\n") << result;
+}
+
+// A resize while the text takes two rows: the finder is drawn again in its
+// place, from the text's first row, with nothing of the old drawing left
+// above it. The screen is an xterm's, which cuts or widens its rows at a
+// resize and moves nothing.
+TEST(finder, aresizedrawsawrappedtextinitsplace) {
+  const std::string text = "john smith smith smith smith smith smith smith smith smi";
+  for (const unsigned short columns :
+       {static_cast<unsigned short>(30), static_cast<unsigned short>(100)}) {
+    session run(finderrun(workedlist, {"--live", "--height=8"}));
+    run.typeline(text);
+    ASSERT_TRUE(waitforrows(
+        run, searchline + text.substr(0, 54) + "\n" + text.substr(54) + "\n0 of 3 people\n"))
+        << seen(run) << run.finish();
+    const std::size_t before = run.screensofar().size();
+    run.resize(24, columns);
+    const auto screennow = [&] {
+      screenmodel screen(24, 80);
+      screen.feed(run.screensofar().substr(0, before));
+      screen.resize(24, columns);
+      screen.feed(run.screensofar().substr(before));
+      return screen;
+    };
+    ASSERT_TRUE(run.waituntil([&] {
+      return run.screensofar().size() > before &&
+             screennow().text().find("0 of 3 people") != std::string::npos;
+    })) << screennow().text()
+        << run.finish();
+    std::string wanted;
+    const std::string line = searchline + text;
+    for (std::size_t from = 0; from < line.size(); from += columns) {
+      wanted += line.substr(from, columns) + "\n";
+    }
+    wanted += "0 of 3 people\n";
+    const screenmodel screen = screennow();
+    const int lines = static_cast<int>(std::count(wanted.begin(), wanted.end(), '\n'));
+    EXPECT_EQ(toprows(screen, lines), wanted) << columns;
+    run.typeline("\x1b");
+    EXPECT_EQ(describe(run.finish().status), "exit 130");
+  }
 }
 
 /* ---------------- Keys typed while a find runs ---------------- */

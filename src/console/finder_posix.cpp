@@ -106,7 +106,10 @@ class finder {
   // What a key asked for.
   enum class outcome { goon, pick, leave };
 
-  void reserve();
+  // Makes the rows below the cursor, from the start of its row, or with
+  // inplace from the first row of what was drawn, and puts the cursor back
+  // on the top one.
+  void reserve(bool inplace = false);
   void draw();
   void findagain();
   outcome apply(const std::string& press);
@@ -132,9 +135,12 @@ class finder {
   bool lastwastab_ = false;
 };
 
-// Makes the rows below the cursor, from the start of its row, and puts the
-// cursor back on the top one.
-void finder::reserve() {
+void finder::reserve(bool inplace) {
+  if (inplace) {
+    // A resize: the drawing starts again on the text's first row, which is
+    // where it was (a terminal that does not reflow its lines keeps it).
+    writeterminal(editor_.clear());
+  }
   window_ = windowsize();
   editor_.setcolumns(window_.columns);
   height_ = std::max<std::size_t>(1, std::min(options_.height, window_.rows));
@@ -268,8 +274,9 @@ finder::outcome finder::takekeys() {
     const int first = keys::readpress(press, false);
     if (first == terminal::interrupted || first == terminal::timedout) {
       const bool resized = terminal::takeresized();
-      if (terminal::takecontinued() || resized) {
-        reserve();
+      const bool continued = terminal::takecontinued();
+      if (continued || resized) {
+        reserve(!continued);
         draw();
       }
       continue;
