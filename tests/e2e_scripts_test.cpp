@@ -28,40 +28,40 @@ const std::string altb =
     "b";
 const std::string ctrlleft = "\x1b[1;5D";
 
-// One person of the list, and the grapheme clusters of the first name: the
-// steps Left and Right take through it.
+// One person of the list. Left and Right take as many steps through the
+// first name as a terminal's Unicode has grapheme clusters in it (Debian
+// 12's and 13's differ on a Devanagari conjunct).
 struct person {
   const char* name;
   std::string first;
   std::string surname;
   std::string phone;
-  int clusters;
 };
 
 void PrintTo(const person& p, std::ostream* os) { *os << p.name; }
 
 const person people[] = {
-    {"ascii", "Mira", "Castell", "555.0400", 4},
+    {"ascii", "Mira", "Castell", "555.0400"},
     // Thai: the vowels above and below (i, u) are marks of no column.
     {"thai", "\xe0\xb8\xa8\xe0\xb8\xa3\xe0\xb8\xb5\xe0\xb8\xaa\xe0\xb8\xb8\xe0\xb8\x94\xe0\xb8\xb2",
-     "\xe0\xb9\x83\xe0\xb8\x88\xe0\xb8\x94\xe0\xb8\xb5", "555.0401", 5},
+     "\xe0\xb9\x83\xe0\xb8\x88\xe0\xb8\x94\xe0\xb8\xb5", "555.0401"},
     // Devanagari: vowel signs that take a column, and a virama that does not.
     {"devanagari", "\xe0\xa4\xa6\xe0\xa4\xbf\xe0\xa4\xb5\xe0\xa5\x8d\xe0\xa4\xaf\xe0\xa4\xbe",
-     "\xe0\xa4\x9c\xe0\xa5\x8b\xe0\xa4\xb6\xe0\xa5\x80", "555.0402", 3},
+     "\xe0\xa4\x9c\xe0\xa5\x8b\xe0\xa4\xb6\xe0\xa5\x80", "555.0402"},
     // Arabic with its harakat: damma, fatha, and fatha with shadda.
     {"arabic", "\xd9\x85\xd9\x8f\xd8\xad\xd9\x8e\xd9\x85\xd9\x8e\xd9\x91\xd8\xaf",
-     "\xd8\xa7\xd9\x84\xd9\x86\xd8\xac\xd8\xa7\xd8\xb1", "555.0403", 4},
+     "\xd8\xa7\xd9\x84\xd9\x86\xd8\xac\xd8\xa7\xd8\xb1", "555.0403"},
     // Latin decomposed: e and a combining acute accent.
-    {"nfdlatin", "Jose\xcc\x81", "Quintana", "555.0404", 4},
+    {"nfdlatin", "Jose\xcc\x81", "Quintana", "555.0404"},
     // Two Hangul syllables in conjoining jamo: consonant, vowel, final.
     {"hanguljamo", "\xe1\x84\x92\xe1\x85\xa1\xe1\x86\xab\xe1\x84\x87\xe1\x85\xa7\xe1\x86\xaf",
-     "\xeb\xb0\x95", "555.0405", 2},
-    {"cjk", "\xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e", "Chen", "555.0406", 3},
+     "\xeb\xb0\x95", "555.0405"},
+    {"cjk", "\xe7\x8e\x8b\xe5\xb0\x8f\xe6\x98\x8e", "Chen", "555.0406"},
     // A woman scientist, woman ZWJ microscope, inside the name.
     {"emojizwj",
      "Ava\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x94\xac"
      "Lin",
-     "Okoro", "555.0407", 7},
+     "Okoro", "555.0407"},
 };
 
 std::string scriptslist() {
@@ -239,11 +239,11 @@ TEST_P(editedname, showseverycodepointandfindstheperson) {
     }
     atend = true;
   } else if (how == journey::leftright) {
-    run.typeline(repeated(right, p.clusters));
+    run.typeline(repeated(right, screenmodel::clusters(p.first)));
     if (!waitforline(run, edited, edited.size())) {
       return;
     }
-    run.typeline(repeated(left, p.clusters));
+    run.typeline(repeated(left, screenmodel::clusters(p.first)));
     if (!waitforline(run, edited, 1)) {
       return;
     }

@@ -540,4 +540,26 @@ std::string screenmodel::cell(int row, int column) const {
   return grid_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].text;
 }
 
+int screenmodel::clusters(const std::string& text) {
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  auto left = static_cast<utf8proc_ssize_t>(text.size());
+  utf8proc_int32_t before = -1;
+  utf8proc_int32_t state = 0;
+  int count = 0;
+  while (left > 0) {
+    utf8proc_int32_t codepoint = 0;
+    const utf8proc_ssize_t used = utf8proc_iterate(bytes, left, &codepoint);
+    if (used <= 0) {
+      break;
+    }
+    if (before < 0 || utf8proc_grapheme_break_stateful(before, codepoint, &state)) {
+      ++count;
+    }
+    before = codepoint;
+    bytes += used;
+    left -= used;
+  }
+  return count;
+}
+
 }  // namespace telquin

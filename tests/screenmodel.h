@@ -62,6 +62,8 @@ class screenmodel {
   static int width(char32_t codepoint);
   // The columns of UTF-8 text, one a byte that begins no character.
   static int columns(const std::string& text);
+  // The extended grapheme clusters in the UTF-8 text, by utf8proc's rule.
+  static int clusters(const std::string& text);
 
  private:
   struct gridcell {
