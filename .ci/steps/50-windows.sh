@@ -39,7 +39,10 @@ for target in i686:build-win32 x86_64:build-win64; do
 
   # One at a time: Wine's tmpfile() gives the same name to processes that
   # ask at the same moment, so parallel test processes share scratch files.
-  ctest --test-dir "$dir" --output-on-failure -j1 --timeout 120
+  # Now and then Wine cannot start a test at all ("Application could not be
+  # started"): a test that fails is run once more, and fails the stage only
+  # when it fails again.
+  ctest --test-dir "$dir" --output-on-failure -j1 --timeout 120 --repeat until-pass:2
 
   (cd "$dir" && cpack -G ZIP)
   zip="$(ls "$dir"/telquin-*-win*.zip)"
