@@ -127,23 +127,29 @@ std::string plainsearch(const std::vector<person>& people, const std::string& ty
 }
 
 class wordsdifferential : public telquin::testing::listdirectory,
-                          public ::testing::WithParamInterface<std::uint64_t> {};
+                          public ::testing::WithParamInterface<std::uint64_t> {
+ protected:
+  // Loads a list of count random people, who are also kept in people as
+  // their slots hold them.
+  std::unique_ptr<telquin::phonetables> randomlist(randomstream& random, std::size_t count,
+                                                   std::vector<person>& people) {
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i) {
+      const person p{nameword(random), nameword(random), phoneword(random)};
+      list += p.first + " " + p.second + " " + p.phone + "\n";
+      people.push_back({stored(p.first), stored(p.second), stored(p.phone)});
+    }
+    capture problems;
+    return telquin::loadlist(writelist(list).c_str(), problems.stream, "TelquinList.txt", 1).tables;
+  }
+};
 
 TEST_P(wordsdifferential, printswhatwholestringsgive) {
   randomstream random(GetParam());
   std::vector<person> people;
-  std::string list;
-  const std::size_t count = 1 + random.below(400);
-  for (std::size_t i = 0; i < count; ++i) {
-    const person p{nameword(random), nameword(random), phoneword(random)};
-    list += p.first + " " + p.second + " " + p.phone + "\n";
-    people.push_back({stored(p.first), stored(p.second), stored(p.phone)});
-  }
-  capture problems;
-  const auto tables =
-      telquin::loadlist(writelist(list).c_str(), problems.stream, "TelquinList.txt", 1).tables;
+  const auto tables = randomlist(random, 1 + random.below(400), people);
   ASSERT_NE(tables, nullptr);
-  ASSERT_EQ(tables->filled(), static_cast<int>(count));
+  ASSERT_EQ(tables->filled(), static_cast<int>(people.size()));
   telquin::listedflags flags(tables->numpeople(), true);
   for (int search = 0; search < 40; ++search) {
     // A later word's start, a start of any name, a few digits or anything.
@@ -181,17 +187,8 @@ std::string rowsof(const telquin::phonetables& tables, const telquin::foundpeopl
 TEST_P(wordsdifferential, keptpeopleandnarrowingfindwhatfindpeopleprints) {
   randomstream random(GetParam() + 100);
   std::vector<person> people;
-  std::string list;
   // Past the candidates that one worker looks at alone, now and then.
-  const std::size_t count = GetParam() == 1 ? 70000 : 1 + random.below(400);
-  for (std::size_t i = 0; i < count; ++i) {
-    const person p{nameword(random), nameword(random), phoneword(random)};
-    list += p.first + " " + p.second + " " + p.phone + "\n";
-    people.push_back({stored(p.first), stored(p.second), stored(p.phone)});
-  }
-  capture problems;
-  const auto tables =
-      telquin::loadlist(writelist(list).c_str(), problems.stream, "TelquinList.txt", 1).tables;
+  const auto tables = randomlist(random, GetParam() == 1 ? 70000 : 1 + random.below(400), people);
   ASSERT_NE(tables, nullptr);
   telquin::listedflags flags(tables->numpeople(), true);
   for (int search = 0; search < 20; ++search) {

@@ -132,7 +132,6 @@ class finder {
   bool searched_ = false;   // whether any text has been
   std::size_t selected_ = 0;
   std::size_t top_ = 0;  // the first row shown
-  bool lastwastab_ = false;
 };
 
 void finder::reserve(bool inplace) {
@@ -263,7 +262,6 @@ finder::outcome finder::apply(const std::string& press) {
   } else if (editor_.applypress(said, drawing).step == editstep::enter) {
     return outcome::pick;
   }
-  lastwastab_ = tab;
   writeterminal(drawing.find('\a') != std::string::npos ? "\a" : "");
   return outcome::goon;
 }

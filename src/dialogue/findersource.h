@@ -35,10 +35,6 @@ class findersource {
 
   // Tab's completion of typed, with at most most names.
   virtual completion complete(const std::string& typed, std::size_t most) = 0;
-
-  // Whether the typed limit counts characters (a list with names beyond
-  // ASCII): then the editor refuses characters past it.
-  virtual bool countscharacters() const = 0;
 };
 
 }  // namespace telquin

@@ -74,8 +74,4 @@ completion listfinder::complete(const std::string& typed, std::size_t most) {
   return completion{std::move(found.common), std::move(found.names), found.count, found.distinct};
 }
 
-bool listfinder::countscharacters() const {
-  return list_.hastables() && list_.tables().encoding().unicodenames();
-}
-
 }  // namespace telquin

@@ -24,7 +24,6 @@ class listfinder final : public findersource {
   std::string row(std::size_t index, bool forterminal) const override;
   std::string phone(std::size_t index) const override;
   completion complete(const std::string& typed, std::size_t most) override;
-  bool countscharacters() const override;
 
  private:
   activelist& list_;
@@ -49,7 +48,6 @@ class slowfinder final : public findersource {
   completion complete(const std::string& typed, std::size_t most) override {
     return source_.complete(typed, most);
   }
-  bool countscharacters() const override { return source_.countscharacters(); }
 
  private:
   findersource& source_;
