@@ -26,13 +26,17 @@ class contactsink {
   // ("no END:VCARD", "a quoted field that never ends").
   virtual void unreadable(std::int64_t line, std::string_view reason) = 0;
 
+  // A problem in a card or record that is still read, by the number of the
+  // line it is on ("unknown character set X-MAC-ROMAN").
+  virtual void noticed(std::int64_t line, std::string_view what) = 0;
+
   // A card or record that holds a name but no phone number, skipped.
   virtual void withoutphone() = 0;
 
   // Turns bytes that a card says are in the character set charset (its
   // CHARSET= parameter) into UTF-8 in utf8; false, leaving utf8 alone, for
-  // a character set it does not know, which the reader reports once with
-  // unreadable() and whose bytes it keeps as they are.
+  // a character set it does not know, which the reader reports with
+  // noticed() and whose bytes it keeps as they are.
   virtual bool convert(std::string_view charset, std::string_view bytes, std::string& utf8) = 0;
 };
 
