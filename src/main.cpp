@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
   }
   // Static, so that the tables stay reachable until the end of the process
   // and a leak checker does not report them after main returns.
-  static telquin::activelist list(call.list, call.named, workers.count, call.laterwords);
+  static telquin::activelist list(call.list, call.named, workers.count, call.laterwords, call.form);
   switch (call.what) {
     case telquin::mode::lookup:
       return lookup(list, call.searchtext);

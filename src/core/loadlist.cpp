@@ -65,7 +65,8 @@ std::unique_ptr<phonetables> fillwithin(const listfile& list, int workers, const
 }  // namespace
 
 loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname, int workers,
-                    voice speaker, const std::function<void()>& aftercount) {
+                    voice speaker, const std::function<void()>& aftercount, const listform& form) {
+  (void)form;
   loadedlist result;
   listfile list;
   if (!list.open(path)) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "filestamp.h"
+#include "listform.h"
 #include "phonetables.h"
 #include "texts.h"
 
@@ -45,8 +46,10 @@ struct loadedlist {
 // large.
 // Writes nothing else and ends nothing. aftercount, for tests, runs between
 // the count and the loading, as another program might change the file then.
+// form says what the command line says of the list's kind and code page.
 loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname = nullptr,
                     int workers = 0, voice speaker = voice::dialogue,
-                    const std::function<void()>& aftercount = nullptr);
+                    const std::function<void()>& aftercount = nullptr,
+                    const listform& form = listform{});
 
 }  // namespace telquin

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string>
 
+#include "listform.h"
+
 namespace telquin {
 
 // Exit status of the command-line search, as grep has it.
@@ -33,6 +35,7 @@ struct invocation {
   bool laterwords = false;  // -w: the searches also find names by a later word
   std::size_t height = 20;  // --height: the finder's rows at most
   bool printphone = false;  // --print=phone: the finder prints the phone alone
+  listform form;            // --format, --encoding: the list's kind and code page
   std::string problem;      // for mode::usage: what is wrong, in one line
 };
 

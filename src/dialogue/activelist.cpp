@@ -13,7 +13,8 @@ namespace telquin {
 loadstatus activelist::load(std::FILE* reports, bool hidecontrols, voice speaker,
                             const std::function<void()>& aftercount) {
   const std::string shown = shownname(path_, hidecontrols);
-  loadedlist fresh = loadlist(path_.c_str(), reports, shown.c_str(), workers_, speaker, aftercount);
+  loadedlist fresh =
+      loadlist(path_.c_str(), reports, shown.c_str(), workers_, speaker, aftercount, form_);
   std::unique_ptr<listedflags> freshflags;
   if (fresh.status == loadstatus::loaded) {
     freshflags = std::make_unique<listedflags>(fresh.tables->numpeople(), laterwords_);

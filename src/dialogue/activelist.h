@@ -30,8 +30,14 @@ class activelist {
   // messages name it and give the system's reason. workers: the worker
   // count given for the work on this list (TELQUIN_THREADS), 0 for none.
   // laterwords: the searches also run the word passes (listedflags).
-  activelist(std::string path, bool named, int workers = 0, bool laterwords = false)
-      : path_(std::move(path)), named_(named), workers_(workers), laterwords_(laterwords) {}
+  // form: what the command line says of the list's kind and code page.
+  activelist(std::string path, bool named, int workers = 0, bool laterwords = false,
+             listform form = listform{})
+      : path_(std::move(path)),
+        named_(named),
+        workers_(workers),
+        laterwords_(laterwords),
+        form_(std::move(form)) {}
 
   // Loads the list into fresh tables and switches over to them when that has
   // finished. Problem reports go to reports in speaker's form, with the
@@ -86,6 +92,7 @@ class activelist {
   bool named_;
   int workers_;
   bool laterwords_;
+  listform form_;
   std::unique_ptr<phonetables> tables_;
   std::unique_ptr<listedflags> flags_;
   filestamp loadedstamp_;    // the file the tables in use came from, when opened
