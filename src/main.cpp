@@ -69,6 +69,18 @@ std::FILE* typedlines(const telquin::activelist& list) {
   return telquin::openterminalinput();
 }
 
+// The searches typed at the terminal are kept only where the user asks for
+// it, by --history or TELQUIN_HISTORY (names looked up are private).
+void keephistory(const std::string& option) {
+  const char* const environment = std::getenv("TELQUIN_HISTORY");
+  const std::string path = !option.empty()          ? option
+                           : environment != nullptr ? environment
+                                                    : std::string();
+  if (!path.empty()) {
+    telquin::keephistory(path);
+  }
+}
+
 int dialogue(telquin::activelist& list) {
   telquin::terminalconsole console;
   std::FILE* const in = typedlines(list);
@@ -225,6 +237,7 @@ int main(int argc, char** argv) {
     case telquin::mode::live:
       return live(list, call);
     default:
+      keephistory(call.history);
       return dialogue(list);
   }
 }

@@ -38,6 +38,9 @@ const std::string usage =
     "  --height=N       with --live: draw in at most N rows (20 when not given)\n"
     "  --print=phone    with --live: Enter prints the phone alone (--print=row:\n"
     "                   the row, as without the option)\n"
+    "  --history=FILE   keep the searches typed at the terminal in FILE, for Up and\n"
+    "                   Ctrl-R in the next run (also $TELQUIN_HISTORY); without it\n"
+    "                   nothing is kept\n"
     "  -h, --help       print this text and end\n"
     "  -V, --version    print the version and end\n"
     "  --               end the options, so that a NAME may begin with '-'\n";
@@ -643,8 +646,9 @@ TEST(e2e, helpoptionsaredocumented) {
        at != end; ++at) {
     shown.insert((*at)[2]);
   }
-  EXPECT_EQ(shown, (std::set<std::string>{"-f", "--list", "-w", "--words", "--live", "--height",
-                                          "--print", "-h", "--help", "-V", "--version"}));
+  EXPECT_EQ(shown,
+            (std::set<std::string>{"-f", "--list", "-w", "--words", "--live", "--height", "--print",
+                                   "--history", "-h", "--help", "-V", "--version"}));
   for (const std::string& option : shown) {
     std::string escaped;
     for (char c : option) {

@@ -177,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
         refusalcase{"longwithoutfileafteraname", {"smith", "--list"}, "option --list needs a FILE"},
         refusalcase{"emptyfile", {"-f", "", "smith"}, "option -f needs a FILE, not an empty name"},
         refusalcase{"emptylongfile", {"--list="}, "option -f needs a FILE, not an empty name"},
+        refusalcase{
+            "emptyhistory", {"--history="}, "option --history needs a FILE, not an empty name"},
+        refusalcase{"historywithoutfile", {"--history"}, "option --history needs a FILE"},
         // The first refusal is the one said.
         refusalcase{"firstrefusalwins", {"-z", "--list"}, "unknown option -z"}),
     [](const testing::TestParamInfo<refusalcase>& param) { return std::string(param.param.name); });

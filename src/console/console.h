@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "consoleport.h"
 #include "flushed.h"
@@ -54,6 +55,13 @@ bool isterminal(std::FILE* out);
 // page of its own (Windows), and sees to it that the one found is restored
 // at every way out; a POSIX terminal takes the bytes as they are.
 void useutf8console();
+
+// Keeps the searches typed at the terminal's line editor in the history
+// file at path: read when the first line is edited, for Up, and each
+// search added to it as it is typed, so that every way the program ends
+// keeps them. A problem with the file is told once on standard error and
+// never ends the program. The Windows console keeps its own history.
+void keephistory(const std::string& path);
 
 // Ends the program after a failure message has been written to out: flushes
 // it, waits for one key (skipped when there is no console or out is broken)

@@ -132,4 +132,6 @@ std::FILE* openterminalinput() { return std::fopen("/dev/tty", "re"); }
 // cannot and need not change.
 void useutf8console() {}
 
+void keephistory(const std::string& path) { keepeditorhistory(path); }
+
 }  // namespace telquin

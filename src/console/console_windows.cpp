@@ -151,6 +151,8 @@ std::FILE* openterminalinput() { return consoleattached() ? std::fopen("CONIN$",
 
 bool isterminal(std::FILE* out) { return _isatty(_fileno(out)) != 0; }
 
+void keephistory(const std::string& /*path*/) {}
+
 void useutf8console() {
   const UINT output = GetConsoleOutputCP();
   const UINT input = GetConsoleCP();

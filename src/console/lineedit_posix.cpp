@@ -21,12 +21,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "consoleport.h"
 #include "flushed.h"
+#include "historyfile_posix.h"
 #include "keypress_posix.h"
 #include "keytable_posix.h"
 #include "lineeditor.h"
@@ -36,12 +38,47 @@
 namespace telquin {
 namespace {
 
-// How many earlier searches Up reaches.
-constexpr std::size_t historysize = 100;
+// How many earlier searches Up reaches: as many as a history file keeps.
+constexpr std::size_t historysize = historyfilelines;
 
 bool editorused = false;           // the last line was read with the editor
 std::string waiting;               // typed for the lines to come: the rest of a paste
 std::vector<std::string> earlier;  // this session's searches, the newest last
+std::string historypath;           // the history file, or empty when none is kept
+bool historyread = false;          // the file's lines are in earlier
+bool historytold = false;          // a problem with the file has been told
+
+void tellhistoryproblem(const std::string& problem) {
+  if (!problem.empty() && !historytold) {
+    historytold = true;
+    std::fprintf(stderr, "telquin: %s\n", problem.c_str());
+  }
+}
+
+// Puts the file's lines before this session's, once.
+void readhistoryfile() {
+  if (historypath.empty() || historyread) {
+    return;
+  }
+  historyread = true;
+  std::string problem;
+  std::vector<std::string> kept = readhistory(historypath, problem);
+  tellhistoryproblem(problem);
+  kept.insert(kept.end(), earlier.begin(), earlier.end());
+  earlier = mergedhistory(std::move(kept), {}, historysize);
+}
+
+// Adds a search to the file as soon as it is typed: then a window closed,
+// a Ctrl-C or any other end loses nothing.
+void savetohistoryfile(const std::string& line) {
+  if (historypath.empty()) {
+    return;
+  }
+  std::string problem;
+  if (!appendhistory(historypath, {line}, problem)) {
+    tellhistoryproblem(problem);
+  }
+}
 
 // The terminal's window size; 80 by 24 where it says none.
 winsize windowsize() {
@@ -197,6 +234,8 @@ void typepasted(const std::string& pasted, bool lineempty) {
   }
 }
 
+void keepeditorhistory(const std::string& path) { historypath = path; }
+
 bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
               typedresult* result, std::FILE* in, std::FILE* out, std::size_t characterlimit) {
   editorused = iscontrolling(fileno(in)) && iscontrolling(fileno(out)) && keys::editable();
@@ -205,6 +244,7 @@ bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* l
   }
   *length = 0;
   buffer[0] = '\0';
+  readhistoryfile();
   const int failure = flushfailure(out);
   if (failure != 0) {
     *result = {typed::outputgone, failure};  // nobody can see the prompt: no line to wait for
@@ -241,6 +281,7 @@ bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* l
       earlier.erase(earlier.begin());
     }
     earlier.push_back(line);
+    savetohistoryfile(line);
   }
   const std::size_t kept = std::min(line.size(), size - 1);
   std::memcpy(buffer, line.data(), kept);

@@ -25,6 +25,9 @@ namespace telquin {
 bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* length,
               typedresult* result, std::FILE* in, std::FILE* out, std::size_t characterlimit);
 
+// Keeps the editor's history in the file at path (see keephistory).
+void keepeditorhistory(const std::string& path);
+
 // What the editor edits in this locale: clusters of UTF-8 where the
 // locale's character set is UTF-8; bytes, one column each, in any other
 // (C, POSIX, a Latin-1 locale).

@@ -41,6 +41,9 @@ const char usagetext[] =
     "  --height=N       with --live: draw in at most N rows (20 when not given)\n"
     "  --print=phone    with --live: Enter prints the phone alone (--print=row:\n"
     "                   the row, as without the option)\n"
+    "  --history=FILE   keep the searches typed at the terminal in FILE, for Up and\n"
+    "                   Ctrl-R in the next run (also $TELQUIN_HISTORY); without it\n"
+    "                   nothing is kept\n"
     "  -h, --help       print this text and end\n"
     "  -V, --version    print the version and end\n"
     "  --               end the options, so that a NAME may begin with '-'\n";
@@ -49,10 +52,15 @@ const char usagetext[] =
 const char shortoptions[] = ":f:hVw";
 
 const option longoptions[] = {
-    {"list", required_argument, nullptr, 'f'},  {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},     {"words", no_argument, nullptr, 'w'},
-    {"live", no_argument, nullptr, 'L'},        {"height", required_argument, nullptr, 'H'},
-    {"print", required_argument, nullptr, 'P'}, {nullptr, 0, nullptr, 0},
+    {"list", required_argument, nullptr, 'f'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {"words", no_argument, nullptr, 'w'},
+    {"live", no_argument, nullptr, 'L'},
+    {"height", required_argument, nullptr, 'H'},
+    {"print", required_argument, nullptr, 'P'},
+    {"history", required_argument, nullptr, 'R'},
+    {nullptr, 0, nullptr, 0},
 };
 
 // The problem with the option getopt_long just refused: found is ':' for a
@@ -139,6 +147,14 @@ invocation parseoptions(int argc, char* const* argv, const char* environmentlist
         break;
       case 'L':
         live = true;
+        break;
+      case 'R':
+        if (*optarg == '\0') {
+          result.what = mode::usage;
+          result.problem = "option --history needs a FILE, not an empty name";
+          return result;
+        }
+        result.history = optarg;
         break;
       case 'H':
         if (!readheight(optarg, result.height)) {

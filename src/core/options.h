@@ -36,6 +36,7 @@ struct invocation {
   std::size_t height = 20;  // --height: the finder's rows at most
   bool printphone = false;  // --print=phone: the finder prints the phone alone
   listform form;            // --format, --encoding: the list's kind and code page
+  std::string history;      // --history: the file the typed searches are kept in, or empty
   std::string problem;      // for mode::usage: what is wrong, in one line
 };
 
