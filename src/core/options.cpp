@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "codepages.h"
 #include "listfile.h"
 #include "texts.h"
 
@@ -37,6 +38,12 @@ const char usagetext[] =
     "  -w, --words      also find a name by a later word in it: after the names that\n"
     "                   begin with the text, those with a later word of the first\n"
     "                   name or surname that does (berg finds van_der_Berg)\n"
+    "  --encoding=NAME  read the list in the code page NAME (latin1, cp1252, cp850,\n"
+    "                   cp437, iso-8859-2, iso-8859-15, koi8-r, cp1251, shift_jis,\n"
+    "                   utf-8 and more: see the man page) and show it in UTF-8\n"
+    "  --format=KIND    read the list as KIND: plain (a first name, a surname and a\n"
+    "                   phone number a line), vcard or csv; without it, the list's\n"
+    "                   first line tells\n"
     "  --live           find as the name is typed, below the cursor\n"
     "  --height=N       with --live: draw in at most N rows (20 when not given)\n"
     "  --print=phone    with --live: Enter prints the phone alone (--print=row:\n"
@@ -59,6 +66,8 @@ const option longoptions[] = {
     {"live", no_argument, nullptr, 'L'},
     {"height", required_argument, nullptr, 'H'},
     {"print", required_argument, nullptr, 'P'},
+    {"encoding", required_argument, nullptr, 'E'},
+    {"format", required_argument, nullptr, 'F'},
     {"history", required_argument, nullptr, 'R'},
     {nullptr, 0, nullptr, 0},
 };
@@ -75,6 +84,12 @@ const option longoptions[] = {
 const char* valuename(const std::string& option) {
   if (option == "--height") {
     return "number of rows";
+  }
+  if (option == "--encoding") {
+    return "code page NAME";
+  }
+  if (option == "--format") {
+    return "KIND: plain, vcard or csv";
   }
   return option == "--print" ? "row or phone" : "FILE";
 }
@@ -100,6 +115,22 @@ std::string refusal(char* const* argv, int found) {
   return std::string("unknown option -") + static_cast<char>(optopt);
 }
 
+// The kind of list that --format names.
+bool readformat(const char* text, listformat& format) {
+  static const struct {
+    const char* name;
+    listformat format;
+  } kinds[] = {
+      {"plain", listformat::plain}, {"vcard", listformat::vcard}, {"csv", listformat::csv}};
+  for (const auto& kind : kinds) {
+    if (std::strcmp(text, kind.name) == 0) {
+      format = kind.format;
+      return true;
+    }
+  }
+  return false;
+}
+
 // Reads a number of rows, 1 or more, with nothing after its digits.
 bool readheight(const char* text, std::size_t& rows) {
   if (*text < '0' || *text > '9') {
@@ -112,6 +143,49 @@ bool readheight(const char* text, std::size_t& rows) {
   }
   rows = static_cast<std::size_t>(value);
   return true;
+}
+
+// Reads the value of --encoding (option 'E') or --format into form; what
+// is wrong with it, or nothing. A code page is looked up here, so that a
+// name the load cannot use is refused before any list is read.
+std::string readform(int option, const char* value, listform& form) {
+  if (option == 'F') {
+    return readformat(value, form.format)
+               ? std::string()
+               : std::string("option --format takes plain, vcard or csv, not '") + value + "'";
+  }
+  if (findcodepage(value) == nullptr) {
+    return *value == '\0' ? "option --encoding needs a code page NAME, not an empty name"
+                          : std::string("unknown encoding ") + value;
+  }
+  form.encoding = value;
+  return {};
+}
+
+// Reads the value of --height (option 'H'), --print ('P'), --encoding ('E')
+// or --format ('F') into result; what is wrong with it, or nothing.
+std::string readvalue(int option, const char* value, invocation& result) {
+  if (option == 'H') {
+    return readheight(value, result.height)
+               ? std::string()
+               : std::string("option --height needs a number of rows, 1 or more, not '") + value +
+                     "'";
+  }
+  if (option == 'P') {
+    if (std::strcmp(value, "row") != 0 && std::strcmp(value, "phone") != 0) {
+      return std::string("option --print takes row or phone, not '") + value + "'";
+    }
+    result.printphone = std::strcmp(value, "phone") == 0;
+    return {};
+  }
+  if (option == 'R') {
+    if (*value == '\0') {
+      return "option --history needs a FILE, not an empty name";
+    }
+    result.history = value;
+    return {};
+  }
+  return readform(option, value, result.form);
 }
 
 }  // namespace
@@ -148,31 +222,18 @@ invocation parseoptions(int argc, char* const* argv, const char* environmentlist
       case 'L':
         live = true;
         break;
-      case 'R':
-        if (*optarg == '\0') {
-          result.what = mode::usage;
-          result.problem = "option --history needs a FILE, not an empty name";
-          return result;
-        }
-        result.history = optarg;
-        break;
       case 'H':
-        if (!readheight(optarg, result.height)) {
-          result.what = mode::usage;
-          result.problem = std::string("option --height needs a number of rows, 1 or more, not '") +
-                           optarg + "'";
-          return result;
-        }
-        finderoption = "--height";
-        break;
       case 'P':
-        if (std::strcmp(optarg, "row") != 0 && std::strcmp(optarg, "phone") != 0) {
+        finderoption = found == 'H' ? "--height" : "--print";
+        [[fallthrough]];
+      case 'E':
+      case 'F':
+      case 'R':
+        result.problem = readvalue(found, optarg, result);
+        if (!result.problem.empty()) {
           result.what = mode::usage;
-          result.problem = std::string("option --print takes row or phone, not '") + optarg + "'";
           return result;
         }
-        result.printphone = std::strcmp(optarg, "phone") == 0;
-        finderoption = "--print";
         break;
       default:
         result.what = mode::usage;
