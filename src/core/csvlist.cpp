@@ -55,6 +55,50 @@ const char* findspecial(const char* p, const char* end, char separator) {
   return p;
 }
 
+// The separators, quotes and LFs of the 64 bytes from p (fewer where the
+// text ends before), one bit a byte, bit 0 for p.
+std::uint64_t marksat(const char* p, const char* end, char separator) {
+  char padded[64];
+  if (end - p < 64) {
+    std::memset(padded, 0, sizeof padded);
+    std::memcpy(padded, p, static_cast<std::size_t>(end - p));
+  }
+  const char* from = end - p < 64 ? padded : p;
+  std::uint64_t marks = 0;
+#if defined(TELQUIN_SSE2)
+  const __m128i separators = _mm_set1_epi8(separator);
+  const __m128i quotes = _mm_set1_epi8('"');
+  const __m128i lfs = _mm_set1_epi8('\n');
+  for (unsigned at = 0; at < 64; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    const __m128i marked =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, separators), _mm_cmpeq_epi8(bytes, quotes)),
+                     _mm_cmpeq_epi8(bytes, lfs));
+    marks |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(marked))} << at;
+  }
+#else
+  for (unsigned at = 0; at < 64; ++at) {
+    const char c = from[at];
+    marks |= std::uint64_t{c == separator || c == '"' || c == '\n'} << at;
+  }
+#endif
+  // The padding is no text, whatever the separator.
+  return end - p < 64 ? marks & ((std::uint64_t{1} << (end - p)) - 1) : marks;
+}
+
+int firstmark(std::uint64_t marks) {
+#if defined(TELQUIN_BUILTINS)
+  return __builtin_ctzll(marks);
+#else
+  int at = 0;
+  while ((marks & 1u) == 0) {
+    marks >>= 1;
+    ++at;
+  }
+  return at;
+#endif
+}
+
 // The first quote or LF at p or after it, or end.
 const char* findquoteorlf(const char* p, const char* end) {
 #if defined(TELQUIN_SSE2)
@@ -308,8 +352,10 @@ class csvreader {
         sink_(sink) {}
 
   void read() {
+    look(p_);
     while (p_ < end_) {
       if (*p_ == '\n') {  // a blank line
+        nextspecial();
         ++p_;
         ++line_;
         continue;
@@ -356,6 +402,7 @@ class csvreader {
       if (*at == '\n') {
         p_ = at + 1;
         ++line_;
+        look(p_);
         return true;
       }
       const char* closing = findquote(at + 1, end_);
@@ -392,21 +439,45 @@ class csvreader {
   // with no buffer, only passes it.
   ending readfield(std::string_view& value, std::string* buffer) {
     const char* start = p_;
-    const char* at = findspecial(start, end_, separator_);
+    const char* at = nextspecial();
     const char* stop = nullptr;
     if (at == end_ || *at != '"') {
       const ending end = endfield(start, at, stop);
       value = std::string_view(start, static_cast<std::size_t>(stop - start));
       return end;
     }
-    if (buffer != nullptr && at == start) {
-      if (const char* closing = cleanquoted(at)) {
-        value = std::string_view(at + 1, static_cast<std::size_t>(closing - at - 1));
-        const char* after = closing + 1;
-        return endfield(after, after != end_ && *after == '\r' ? after + 1 : after, stop);
-      }
+    const char* closing = buffer != nullptr && at == start ? cleanquoted(at) : nullptr;
+    ending end = ending::unterminated;
+    if (closing != nullptr) {
+      value = std::string_view(at + 1, static_cast<std::size_t>(closing - at - 1));
+      const char* after = closing + 1;
+      end = endfield(after, after != end_ && *after == '\r' ? after + 1 : after, stop);
+    } else {
+      end = readquoted(start, at, value, buffer);
     }
-    return readquoted(start, at, value, buffer);
+    look(p_);
+    return end;
+  }
+
+  // The marks of the window from from on, where the reader goes on after
+  // it left the window's bytes behind.
+  void look(const char* from) {
+    window_ = from;
+    marks_ = marksat(from, end_, separator_);
+  }
+
+  // The next separator, quote or LF in the text, from the window's marks;
+  // end_ when there is none.
+  const char* nextspecial() {
+    while (marks_ == 0) {
+      if (end_ - window_ <= 64) {
+        return end_;
+      }
+      look(window_ + 64);
+    }
+    const char* at = window_ + firstmark(marks_);
+    marks_ &= marks_ - 1;
+    return at;
   }
 
   // The closing quote of the quoted field at open, where it is the whole
@@ -537,6 +608,10 @@ class csvreader {
   const char* end_;
   char separator_;
   std::int64_t line_;
+  // The reader's window of 64 bytes, and the marks of its separators,
+  // quotes and LFs that lie at p_ or after it.
+  const char* window_ = nullptr;
+  std::uint64_t marks_ = 0;
   layout layout_;
   std::vector<std::string_view> values_;  // by slot, for the record being read
   std::vector<std::string> buffers_;      // by slot
