@@ -269,6 +269,19 @@ std::string recordname(const ::testing::TestParamInfo<recordcase>& info) { retur
 
 INSTANTIATE_TEST_SUITE_P(csv, records, ::testing::ValuesIn(recordcases), recordname);
 
+// Columns made by hand may part fields by any byte, NUL among them; the
+// text's end must still end the last field there.
+TEST(readcsv, anyseparatorbyte) {
+  csvcolumns columns;
+  columns.roles = {csvrole::fullname, csvrole::phone};
+  const char bytes[] =
+      "Ann Roy\0"
+      "556\nBo";
+  recordingsink sink;
+  readcsv(std::string(bytes, sizeof bytes - 1), 2, columns, sink);
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"row Ann|Roy|556", "withoutphone"}));
+}
+
 /* ---------------- Pieces ---------------- */
 
 // Reads text in the pieces that csvborders gives for pieces, each with its
