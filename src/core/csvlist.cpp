@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "listbytes.h"
 
@@ -167,10 +168,8 @@ void spacelineends(std::string& value) {
 
 /* ---------------- Header ---------------- */
 
-struct namedrole {
-  std::string_view name;
-  csvrole role;
-};
+// A column's name in lower case, and what the column holds.
+using namedrole = std::pair<std::string_view, csvrole>;
 
 // The columns read, by their names in lower case. Faxes are left out: a
 // fax number is no number to call.
@@ -227,12 +226,10 @@ csvrole roleof(std::string_view name) {
   if (isgooglephone(name)) {
     return csvrole::phones;
   }
-  for (const namedrole& known : namedroles) {
-    if (sameletters(name, known.name)) {
-      return known.role;
-    }
-  }
-  return csvrole::none;
+  const auto* known =
+      std::find_if(std::begin(namedroles), std::end(namedroles),
+                   [name](const namedrole& each) { return sameletters(name, each.first); });
+  return known != std::end(namedroles) ? known->second : csvrole::none;
 }
 
 bool isnamerole(csvrole role) {
@@ -312,6 +309,11 @@ bool isthreewords(std::string_view line) {
 /* ---------------- Records ---------------- */
 
 enum class ending { separator, lineend, textend, unterminated };
+
+struct shownname {
+  std::string_view first;
+  std::string_view surname;
+};
 
 // The columns of a record that are read, each with a slot for its value
 // and a buffer for a value that is not a view of the text.
@@ -414,17 +416,17 @@ class csvreader {
     }
   }
 
-  // What ends the field whose last plain stretch runs from plain to at (a
-  // separator, an LF or the text's end), with p_ moved past it; stop is
-  // where the stretch's bytes end, before a CR that ends the record.
-  ending endfield(const char* plain, const char* at, const char*& stop) {
-    stop = at;
+  // What ends the field whose last plain stretch is plain, which a
+  // separator, an LF or the text's end follows, with p_ moved past it; a CR
+  // that ends the record is left out of plain.
+  ending endfield(std::string_view& plain) {
+    const char* at = plain.data() + plain.size();
     if (at != end_ && *at == separator_) {
       p_ = at + 1;
       return ending::separator;
     }
-    if (stop > plain && stop[-1] == '\r') {
-      --stop;
+    if (!plain.empty() && plain.back() == '\r') {
+      plain.remove_suffix(1);
     }
     if (at == end_) {
       p_ = end_;
@@ -440,18 +442,16 @@ class csvreader {
   ending readfield(std::string_view& value, std::string* buffer) {
     const char* start = p_;
     const char* at = nextspecial();
-    const char* stop = nullptr;
     if (at == end_ || *at != '"') {
-      const ending end = endfield(start, at, stop);
-      value = std::string_view(start, static_cast<std::size_t>(stop - start));
-      return end;
+      value = std::string_view(start, static_cast<std::size_t>(at - start));
+      return endfield(value);
     }
     const char* closing = buffer != nullptr && at == start ? cleanquoted(at) : nullptr;
     ending end = ending::unterminated;
     if (closing != nullptr) {
       value = std::string_view(at + 1, static_cast<std::size_t>(closing - at - 1));
-      const char* after = closing + 1;
-      end = endfield(after, after != end_ && *after == '\r' ? after + 1 : after, stop);
+      std::string_view after(closing + 1, closing + 1 != end_ && closing[1] == '\r' ? 1 : 0);
+      end = endfield(after);
     } else {
       end = readquoted(start, at, value, buffer);
     }
@@ -517,10 +517,10 @@ class csvreader {
         buffer->append(plain, at);
       }
     }
-    const char* stop = nullptr;
-    const ending end = endfield(plain, at, stop);
+    std::string_view last(plain, static_cast<std::size_t>(at - plain));
+    const ending end = endfield(last);
     if (buffer != nullptr) {
-      if (stop < at) {  // the CR at the record's end, outside the quotes
+      if (last.data() + last.size() < at) {  // the CR at the record's end, outside the quotes
         buffer->pop_back();
       }
       spacelineends(*buffer);
@@ -551,16 +551,16 @@ class csvreader {
     }
   }
 
-  std::string_view value(csvrole role) const {
+  std::string_view namevalue(csvrole role) const {
     const int slot = layout_.nameslot[static_cast<std::size_t>(role)];
     return slot >= 0 ? trimmed(values_[static_cast<std::size_t>(slot)]) : std::string_view();
   }
 
   // The rows of the record read, or what it lacks.
   void emit() {
-    std::string_view first = value(csvrole::first);
-    const std::string_view middle = value(csvrole::middle);
-    std::string_view surname = value(csvrole::last);
+    std::string_view first = namevalue(csvrole::first);
+    const std::string_view middle = namevalue(csvrole::middle);
+    std::string_view surname = namevalue(csvrole::last);
     if (!first.empty() && !middle.empty()) {
       joined_.assign(first).append(1, ' ').append(middle);
       first = joined_;
@@ -568,19 +568,19 @@ class csvreader {
       first = middle;
     }
     if (first.empty() && surname.empty()) {
-      const std::string_view whole = value(csvrole::fullname);
+      const std::string_view whole = namevalue(csvrole::fullname);
       const std::size_t gap = whole.find_last_of(" \t");
       surname = gap == std::string_view::npos ? whole : whole.substr(gap + 1);
       first = gap == std::string_view::npos ? std::string_view() : trimmed(whole.substr(0, gap));
     }
     if (first.empty() && surname.empty()) {
-      surname = value(csvrole::organisation);
+      surname = namevalue(csvrole::organisation);
     }
     bool phoned = false;
     for (std::size_t slot = 0; slot < values_.size(); ++slot) {
       const csvrole role = layout_.roleofslot[slot];
       if (isphonerole(role)) {
-        phoned |= emitphones(first, surname, trimmed(values_[slot]), role == csvrole::phones);
+        phoned |= emitphones({first, surname}, trimmed(values_[slot]), role == csvrole::phones);
       }
     }
     if (!phoned && (!first.empty() || !surname.empty())) {
@@ -589,14 +589,13 @@ class csvreader {
   }
 
   // A row for every number of a phone column's value; false for none.
-  bool emitphones(std::string_view first, std::string_view surname, std::string_view phones,
-                  bool several) {
+  bool emitphones(const shownname& name, std::string_view phones, bool several) {
     bool phoned = false;
     while (!phones.empty()) {
       const std::size_t parting = several ? phones.find(":::") : std::string_view::npos;
       const std::string_view phone = trimmed(phones.substr(0, parting));
       if (!phone.empty()) {
-        sink_.row(first, surname, phone);
+        sink_.row(name.first, name.surname, phone);
         phoned = true;
       }
       phones = parting == std::string_view::npos ? std::string_view() : phones.substr(parting + 3);
