@@ -77,6 +77,16 @@ std::uint64_t marksat(const char* p, const char* end, char separator) {
                      _mm_cmpeq_epi8(bytes, lfs));
     marks |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(marked))} << at;
   }
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // Eight bytes at a time: the high bit of each marked byte, gathered into
+  // eight bits in memory order by one multiplication.
+  const std::uint64_t separators = ones * static_cast<unsigned char>(separator);
+  for (unsigned at = 0; at < 64; at += 8) {
+    const std::uint64_t word = loadword(reinterpret_cast<const unsigned char*>(from + at));
+    const std::uint64_t found = zeromarks(word ^ separators) | zeromarks(word ^ (ones * '"')) |
+                                zeromarks(word ^ (ones * '\n'));
+    marks |= ((found >> 7) * 0x0102040810204080u) >> 56 << at;
+  }
 #else
   for (unsigned at = 0; at < 64; ++at) {
     const char c = from[at];
@@ -91,12 +101,19 @@ int firstmark(std::uint64_t marks) {
 #if defined(TELQUIN_BUILTINS)
   return __builtin_ctzll(marks);
 #else
-  int at = 0;
-  while ((marks & 1u) == 0) {
-    marks >>= 1;
-    ++at;
-  }
-  return at;
+  // The lowest mark's place by a de Bruijn sequence: the product's top six
+  // bits differ for each of the 64 places.
+  constexpr std::uint64_t debruijn = 0x03F79D71B4CB0A89u;
+  struct places {
+    int of[64] = {};
+    constexpr places() {
+      for (int at = 0; at < 64; ++at) {
+        of[(debruijn << at) >> 58] = at;
+      }
+    }
+  };
+  static constexpr places table{};
+  return table.of[((marks & (~marks + 1)) * debruijn) >> 58];
 #endif
 }
 
