@@ -1,10 +1,11 @@
 // The CSV reader: the header's columns, the records read field by field
 // into rows of a contact sink, and the record starts found by counting
-// quotes. The hot path is a plain field: the next separator, quote or line
-// end is found 16 bytes at a time and the field is kept as a view of the
-// text; only a field with doubled quotes, stretches of both kinds or line
-// ends inside quotes is copied, into a buffer of its column that is kept
-// from record to record.
+// quotes. The hot path is a plain field: the separators, quotes and LFs of
+// 64 bytes are marked at once, each field ends at the next mark, and it is
+// kept as a view of the text; only a field with doubled quotes, stretches of
+// both kinds or line ends inside quotes is copied, into a buffer of its
+// column that is kept from record to record. Nothing is allocated per field
+// or record.
 #include "csvlist.h"
 
 #include <algorithm>
@@ -20,13 +21,13 @@ namespace {
 
 /* ---------------- Bytes ---------------- */
 
-bool isblank(char c) { return c == ' ' || c == '\t'; }
+bool isspaceortab(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trimmed(std::string_view value) {
-  while (!value.empty() && isblank(value.front())) {
+  while (!value.empty() && isspaceortab(value.front())) {
     value.remove_prefix(1);
   }
-  while (!value.empty() && isblank(value.back())) {
+  while (!value.empty() && isspaceortab(value.back())) {
     value.remove_suffix(1);
   }
   return value;
