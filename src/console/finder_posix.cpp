@@ -259,8 +259,16 @@ finder::outcome finder::apply(const std::string& press) {
     } else {
       drawing += '\a';
     }
-  } else if (editor_.applypress(said, drawing).step == editstep::enter) {
-    return outcome::pick;
+  } else {
+    const editstep step = editor_.applypress(said, drawing).step;
+    if (step == editstep::enter) {
+      return outcome::pick;
+    }
+    if (step == editstep::redraw) {
+      // Ctrl-L: the finder's rows made again where they are, and drawn
+      // after this key; the screen above them stays.
+      reserve(true);
+    }
   }
   writeterminal(drawing.find('\a') != std::string::npos ? "\a" : "");
   return outcome::goon;
