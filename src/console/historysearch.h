@@ -21,7 +21,8 @@ class historysearch {
  public:
   // A search over earlier (the newest last) from the line being edited,
   // with its cursor; lasttext is what the search before this one looked
-  // for, which Ctrl-R takes while nothing is typed.
+  // for, which Ctrl-R takes while nothing is typed. earlier is kept by
+  // reference, and must outlive the search.
   historysearch(const std::vector<std::string>& earlier, std::string line, std::size_t cursor,
                 editmode mode, std::string lasttext);
 
