@@ -225,13 +225,14 @@ TEST_F(reversesearch, findsnarrowsstepsandruns) {
   run.type("x");
   ASSERT_TRUE(run.waitfortext(searchprompt)) << run.finish();
   expect(ctrlr + ctrlr, searching + "sm': john smith", searching.size() + 5 + 5);
+  enterfinds(run, "john smith", john);
   quit(run);
 }
 
 // Texts are compared folded, as a search compares them.
 TEST_F(reversesearch, foldsasasearch) {
-  expect(ctrlr + "SMI_", searching + "SMI_': smita rao", searching.size() + 7);
-  enterfinds(run, "smita rao", rao);
+  expect(ctrlr + "TA_R", searching + "TA_R': smita rao", searching.size() + 7 + 3);
+  enterfinds(run, "smita rao", resultline("Smita", "Rao", "555.0102"));
   quit(run);
 }
 
