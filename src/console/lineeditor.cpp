@@ -8,6 +8,7 @@
 // where the layout says, at the start of the next row.
 #include "lineeditor.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -91,7 +92,12 @@ void lineeditor::layout(const std::string& text, std::size_t at, position& place
 
 lineeditor::position lineeditor::positionof(std::size_t at) const {
   position place;
-  layout(prompt_, prompt_.size(), place);
+  if (std::all_of(prompt_.begin(), prompt_.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    // The search prompt: a column a byte.
+    place = {prompt_.size() / columns_, prompt_.size() % columns_};
+  } else {
+    layout(prompt_, prompt_.size(), place);
+  }
   layout(buffer_.text(), at, place);
   if (place.column >= columns_) {
     ++place.row;
