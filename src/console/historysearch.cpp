@@ -50,12 +50,10 @@ std::size_t foldedfind(const std::string& line, const std::string& text, editmod
   for (std::size_t at = 0; at < line.size(); at = nextclusterend(line.data(), line.size(), at)) {
     starts.push_back(at);
   }
-  for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
-    if (folded(line.substr(*start), mode).compare(0, wanted.size(), wanted) == 0) {
-      return *start;
-    }
-  }
-  return std::string::npos;
+  const auto found = std::find_if(starts.rbegin(), starts.rend(), [&](std::size_t start) {
+    return folded(line.substr(start), mode).compare(0, wanted.size(), wanted) == 0;
+  });
+  return found == starts.rend() ? std::string::npos : *found;
 }
 
 historysearch::historysearch(const std::vector<std::string>& earlier, std::string line,

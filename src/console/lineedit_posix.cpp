@@ -220,11 +220,56 @@ bool searchkey(lineeditor& editor, std::optional<reversesearch>& search, history
   return taken;
 }
 
-// Edits the line until Enter or the end of input.
-lineend editloop(lineeditor& editor) {
+// What a line being edited keeps from key to key.
+struct editing {
   historywalk history;
   std::optional<reversesearch> search;
   bool lastwastab = false;
+};
+
+// How a key left the line: still edited, or ended.
+enum class keyend { goon, enter, endofinput };
+
+// Does what a key press asks of the line, a reverse search's keys first.
+keyend editkey(lineeditor& editor, editing& state, const std::string& press,
+               const keys::meaning& said) {
+  if (state.search && searchkey(editor, state.search, state.history, press, said)) {
+    return keyend::goon;
+  }
+  const bool tab = said.what == keys::action::text && said.text == "\t";
+  const bool control = said.what == keys::action::text && said.text.size() == 1;
+  std::string drawing;
+  if (said.what == keys::action::paste) {
+    typepasted(keys::readpaste(), editor.buffer().text().empty());
+  } else if (said.what == keys::action::previous || said.what == keys::action::next) {
+    drawing = state.history.step(editor, said.what == keys::action::previous);
+  } else if (tab) {
+    drawing = completename(editor, state.lastwastab, windowsize().ws_row);
+  } else if (control && said.text[0] == '\x04' && editor.buffer().text().empty()) {
+    return keyend::endofinput;
+  } else if (control && said.text[0] == '\x12') {
+    state.search.emplace(
+        reversesearch{historysearch(earlier, editor.buffer().text(), editor.buffer().cursor(),
+                                    editor.buffer().mode(), lastsought),
+                      editor.buffer(), editor.prompt()});
+    drawing = drawsearch(editor, state.search->state, false);
+  } else {
+    const editstep step = editor.applypress(said, drawing).step;
+    if (step == editstep::enter) {
+      return keyend::enter;
+    }
+    if (step == editstep::redraw) {
+      drawing += editor.drawattop(keys::clearscreen());
+    }
+  }
+  state.lastwastab = tab;
+  show(editor, drawing);
+  return keyend::goon;
+}
+
+// Edits the line until Enter or the end of input.
+lineend editloop(lineeditor& editor) {
+  editing state;
   for (;;) {
     if (!waiting.empty() && typewaiting(editor)) {
       return lineend::enter;
@@ -246,38 +291,10 @@ lineend editloop(lineeditor& editor) {
     if (first < 0) {
       return lineend::endofinput;
     }
-    const keys::meaning said = keys::meaningof(press);
-    if (search && searchkey(editor, search, history, press, said)) {
-      continue;
+    const keyend how = editkey(editor, state, press, keys::meaningof(press));
+    if (how != keyend::goon) {
+      return how == keyend::enter ? lineend::enter : lineend::endofinput;
     }
-    const bool tab = said.what == keys::action::text && said.text == "\t";
-    std::string drawing;
-    if (said.what == keys::action::paste) {
-      typepasted(keys::readpaste(), editor.buffer().text().empty());
-    } else if (said.what == keys::action::previous || said.what == keys::action::next) {
-      drawing = history.step(editor, said.what == keys::action::previous);
-    } else if (tab) {
-      drawing = completename(editor, lastwastab, windowsize().ws_row);
-    } else if (said.what == keys::action::text && said.text == "\x04" &&
-               editor.buffer().text().empty()) {
-      return lineend::endofinput;
-    } else if (said.what == keys::action::text && said.text == "\x12") {
-      search.emplace(
-          reversesearch{historysearch(earlier, editor.buffer().text(), editor.buffer().cursor(),
-                                      editor.buffer().mode(), lastsought),
-                        editor.buffer(), editor.prompt()});
-      drawing = drawsearch(editor, search->state, false);
-    } else {
-      const editstep step = editor.applypress(said, drawing).step;
-      if (step == editstep::enter) {
-        return lineend::enter;
-      }
-      if (step == editstep::redraw) {
-        drawing += editor.drawattop(keys::clearscreen());
-      }
-    }
-    lastwastab = tab;
-    show(editor, drawing);
   }
 }
 
