@@ -233,7 +233,8 @@ struct options {
   rlim_t addresslimit = 0;               // RLIMIT_AS for the program, 0 for none
   std::vector<std::string> environment;  // added to the program's environment
   std::vector<int> ignored;              // signals the program starts with ignored (nohup)
-  std::vector<std::string> arguments;    // the command line after the program's name
+  bool flowcontrol = false;  // the terminal's Ctrl-S and Ctrl-Q on (IXON), as at a fresh one
+  std::vector<std::string> arguments;  // the command line after the program's name
   // More files in the working directory: name, then bytes.
   std::vector<std::pair<std::string, std::string>> files;
 };
@@ -606,7 +607,9 @@ class session {
     }
     // Settings of a user's own, unlike a fresh terminal's, so that only a
     // program that puts back what it found leaves them as they were.
-    before_.c_iflag &= static_cast<tcflag_t>(~IXON);
+    if (!how_.flowcontrol) {
+      before_.c_iflag &= static_cast<tcflag_t>(~IXON);
+    }
     before_.c_lflag &= static_cast<tcflag_t>(~ECHOCTL);
     before_.c_cc[VERASE] = 0x08;
     if (tcsetattr(slave_, TCSANOW, &before_) != 0 || tcgetattr(slave_, &before_) != 0) {

@@ -166,6 +166,45 @@ TEST_F(historyfile, twoprogramssavingatoncekeepbothlines) {
   EXPECT_TRUE(kept == "rao\nsmith\nmary j\n" || kept == "rao\nmary j\nsmith\n") << kept;
 }
 
+// Ctrl-R reaches the searches of an earlier run too.
+TEST_F(historyfile, reversesearchfindsanearlierrunssearch) {
+  {
+    session first(run());
+    searchfor(first, "mary j\r", okafor);
+    first.type("x");
+    searchfor(first, "smith\r", smith);
+    quit(first);
+  }
+  session second(run());
+  ASSERT_TRUE(second.waitfortext(searchprompt)) << second.finish();
+  second.typeline("\x12mar");
+  ASSERT_TRUE(second.waituntil([&] {
+    return second.screensofar().find("(reverse-i-search)`mar': mary j") != std::string::npos;
+  })) << second.finish();
+  second.typeline("\r");
+  ASSERT_TRUE(second.waitforkey()) << second.finish();
+  EXPECT_TRUE(endswith(second.shown(), searched(okafor))) << second.shown();
+  quit(second);
+}
+
+// The finder's texts are no searches typed at the search line: with the
+// variable set, a text typed in the finder and chosen is not kept.
+TEST_F(historyfile, finderkeepsnothing) {
+  options how = run({"--live"});
+  session running(how);
+  ASSERT_TRUE(running.waituntil([&] {
+    return running.screensofar().find("3 of 3 people") != std::string::npos;
+  })) << running.finish();
+  running.typeline("smith");
+  ASSERT_TRUE(running.waituntil([&] {
+    return running.screensofar().find("1 of 3 people") != std::string::npos;
+  })) << running.finish();
+  running.typeline("\r");
+  const outcome result = running.finish();
+  EXPECT_EQ(describe(result.status), "exit 0") << result;
+  EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
 // A path that cannot be a file is told once on standard error; the
 // searches go on as without it.
 TEST_F(historyfile, unusablefileistoldandneverends) {

@@ -1,6 +1,7 @@
 // The edited line on its own: every action from a start text and cursor,
 // lines in several scripts kept whole by moves, deletes by cluster, the
-// byte mode, the limit with its bell, and bindings changed by a caller.
+// byte mode, the limit with its bell, readline's undo, kill ring and
+// transpose, and bindings changed by a caller.
 #include "editbuffer.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,181 @@ const editcase bytes[] = {
      5},
 };
 INSTANTIATE_TEST_SUITE_P(bytes, editkeys, ::testing::ValuesIn(bytes), nameof);
+
+// readline's keys, from john smith with the cursor at its end where not
+// said: undo (Ctrl-_, Ctrl-X Ctrl-U), the kill ring (Ctrl-W, Ctrl-K, Ctrl-U
+// and the word kills, Ctrl-Y, Alt-Y), transpose (Ctrl-T) and Ctrl-L.
+const meaning undo = typed("\x1f");
+const meaning ctrlw = typed("\x17");
+const meaning ctrlk = typed("\x0b");
+const meaning ctrlu = typed("\x15");
+const meaning ctrly = typed("\x19");
+const meaning ctrlt = typed("\x14");
+const meaning ctrlx = typed("\x18");
+const meaning yankpop = key(action::yankpop);
+const std::string john = "john smith";
+std::vector<meaning> typedeach(const std::string& text) {
+  std::vector<meaning> keys;
+  for (const char c : text) keys.push_back(typed(std::string(1, c)));
+  return keys;
+}
+std::vector<meaning> andthen(std::vector<meaning> keys, const std::vector<meaning>& more) {
+  keys.insert(keys.end(), more.begin(), more.end());
+  return keys;
+}
+const std::string twentyfive(25, 'a');
+
+const editcase readline[] = {
+    // The rows of the table the keys were asked for with.
+    {"ctrlwthenundo", john, 10, {ctrlw, undo}, john, 10, editstep::changed},
+    {"twoctrlwthentwoundos", john, 10, {ctrlw, ctrlw, undo, undo}, john, 10, editstep::changed},
+    {"ctrluthenyank", john, 10, {ctrlu, ctrly}, john, 10, editstep::changed},
+    {"ctrlwhomeyank", john, 10, {ctrlw, home, ctrly}, "smithjohn ", 5, editstep::changed},
+    {"lefttranspose", john, 10, {left, ctrlt}, "john smiht", 10, editstep::changed},
+    {"ctrllredraws", john, 10, {typed("\x0c")}, john, 10, editstep::redraw},
+    // Undo: a step at a time down to the empty line, the line it goes back
+    // to with its cursor; typed characters are one step up to 20.
+    {"undotypedrun", "", 0, andthen(typedeach("john"), {undo}), "", 0, editstep::changed},
+    {"undotyped25", "", 0, andthen(typedeach(twentyfive), {undo}), std::string(20, 'a'), 20,
+     editstep::changed},
+    {"undotyped25twice", "", 0, andthen(typedeach(twentyfive), {undo, undo}), "", 0,
+     editstep::changed},
+    {"undoaftermoveisitsownstep", "", 0, andthen(typedeach("ab"), {left, typed("x"), undo}), "ab",
+     1, editstep::changed},
+    {"undoeachbackspace", "anne", 4, {backspace, backspace, undo}, "ann", 3, editstep::changed},
+    {"undopaste", "ab", 2, {typed("cd"), typed("e"), undo}, "abcd", 4, editstep::changed},
+    {"undodowntoempty", "rao", 3, {typed("x"), undo, undo}, "", 0, editstep::changed},
+    {"undowithnonebells", "rao", 3, {undo, undo}, "", 0, editstep::nothing, true},
+    {"undoemptybells", "", 0, {undo}, "", 0, editstep::nothing, true},
+    {"undotransposeandyank",
+     john,
+     10,
+     {ctrlw, ctrly, ctrlt, undo, undo},
+     "john ",
+     5,
+     editstep::changed},
+    {"ctrlxctrluundoes", john, 10, {ctrlw, ctrlx, ctrlu}, john, 10, editstep::changed},
+    {"ctrlxotherkeybells", john, 10, {ctrlx, typed("a")}, john, 10, editstep::nothing, true},
+    // Kills in a row add to one kill: in front of it backwards, after it
+    // forwards; any other key in between starts a new one.
+    {"backwardkillsprepend", john, 10, {ctrlw, ctrlw, ctrly}, john, 10, editstep::changed},
+    {"forwardkillsappend",
+     "ab cd ef",
+     0,
+     {worddelete, worddelete, ctrlk, ctrly},
+     "ab cd ef",
+     8,
+     editstep::changed},
+    {"wordbackspaceandctrluprepend",
+     "ab cd ef",
+     5,
+     {wordbackspace, ctrlu, end, ctrly},
+     " ef"
+     "ab cd",
+     8,
+     editstep::changed},
+    {"movebetweenkillsapart", john, 10, {ctrlw, home, ctrlk, ctrly}, "john ", 5, editstep::changed},
+    {"backspacebetweenkillsapart",
+     "ab cd",
+     5,
+     {ctrlw, backspace, ctrlw, ctrly},
+     "ab",
+     2,
+     editstep::changed},
+    {"yanktwice", "ab", 2, {ctrlu, ctrly, ctrly}, "abab", 4, editstep::changed},
+    {"yankpopolder", john, 10, {ctrlw, home, ctrlk, ctrly, yankpop}, "smith", 5, editstep::changed},
+    {"yankpopround",
+     john,
+     10,
+     {ctrlw, home, ctrlk, ctrly, yankpop, yankpop},
+     "john ",
+     5,
+     editstep::changed},
+    {"yankpopwithoutyankbells", john, 10, {ctrlw, yankpop}, "john ", 5, editstep::nothing, true},
+    {"yankpopaftermovebells",
+     john,
+     10,
+     {ctrlw, ctrly, left, yankpop},
+     john,
+     9,
+     editstep::nothing,
+     true},
+    {"yankemptyringbells", "rao", 3, {ctrly}, "rao", 3, editstep::nothing, true},
+    {"emptykilladdsnothing", "rao", 3, {ctrlw, ctrlk, ctrly}, "rao", 3, editstep::changed},
+    {"yankcutatlimit",
+     "abcd",
+     4,
+     {ctrlu, ctrly, ctrly},
+     "abcdab",
+     6,
+     editstep::changed,
+     true,
+     editmode::clusters,
+     6},
+    // Transpose: the two before the cursor at the end, else the one before
+    // and the one under it, by cluster.
+    {"transposemiddle", "abc", 1, {ctrlt}, "bac", 2, editstep::changed},
+    {"transposeend", "abc", 3, {ctrlt}, "acb", 3, editstep::changed},
+    {"transposestartbells", "abc", 0, {ctrlt}, "abc", 0, editstep::nothing, true},
+    {"transposeonebells", "a", 1, {ctrlt}, "a", 1, editstep::nothing, true},
+    {"transposeemptybells", "", 0, {ctrlt}, "", 0, editstep::nothing, true},
+    {"transposemarkedletter",
+     jose,
+     jose.size(),
+     {ctrlt},
+     "Joe\u0301s",
+     jose.size(),
+     editstep::changed},
+    {"transposeemoji",
+     "a" + family,
+     1 + family.size(),
+     {ctrlt},
+     family + "a",
+     1 + family.size(),
+     editstep::changed},
+    {"transposethai",
+     thai,
+     9,
+     {ctrlt},
+     "\u0e28\u0e2a\u0e38\u0e23\u0e35\u0e14\u0e32",
+     15,
+     editstep::changed},
+    {"transposebytes",
+     "ab\xe9",
+     3,
+     {ctrlt},
+     "a\xe9"
+     "b",
+     3,
+     editstep::changed,
+     false,
+     editmode::bytes},
+};
+INSTANTIATE_TEST_SUITE_P(readline, editkeys, ::testing::ValuesIn(readline), nameof);
+
+// The kill ring outlives the line it was filled on: the next one is given
+// it, and yanks from it.
+TEST(editkills, keptfromlinetoline) {
+  editbuffer first(editmode::clusters, 79);
+  first.assign(john);
+  telquin::applykey(first, ctrlw);
+  editbuffer next(editmode::clusters, 79);
+  next.setkills(first.kills());
+  EXPECT_EQ(telquin::applykey(next, ctrly).step, editstep::changed);
+  EXPECT_EQ(next.text(), "smith");
+}
+
+// The ring holds the newest ten kills.
+TEST(editkills, tenatmost) {
+  editbuffer buffer(editmode::clusters, 79);
+  for (char c = 'a'; c <= 'l'; ++c) {
+    buffer.assign(std::string(1, c));
+    telquin::applykey(buffer, ctrlu);
+  }
+  ASSERT_EQ(buffer.kills().size(), 10u);
+  EXPECT_EQ(buffer.kills().front(), "c");
+  EXPECT_EQ(buffer.kills().back(), "l");
+}
 
 // The limit counts characters: the one past it is refused with a bell, and
 // a paste longer than the room is cut at a cluster boundary, with a bell.

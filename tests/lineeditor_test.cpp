@@ -187,3 +187,39 @@ INSTANTIATE_TEST_SUITE_P(lineeditor, holdable, testing::ValuesIn(holds),
                          });
 
 }  // namespace
+
+namespace {
+
+// Ctrl-L: the screen cleared as the terminal clears it, the prompt and the
+// line at its top, and the cursor back where it was in the line.
+TEST(lineeditor, drawsatthetopofaclearedscreen) {
+  lineeditor editor = editorof(editmode::clusters, 80);
+  editor.draw(drawfrom::start);
+  std::string drawing;
+  editor.type("john smith", drawing);
+  editor.applypress(key(action::left), drawing);
+  drawing.clear();
+  EXPECT_EQ(editor.applypress(typed("\x0c"), drawing).step, telquin::editstep::redraw);
+  EXPECT_EQ(drawing, "");
+  EXPECT_EQ(editor.drawattop("\x1b[H\x1b[2J"), "\x1b[H\x1b[2J> john smith\r\x1b[11C");
+  EXPECT_EQ(editor.endmove(), "\r\x1b[12C");
+}
+
+// A prompt of wide characters (the reverse search's, with the text looked
+// for) is laid out by cluster, as the line is: the second 王 goes to the
+// next row whole, and the line follows it there.
+TEST(lineeditor, promptlaidoutbycluster) {
+  lineeditor editor = editorof(editmode::clusters, 5);
+  editor.setprompt("ab\u738b\u738b");
+  std::string drawing;
+  editor.type("x", drawing);
+  EXPECT_EQ(editor.draw(drawfrom::start), "ab\u738b\u738bx");
+  EXPECT_EQ(editor.rows(), 2u);
+  drawing.clear();
+  editor.applypress(key(action::home), drawing);
+  EXPECT_EQ(drawing, "\r\x1b[2C");
+  editor.setprompt("> ");
+  EXPECT_EQ(editor.draw(), "\x1b[1A\r\x1b[J> x\r\x1b[2C");
+}
+
+}  // namespace

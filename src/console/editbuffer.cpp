@@ -1,5 +1,9 @@
 // The edited search line: moves and deletes by cluster (or byte), word moves
-// by letters and digits, typing up to the limit, and the default bindings.
+// by letters and digits, typing up to the limit, undo, the kill ring,
+// transpose, and the default bindings, which are readline's emacs keys.
+//
+// Undo keeps the whole line before each step: a line holds a few dozen
+// characters, so a copy costs less than keeping what each step changed.
 #include "editbuffer.h"
 
 #include <algorithm>
@@ -57,12 +61,22 @@ bool iscontrolkey(const std::string& text) {
 
 }  // namespace
 
+void editbuffer::remember() {
+  undo_.push_back({text_, cursor_});
+  typingrun_ = false;
+}
+
 void editbuffer::assign(std::string text) {
+  last_ = lastone::other;
+  if (text != text_) {
+    remember();
+  }
   text_ = std::move(text);
   cursor_ = text_.size();
 }
 
 void editbuffer::placecursor(std::size_t at) {
+  last_ = lastone::other;
   at = std::min(at, text_.size());
   if (mode_ == editmode::clusters) {
     while (at > 0 && (iscontinuation(static_cast<unsigned char>(text_[at])) ||
@@ -138,6 +152,7 @@ std::size_t editbuffer::unitscount(const char* text, std::size_t length) const {
 }
 
 editresult editbuffer::moveto(std::size_t at) {
+  last_ = lastone::other;
   if (at == cursor_) {
     return {};
   }
@@ -146,9 +161,11 @@ editresult editbuffer::moveto(std::size_t at) {
 }
 
 editresult editbuffer::erase(std::size_t from, std::size_t to) {
+  last_ = lastone::other;
   if (from == to) {
     return {};
   }
+  remember();
   text_.erase(from, to - from);
   cursor_ = from;
   return {editstep::changed, false};
@@ -200,29 +217,48 @@ editresult editbuffer::deletenext() {
   return erase(cursor_, nextunit(cursor_));
 }
 
+editresult editbuffer::kill(std::size_t from, std::size_t to, bool backwards) {
+  const bool chained = last_ == lastone::kill && !kills_.empty();
+  const std::string killed = text_.substr(from, to - from);
+  const editresult result = erase(from, to);
+  last_ = lastone::kill;
+  if (killed.empty()) {
+    return result;
+  }
+  if (!chained) {
+    if (kills_.size() == killringsize) {
+      kills_.erase(kills_.begin());
+    }
+    kills_.emplace_back();
+  }
+  kills_.back() = backwards ? killed + kills_.back() : kills_.back() + killed;
+  return result;
+}
+
 editresult editbuffer::wordbackspace() {
   if (cursor_ == 0) {
+    last_ = lastone::other;
     return {editstep::nothing, true};
   }
-  return erase(startofword(), cursor_);
+  return kill(startofword(), cursor_, true);
 }
 
 editresult editbuffer::worddelete() {
   if (cursor_ == text_.size()) {
+    last_ = lastone::other;
     return {editstep::nothing, true};
   }
-  return erase(cursor_, endofword());
+  return kill(cursor_, endofword(), false);
 }
 
-editresult editbuffer::killtoend() { return erase(cursor_, text_.size()); }
+editresult editbuffer::killtoend() { return kill(cursor_, text_.size(), false); }
 
-editresult editbuffer::killtostart() { return erase(0, cursor_); }
+editresult editbuffer::killtostart() { return kill(0, cursor_, true); }
 
-editresult editbuffer::typetext(const std::string& text) {
+std::size_t editbuffer::insert(const std::string& text, bool& cut) {
   const std::size_t used = unitscount(text_.data(), text_.size());
   const std::size_t room = limit_ > used ? limit_ - used : 0;
   std::size_t take = text.size();
-  bool cut = false;
   if (unitscount(text.data(), text.size()) > room) {
     cut = true;
     if (mode_ == editmode::bytes) {
@@ -238,7 +274,7 @@ editresult editbuffer::typetext(const std::string& text) {
     }
   }
   if (take == 0) {
-    return {editstep::nothing, cut};
+    return 0;
   }
   text_.insert(cursor_, text, 0, take);
   std::size_t at = cursor_ + take;
@@ -251,7 +287,108 @@ editresult editbuffer::typetext(const std::string& text) {
     }
   }
   cursor_ = at;
+  return take;
+}
+
+editresult editbuffer::typetext(const std::string& text) {
+  last_ = lastone::other;
+  // One typed character goes on with the run of them typed just before,
+  // up to 20; a paste or a completion is a step of its own.
+  const bool one =
+      mode_ == editmode::bytes
+          ? text.size() == 1
+          : !text.empty() && nextclusterend(text.data(), text.size(), 0) == text.size();
+  const bool goeson = one && typingrun_ && runcount_ < 20 && cursor_ == runend_;
+  const std::string before = text_;
+  const std::size_t cursorbefore = cursor_;
+  bool cut = false;
+  if (insert(text, cut) == 0) {
+    return {editstep::nothing, cut};
+  }
+  if (goeson) {
+    ++runcount_;
+  } else {
+    undo_.push_back({before, cursorbefore});
+    typingrun_ = one;
+    runcount_ = 1;
+  }
+  runend_ = cursor_;
   return {editstep::changed, cut};
+}
+
+editresult editbuffer::undo() {
+  last_ = lastone::other;
+  if (undo_.empty()) {
+    return {editstep::nothing, true};
+  }
+  text_ = std::move(undo_.back().text);
+  cursor_ = undo_.back().cursor;
+  undo_.pop_back();
+  typingrun_ = false;
+  return {editstep::changed, false};
+}
+
+editresult editbuffer::yank() {
+  last_ = lastone::other;
+  if (kills_.empty()) {
+    return {editstep::nothing, true};
+  }
+  const std::size_t from = cursor_;
+  remember();
+  bool cut = false;
+  const std::size_t took = insert(kills_.back(), cut);
+  if (took == 0) {
+    undo_.pop_back();
+    return {editstep::nothing, cut};
+  }
+  yankfrom_ = from;
+  yankto_ = from + took;
+  yankindex_ = kills_.size() - 1;
+  last_ = lastone::yank;
+  return {editstep::changed, cut};
+}
+
+editresult editbuffer::yankpop() {
+  if (last_ != lastone::yank || kills_.empty()) {
+    last_ = lastone::other;
+    return {editstep::nothing, true};
+  }
+  remember();
+  text_.erase(yankfrom_, yankto_ - yankfrom_);
+  cursor_ = yankfrom_;
+  yankindex_ = (yankindex_ + kills_.size() - 1) % kills_.size();
+  bool cut = false;
+  yankto_ = yankfrom_ + insert(kills_[yankindex_], cut);
+  return {editstep::changed, cut};
+}
+
+editresult editbuffer::transpose() {
+  last_ = lastone::other;
+  std::size_t at = cursor_ == text_.size() ? previousunit(cursor_) : cursor_;
+  if (at == 0) {
+    return {editstep::nothing, true};
+  }
+  const std::size_t from = previousunit(at);
+  const std::size_t to = nextunit(at);
+  remember();
+  const std::string swapped = text_.substr(at, to - at) + text_.substr(from, at - from);
+  text_.replace(from, to - from, swapped);
+  // Two clusters swapped may join into one (two regional indicators): the
+  // cursor stays on a boundary.
+  placecursor(to);
+  return {editstep::changed, false};
+}
+
+editresult editbuffer::startprefix() {
+  last_ = lastone::other;
+  prefixed_ = true;
+  return {};
+}
+
+bool editbuffer::takeprefix() {
+  const bool was = prefixed_;
+  prefixed_ = false;
+  return was;
 }
 
 namespace {
@@ -265,6 +402,10 @@ editresult typed(editbuffer& buffer, const std::string& text) { return buffer.ty
 
 editresult enterline(editbuffer& /*buffer*/, const std::string& /*text*/) {
   return {editstep::enter, false};
+}
+
+editresult redrawline(editbuffer& /*buffer*/, const std::string& /*text*/) {
+  return {editstep::redraw, false};
 }
 
 editbindings makedefaults() {
@@ -297,6 +438,15 @@ editbindings makedefaults() {
   made.controls[0x04] = bound<&editbuffer::deletenext>;
   made.controls[0x0A] = enterline;
   made.controls[0x0D] = enterline;
+  // readline's: Ctrl-_ (and Ctrl-X Ctrl-U) undo, Ctrl-Y yank and Alt-Y the
+  // kill before, Ctrl-T transpose, Ctrl-L the line at the top of a cleared
+  // screen.
+  made.controls[0x1F] = bound<&editbuffer::undo>;
+  made.controls[0x18] = bound<&editbuffer::startprefix>;
+  made.controls[0x19] = bound<&editbuffer::yank>;
+  bind(keys::action::yankpop, bound<&editbuffer::yankpop>);
+  made.controls[0x14] = bound<&editbuffer::transpose>;
+  made.controls[0x0C] = redrawline;
   return made;
 }
 
@@ -308,6 +458,13 @@ const editbindings& defaultbindings() {
 }
 
 editresult applykey(editbuffer& buffer, const keys::meaning& said, const editbindings& bindings) {
+  if (buffer.takeprefix()) {
+    // Ctrl-X Ctrl-U is undo; Ctrl-X with any other key is bound to nothing.
+    if (said.what == keys::action::text && said.text == "\x15") {
+      return buffer.undo();
+    }
+    return {editstep::nothing, true};
+  }
   if (said.what == keys::action::enter) {
     return {editstep::enter, false};
   }

@@ -113,6 +113,8 @@ class finder {
   void draw();
   void findagain();
   outcome apply(const std::string& press);
+  // A key for the line's editor: its bindings, but Ctrl-L for the finder.
+  outcome edit(const keys::meaning& said, std::string& drawing);
   // Waits for a key, and applies it and every key that has come after it.
   outcome takekeys();
   // Clears what was drawn and writes the pick: the exit status.
@@ -215,6 +217,16 @@ void finder::draw() {
   writeterminal(drawing);
 }
 
+finder::outcome finder::edit(const keys::meaning& said, std::string& drawing) {
+  const editstep step = editor_.applypress(said, drawing).step;
+  if (step == editstep::redraw) {
+    // Ctrl-L: the finder's rows made again where they are, and drawn after
+    // this key; the screen above them stays.
+    reserve(true);
+  }
+  return step == editstep::enter ? outcome::pick : outcome::goon;
+}
+
 finder::outcome finder::apply(const std::string& press) {
   const keys::meaning said = keys::meaningof(press);
   const bool tab = said.what == keys::action::text && said.text == "\t";
@@ -259,7 +271,7 @@ finder::outcome finder::apply(const std::string& press) {
     } else {
       drawing += '\a';
     }
-  } else if (editor_.applypress(said, drawing).step == editstep::enter) {
+  } else if (edit(said, drawing) == outcome::pick) {
     return outcome::pick;
   }
   writeterminal(drawing.find('\a') != std::string::npos ? "\a" : "");

@@ -26,6 +26,7 @@ enum class action {
   enter,          // end the line
   pageup,         // a screenful back (the finder's selection; the line has no use for it)
   pagedown,       // a screenful on
+  yankpop,        // after a yank, the kill before the one it typed (Alt-Y)
   paste,          // the start of a bracketed paste
 };
 

@@ -52,7 +52,23 @@ struct entry {
   std::map<std::string, action> keys;  // the capabilities above that TERM has
   bool paste = false;                  // it has the bracketed-paste switches
   bool reverse = false;                // it has reverse video
+  std::string clear;                   // what clears the screen, the cursor at its top
 };
+
+// A capability's string without its padding ($<5>, $<50/>), which a
+// terminal of today needs no delay for.
+std::string withoutpadding(const char* value) {
+  std::string kept;
+  for (const char* p = value; *p != '\0'; ++p) {
+    const char* const close = p[0] == '$' && p[1] == '<' ? std::strchr(p, '>') : nullptr;
+    if (close != nullptr) {
+      p = close;
+    } else {
+      kept += *p;
+    }
+  }
+  return kept;
+}
 
 // A capability's string, or nullptr when the entry has none (tigetstr says
 // (char*) -1 for a name that is no string capability).
@@ -87,6 +103,9 @@ entry readentry() {
   }
   found.paste = stringof("BE") != nullptr;
   found.reverse = stringof("rev") != nullptr;
+  if (const char* clear = stringof("clear")) {
+    found.clear = withoutpadding(clear);
+  }
   TERMINAL* mine = set_curterm(before);
   del_curterm(mine);
   return found;
@@ -226,10 +245,12 @@ meaning ss3form(const std::string& body) {
   return {};
 }
 
-// Alt with one byte: the word keys of every shell, and Alt+Enter as Enter;
-// any other Alt key types nothing.
+// Alt with one byte: the word keys of every shell, readline's yank-pop, and
+// Alt+Enter as Enter; any other Alt key types nothing.
 action altkey(char key) {
   switch (key) {
+    case 'y':
+      return action::yankpop;
     case 'b':
       return action::wordleft;
     case 'f':
@@ -306,6 +327,11 @@ bool endsknownkey(const std::string& press) {
 }
 
 bool showsreverse() { return terminfo().reverse; }
+
+std::string clearscreen() {
+  const std::string& clear = terminfo().clear;
+  return clear.empty() ? "\x1b[H\x1b[2J" : clear;
+}
 
 bool takespaste() {
   if (terminfo().paste) {

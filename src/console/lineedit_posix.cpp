@@ -12,6 +12,14 @@
 // locale edits too. Bracketed paste is on while a line is edited where the
 // terminal takes it, so that a pasted line end ends the line and what
 // follows it waits for the next search instead of reaching the key wait.
+//
+// Ctrl-R is readline's reverse incremental search over the history, drawn
+// as readline draws it, its prompt in place of the search prompt. While a
+// line is edited CR is not made LF (ICRNL off), so that Enter, which runs
+// the line found, and Ctrl-J, which leaves it to be edited, are two keys;
+// flow control (IXON) stays as it was found, so Ctrl-S and Ctrl-Q are the
+// terminal's. The kill ring and the text of the last reverse search are
+// kept from one line to the next.
 #include "lineedit_posix.h"
 
 #include <langinfo.h>
@@ -23,12 +31,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "consoleport.h"
 #include "flushed.h"
 #include "historyfile_posix.h"
+#include "historysearch.h"
 #include "keypress_posix.h"
 #include "keytable_posix.h"
 #include "lineeditor.h"
@@ -44,6 +54,8 @@ constexpr std::size_t historysize = historyfilelines;
 bool editorused = false;           // the last line was read with the editor
 std::string waiting;               // typed for the lines to come: the rest of a paste
 std::vector<std::string> earlier;  // this session's searches, the newest last
+std::vector<std::string> killed;   // the kill ring, the newest last
+std::string lastsought;            // what the last reverse search looked for
 std::string historypath;           // the history file, or empty when none is kept
 bool historyread = false;          // the file's lines are in earlier
 bool historytold = false;          // a problem with the file has been told
@@ -143,6 +155,17 @@ struct historywalk {
   }
 };
 
+// Turns off the terminal's CR to LF (ICRNL) in the key mode in force, so
+// that Enter comes as CR and Ctrl-J as LF.
+bool keepcr() {
+  termios mode{};
+  if (tcgetattr(terminal::descriptor(), &mode) != 0 || (mode.c_iflag & ICRNL) == 0) {
+    return true;
+  }
+  mode.c_iflag &= static_cast<tcflag_t>(~ICRNL);
+  return terminal::setmode(mode);
+}
+
 // Writes a drawing of the line. A Ctrl-C from then on leaves the line on
 // the screen as drawn, with ^C after it, as a shell's line shows it.
 void show(const lineeditor& editor, const std::string& drawing) {
@@ -163,10 +186,127 @@ bool typewaiting(lineeditor& editor) {
   return lineend != std::string::npos;
 }
 
+// A reverse search while it runs: its state, and the line as it was
+// before it, with its undo steps, which Ctrl-G gives back.
+struct reversesearch {
+  historysearch state;
+  editbuffer before;
+  std::string prompt;  // the search prompt, for when the search ends
+};
+
+// Shows the line the search found, with the search's prompt.
+std::string drawsearch(lineeditor& editor, const historysearch& state, bool bell) {
+  editor.setprompt(state.prompt());
+  editor.buffer().assign(state.line());
+  editor.buffer().placecursor(state.cursor());
+  return editor.draw() + (bell ? "\a" : "");
+}
+
+// Ends the search: the line found stays on the search line, the cursor
+// where the text was found (one step for undo), or with giveback the line
+// as it was. Up and Down then go on from the search found.
+std::string endsearch(lineeditor& editor, reversesearch& search, historywalk& history,
+                      bool giveback) {
+  if (!search.state.text().empty()) {
+    lastsought = search.state.text();
+  }
+  const std::string line = search.state.line();
+  const std::size_t cursor = search.state.cursor();
+  editor.buffer() = search.before;
+  if (!giveback && search.state.shown() < earlier.size()) {
+    editor.buffer().assign(line);
+    editor.buffer().placecursor(cursor);
+    if (history.at == earlier.size()) {
+      history.typed = search.before.text();
+    }
+    history.at = search.state.shown();
+  }
+  editor.setprompt(search.prompt);
+  return editor.draw();
+}
+
+// A key during a reverse search: true when the search took it; false when
+// it ended the search, and is then to do its own job on the line found.
+bool searchkey(lineeditor& editor, std::optional<reversesearch>& search, historywalk& history,
+               const std::string& press, const keys::meaning& said) {
+  historysearch& state = search->state;
+  std::string drawing;
+  bool taken = true;
+  if (press == "\x12") {  // Ctrl-R: an older search
+    const bool found = state.older();
+    drawing = drawsearch(editor, state, !found);
+  } else if (press == "\x7f" || press == "\x08") {
+    const bool widened = state.widen();
+    drawing = drawsearch(editor, state, !widened);
+  } else if (press == "\x07") {  // Ctrl-G: the line as it was
+    drawing = endsearch(editor, *search, history, true);
+    search.reset();
+  } else if (press == "\n" || press == "\x1b") {  // Ctrl-J, Escape: the line found, to edit
+    drawing = endsearch(editor, *search, history, false);
+    search.reset();
+  } else if (said.what == keys::action::text && static_cast<unsigned char>(said.text[0]) >= 0x20 &&
+             said.text != "\x7f") {
+    const bool found = state.type(said.text);
+    drawing = drawsearch(editor, state, !found);
+  } else {
+    drawing = endsearch(editor, *search, history, false);
+    search.reset();
+    taken = false;
+  }
+  show(editor, drawing);
+  return taken;
+}
+
+// What a line being edited keeps from key to key.
+struct editing {
+  historywalk history;
+  std::optional<reversesearch> search;
+  bool lastwastab = false;
+};
+
+// How a key left the line: still edited, or ended.
+enum class keyend { goon, enter, endofinput };
+
+// Does what a key press asks of the line, a reverse search's keys first.
+keyend editkey(lineeditor& editor, editing& state, const std::string& press,
+               const keys::meaning& said) {
+  if (state.search && searchkey(editor, state.search, state.history, press, said)) {
+    return keyend::goon;
+  }
+  const bool tab = said.what == keys::action::text && said.text == "\t";
+  const bool control = said.what == keys::action::text && said.text.size() == 1;
+  std::string drawing;
+  if (said.what == keys::action::paste) {
+    typepasted(keys::readpaste(), editor.buffer().text().empty());
+  } else if (said.what == keys::action::previous || said.what == keys::action::next) {
+    drawing = state.history.step(editor, said.what == keys::action::previous);
+  } else if (tab) {
+    drawing = completename(editor, state.lastwastab, windowsize().ws_row);
+  } else if (control && said.text[0] == '\x04' && editor.buffer().text().empty()) {
+    return keyend::endofinput;
+  } else if (control && said.text[0] == '\x12') {
+    state.search.emplace(
+        reversesearch{historysearch(earlier, editor.buffer().text(), editor.buffer().cursor(),
+                                    editor.buffer().mode(), lastsought),
+                      editor.buffer(), editor.prompt()});
+    drawing = drawsearch(editor, state.search->state, false);
+  } else {
+    const editstep step = editor.applypress(said, drawing).step;
+    if (step == editstep::enter) {
+      return keyend::enter;
+    }
+    if (step == editstep::redraw) {
+      drawing += editor.drawattop(keys::clearscreen());
+    }
+  }
+  state.lastwastab = tab;
+  show(editor, drawing);
+  return keyend::goon;
+}
+
 // Edits the line until Enter or the end of input.
 lineend editloop(lineeditor& editor) {
-  historywalk history;
-  bool lastwastab = false;
+  editing state;
   for (;;) {
     if (!waiting.empty() && typewaiting(editor)) {
       return lineend::enter;
@@ -188,23 +328,10 @@ lineend editloop(lineeditor& editor) {
     if (first < 0) {
       return lineend::endofinput;
     }
-    const keys::meaning said = keys::meaningof(press);
-    const bool tab = said.what == keys::action::text && said.text == "\t";
-    std::string drawing;
-    if (said.what == keys::action::paste) {
-      typepasted(keys::readpaste(), editor.buffer().text().empty());
-    } else if (said.what == keys::action::previous || said.what == keys::action::next) {
-      drawing = history.step(editor, said.what == keys::action::previous);
-    } else if (tab) {
-      drawing = completename(editor, lastwastab, windowsize().ws_row);
-    } else if (said.what == keys::action::text && said.text == "\x04" &&
-               editor.buffer().text().empty()) {
-      return lineend::endofinput;
-    } else if (editor.applypress(said, drawing).step == editstep::enter) {
-      return lineend::enter;
+    const keyend how = editkey(editor, state, press, keys::meaningof(press));
+    if (how != keyend::goon) {
+      return how == keyend::enter ? lineend::enter : lineend::endofinput;
     }
-    lastwastab = tab;
-    show(editor, drawing);
   }
 }
 
@@ -218,8 +345,8 @@ void typepasted(const std::string& pasted, bool lineempty) {
   }
   for (const char byte : pasted) {
     if (byte == '\r' || byte == '\n') {
-      // The terminal makes each CR an LF, so a CR LF arrives as two line
-      // ends: an empty pasted line is dropped instead of listing everybody.
+      // A CR LF is two line ends: an empty pasted line is dropped instead
+      // of listing everybody.
       if (!lineempty) {
         waiting += '\n';
         lineempty = true;
@@ -250,7 +377,7 @@ bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* l
     *result = {typed::outputgone, failure};  // nobody can see the prompt: no line to wait for
     return true;
   }
-  if (!terminal::savefound() || !terminal::setkeymode()) {
+  if (!terminal::savefound() || !terminal::setkeymode() || !keepcr()) {
     editorused = false;
     return false;
   }
@@ -264,9 +391,11 @@ bool editline(const char* prompt, char* buffer, std::size_t size, std::size_t* l
   const std::size_t limit =
       mode == editmode::clusters && characterlimit > 0 ? characterlimit : size - 1;
   lineeditor editor(prompt, mode, limit);
+  editor.buffer().setkills(killed);
   editor.setcolumns(windowsize().ws_col);
   show(editor, editor.draw(drawfrom::start));
   const lineend how = editloop(editor);
+  killed = editor.buffer().kills();
   terminal::setinterruptecho("");
   // Enter shows as the terminal's own echo would show it: the line ends.
   writeterminal(editor.toend() + (how == lineend::enter ? "\n" : ""));

@@ -8,6 +8,7 @@
 // where the layout says, at the start of the next row.
 #include "lineeditor.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -73,14 +74,12 @@ lineeditor::lineeditor(std::string prompt, editmode mode, std::size_t limit,
 
 void lineeditor::setcolumns(std::size_t columns) { columns_ = columns == 0 ? 80 : columns; }
 
-lineeditor::position lineeditor::positionof(std::size_t at) const {
-  const std::size_t start = prompt_.size();
-  position place{start / columns_, start % columns_};
-  const std::string& text = buffer_.text();
+void lineeditor::layout(const std::string& text, std::size_t at, position& place) const {
+  const editmode mode = buffer_.mode();
   for (std::size_t from = 0; from < at && from < text.size();) {
-    const std::size_t to = buffer_.nextunit(from);
-    const std::size_t width =
-        linecolumns(shownline(text.substr(from, to - from), buffer_.mode()), buffer_.mode());
+    const std::size_t to =
+        mode == editmode::bytes ? from + 1 : nextclusterend(text.data(), text.size(), from);
+    const std::size_t width = linecolumns(shownline(text.substr(from, to - from), mode), mode);
     if (width > 0 && place.column + width > columns_) {
       // A wide character the row has no room left for goes to the next.
       ++place.row;
@@ -89,6 +88,17 @@ lineeditor::position lineeditor::positionof(std::size_t at) const {
     place.column += width;
     from = to;
   }
+}
+
+lineeditor::position lineeditor::positionof(std::size_t at) const {
+  position place;
+  if (std::all_of(prompt_.begin(), prompt_.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    // The search prompt: a column a byte.
+    place = {prompt_.size() / columns_, prompt_.size() % columns_};
+  } else {
+    layout(prompt_, prompt_.size(), place);
+  }
+  layout(buffer_.text(), at, place);
   if (place.column >= columns_) {
     ++place.row;
     place.column = 0;
@@ -121,7 +131,7 @@ std::string lineeditor::draw(drawfrom from) {
   if (from != drawfrom::start) {
     drawing += "\r\x1b[J";
   }
-  drawing += prompt_ + shownline(buffer_.text(), buffer_.mode());
+  drawing += shownline(prompt_, buffer_.mode()) + shownline(buffer_.text(), buffer_.mode());
   const position end = endposition();
   if (end.column == 0 && end.row > 0) {
     drawing += "\r\n";
@@ -130,6 +140,10 @@ std::string lineeditor::draw(drawfrom from) {
   drawing += moveto(end, cursor);
   cursorat_ = cursor;
   return drawing;
+}
+
+std::string lineeditor::drawattop(const std::string& clearscreen) {
+  return clearscreen + draw(drawfrom::start);
 }
 
 std::string lineeditor::clear() {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "editbuffer.h"
 #include "keyaction.h"
@@ -24,9 +25,15 @@ enum class drawfrom { start, line, freshrow };
 
 class lineeditor {
  public:
-  // prompt is drawn in front of the line and must be free of controls.
+  // prompt is drawn in front of the line, its controls as '?'.
   lineeditor(std::string prompt, editmode mode, std::size_t limit,
              const editbindings& bindings = defaultbindings());
+
+  // Puts prompt in front of the line from the next draw on (the reverse
+  // search's, in place of the search prompt); it is laid out by cluster as
+  // the line is.
+  void setprompt(std::string prompt) { prompt_ = std::move(prompt); }
+  const std::string& prompt() const { return prompt_; }
 
   editbuffer& buffer() { return buffer_; }
   const editbuffer& buffer() const { return buffer_; }
@@ -46,6 +53,10 @@ class lineeditor {
   // what was below it cleared (but at the start) and the cursor put where
   // it is in the line.
   std::string draw(drawfrom from = drawfrom::line);
+
+  // clearscreen (what clears the terminal's screen, the cursor at its top),
+  // then the prompt and the line drawn from there: Ctrl-L.
+  std::string drawattop(const std::string& clearscreen);
 
   // What takes the cursor to the start of the prompt's row and clears from
   // there to the end of the screen: the line is gone.
@@ -76,6 +87,8 @@ class lineeditor {
   // out from the prompt; a line that ends exactly at a row's end ends at the
   // start of the next.
   position positionof(std::size_t at) const;
+  // Lays out the clusters (or bytes) of text up to at from place on.
+  void layout(const std::string& text, std::size_t at, position& place) const;
   position endposition() const;
   static std::string moveto(position from, position to);
   // What a typed text appended at the end of the line needs drawn, when no
