@@ -1,0 +1,239 @@
+// Address books: the sniffing of a list's first line, the decoding of its
+// bytes into UTF-8, and the readers of vCard and CSV files set to work.
+#include "addressbook.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codepages.h"
+#include "contactload.h"
+#include "csvlist.h"
+#include "lineloader.h"
+#include "transcode.h"
+#include "utf8lines.h"
+#include "vcard.h"
+
+namespace telquin {
+namespace {
+
+// The bytes that the sniffing looks at: enough for the longest header an
+// export writes, with blank lines before it.
+constexpr std::size_t headbytes = std::size_t{1} << 16;
+
+constexpr std::string_view utf8bom = "\xEF\xBB\xBF";
+
+std::string_view asview(const std::string& bytes) { return {bytes.data(), bytes.size()}; }
+
+// The first up to size bytes of the list.
+std::string bytesof(const listfile& list, std::uint64_t size) {
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  const std::size_t got =
+      list.readat(0, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+  bytes.resize(got);
+  return bytes;
+}
+
+// Where the first line of text that is not blank begins, after a UTF-8
+// byte order mark, and how many lines come before it.
+struct firstline {
+  std::size_t at = 0;
+  std::int64_t before = 0;
+};
+firstline firstlineof(std::string_view text) {
+  firstline first;
+  std::size_t at = text.substr(0, utf8bom.size()) == utf8bom ? utf8bom.size() : 0;
+  std::size_t linestart = at;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\n') {
+      ++first.before;
+      linestart = at + 1;
+    } else if (c != ' ' && c != '\t' && c != '\r') {
+      break;
+    }
+  }
+  first.at = linestart;
+  return first;
+}
+
+bool isutf16(std::string_view bytes) { return beginsutf16(bytes); }
+
+// The kind of the text by its first line that is not blank.
+bookkind kindof(std::string_view text, bool tabsallowed) {
+  if (beginsvcards(text)) {
+    return bookkind::vcard;
+  }
+  if (csvheader(text.substr(firstlineof(text).at), tabsallowed).usable()) {
+    return bookkind::csv;
+  }
+  return bookkind::none;
+}
+
+// Whether a byte from 0x80 up is among the bytes.
+bool beyondascii(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// The lines of a UTF-8 text that are not valid UTF-8, as far as the reports
+// name them, and how many there are.
+void invalidlinesof(std::string_view text, std::int64_t count, contacttext& book) {
+  book.invalidcount = count;
+  std::int64_t line = book.firstline;
+  std::size_t at = 0;
+  while (at < text.size() && book.invalidlines.size() < static_cast<std::size_t>(reportlimit)) {
+    const std::size_t lf = std::min(text.find('\n', at), text.size());
+    utf8check check;
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    check.feed(begin + at, begin + lf);
+    check.finish();
+    if (!check.valid()) {
+      book.invalidlines.push_back(line);
+    }
+    at = lf + 1;
+    ++line;
+  }
+}
+
+// The bytes of the list as UTF-8 text: a UTF-16 file by its byte order
+// mark, a code page the command line names, else by the list's majority
+// rule (mostly valid UTF-8 is UTF-8, its stray invalid lines reported;
+// mostly not is Windows-1252, which the programs that export address books
+// write otherwise).
+struct decodedbook {
+  std::string bytes;  // as read
+  std::string utf8;   // as turned into UTF-8, where they were turned
+  contacttext book;
+  bool tabsallowed = false;
+};
+void decode(decodedbook& decoded, const listform& form) {
+  std::string_view bytes = asview(decoded.bytes);
+  contacttext& book = decoded.book;
+  if (isutf16(bytes)) {
+    utf16toutf8(bytes, decoded.utf8);
+    decoded.tabsallowed = true;
+    book.text = asview(decoded.utf8);
+    book.ascii = !beyondascii(book.text);
+    return;
+  }
+  // The first 0x1A ends the file, as it ends a list.
+  bytes = bytes.substr(0, std::min(bytes.find('\x1A'), bytes.size()));
+  const bool bom = bytes.substr(0, utf8bom.size()) == utf8bom;
+  if (bom) {
+    bytes.remove_prefix(utf8bom.size());
+  }
+  const codepage* const given = form.encoding.empty() ? nullptr : findcodepage(form.encoding);
+  if (given != nullptr) {
+    toutf8(*given, bytes, decoded.utf8);
+    book.text = asview(decoded.utf8);
+    book.ascii = !beyondascii(book.text);
+    return;
+  }
+  utf8lines lines;
+  const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+  lines.feed(begin, begin + bytes.size());
+  lines.finish();
+  if (bom || !lines.beyondascii() || lines.validlines() > lines.invalidlines()) {
+    book.text = bytes;
+    book.ascii = !lines.beyondascii();
+    if (lines.invalidlines() > 0) {
+      invalidlinesof(bytes, lines.invalidlines(), book);
+    }
+    return;
+  }
+  const codepage* const windows = findcodepage("cp1252");
+  if (windows != nullptr) {
+    toutf8(*windows, bytes, decoded.utf8);
+    book.text = asview(decoded.utf8);
+  } else {
+    book.text = bytes;
+  }
+  book.ascii = false;
+}
+
+bool convertcharset(std::string_view charset, std::string_view bytes, std::string& utf8) {
+  const codepage* const page = findcodepage(charset);
+  if (page == nullptr) {
+    return false;
+  }
+  utf8.clear();
+  return toutf8(*page, bytes, utf8);
+}
+
+}  // namespace
+
+bookkind addressbookof(const listfile& list, const listform& form) {
+  switch (form.format) {
+    case listformat::plain:
+      return bookkind::none;
+    case listformat::vcard:
+      return bookkind::vcard;
+    case listformat::csv:
+      return bookkind::csv;
+    case listformat::guessed:
+      break;
+  }
+  std::string head = bytesof(list, std::min<std::uint64_t>(list.size(), headbytes));
+  if (isutf16(asview(head))) {
+    std::string utf8;
+    // An even count of bytes, so that no unit is cut; a pair of surrogates
+    // cut at the end matters to no first line.
+    head.resize(head.size() & ~std::size_t{1});
+    utf16toutf8(asview(head), utf8);
+    return kindof(asview(utf8), true);
+  }
+  return kindof(asview(head), false);
+}
+
+std::unique_ptr<phonetables> loadaddressbook(const listfile& list, bookkind kind,
+                                             const listform& form, int workers,
+                                             const char* shownname, std::FILE* out, voice speaker,
+                                             const std::function<void()>& aftercount) {
+  decodedbook decoded;
+  decoded.bytes = bytesof(list, list.size());
+  if (aftercount) {
+    aftercount();
+  }
+  decode(decoded, form);
+  contacttext& book = decoded.book;
+  contactreader reader;
+  reader.convert = convertcharset;
+  if (kind == bookkind::vcard) {
+    reader.unit = "card";
+    reader.borders = [](std::string_view text, int pieces) {
+      std::vector<std::size_t> starts;
+      for (int piece = 1; piece < pieces; ++piece) {
+        const std::size_t from =
+            text.size() / static_cast<std::size_t>(pieces) * static_cast<std::size_t>(piece);
+        starts.push_back(nextcardstart(text, std::max(from, starts.empty() ? 0 : starts.back())));
+      }
+      return starts;
+    };
+    reader.read = [](std::string_view text, std::int64_t line, contactsink& sink) {
+      readvcards(text, line, sink);
+    };
+    return loadcontacts(book, reader, workers, shownname, out, speaker);
+  }
+  // A CSV file: its header, then the records after it.
+  reader.unit = "record";
+  const firstline header = firstlineof(book.text);
+  const std::string_view fromheader = book.text.substr(header.at);
+  const csvcolumns columns = csvheader(fromheader, decoded.tabsallowed);
+  const std::size_t headerend = std::min(fromheader.find('\n'), fromheader.size());
+  book.text = fromheader.substr(std::min(headerend + 1, fromheader.size()));
+  book.firstline = header.before + 2;
+  if (!columns.usable()) {
+    book.notes.emplace_back("no name and phone columns in its first line, nothing read");
+    book.text = {};
+  }
+  reader.borders = [](std::string_view text, int pieces) { return csvborders(text, pieces); };
+  reader.read = [&columns](std::string_view text, std::int64_t line, contactsink& sink) {
+    readcsv(text, line, columns, sink);
+  };
+  return loadcontacts(book, reader, workers, shownname, out, speaker);
+}
+
+}  // namespace telquin
