@@ -34,6 +34,12 @@ const std::string usage =
     "  -w, --words      also find a name by a later word in it: after the names that\n"
     "                   begin with the text, those with a later word of the first\n"
     "                   name or surname that does (berg finds van_der_Berg)\n"
+    "  --encoding=NAME  read the list in the code page NAME (latin1, cp1252, cp850,\n"
+    "                   cp437, iso-8859-2, iso-8859-15, koi8-r, cp1251, shift_jis,\n"
+    "                   utf-8 and more: see the man page) and show it in UTF-8\n"
+    "  --format=KIND    read the list as KIND: plain (a first name, a surname and a\n"
+    "                   phone number a line), vcard or csv; without it, the list's\n"
+    "                   first line tells\n"
     "  --live           find as the name is typed, below the cursor\n"
     "  --height=N       with --live: draw in at most N rows (20 when not given)\n"
     "  --print=phone    with --live: Enter prints the phone alone (--print=row:\n"
@@ -261,6 +267,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--list="},
                     "",
                     "telquin: option -f needs a FILE, not an empty name\n" + hint,
+                    "exit 2"},
+        // A code page or a kind of list that the program does not know.
+        commandcase{"unknownencoding",
+                    {"--encoding=latin7", "smith"},
+                    "",
+                    "telquin: unknown encoding latin7\n" + hint,
+                    "exit 2"},
+        commandcase{"emptyencoding",
+                    {"--encoding=", "smith"},
+                    "",
+                    "telquin: option --encoding needs a code page NAME, not an empty name\n" + hint,
+                    "exit 2"},
+        commandcase{"unknownformat",
+                    {"--format=xml", "smith"},
+                    "",
+                    "telquin: option --format takes plain, vcard or csv, not 'xml'\n" + hint,
                     "exit 2"},
         commandcase{"defaultlistmissing",
                     {"smith"},
@@ -643,8 +665,9 @@ TEST(e2e, helpoptionsaredocumented) {
        at != end; ++at) {
     shown.insert((*at)[2]);
   }
-  EXPECT_EQ(shown, (std::set<std::string>{"-f", "--list", "-w", "--words", "--live", "--height",
-                                          "--print", "-h", "--help", "-V", "--version"}));
+  EXPECT_EQ(shown,
+            (std::set<std::string>{"-f", "--list", "-w", "--words", "--live", "--height", "--print",
+                                   "--encoding", "--format", "-h", "--help", "-V", "--version"}));
   for (const std::string& option : shown) {
     std::string escaped;
     for (char c : option) {

@@ -1,5 +1,6 @@
 // The command line as parseoptions reads it: which list, which mode, the
-// search text and the problem of a bad command line.
+// search text, the list's kind and code page, and the problem of a bad
+// command line.
 #include "options.h"
 
 #include <gtest/gtest.h>
@@ -177,9 +178,79 @@ INSTANTIATE_TEST_SUITE_P(
         refusalcase{"longwithoutfileafteraname", {"smith", "--list"}, "option --list needs a FILE"},
         refusalcase{"emptyfile", {"-f", "", "smith"}, "option -f needs a FILE, not an empty name"},
         refusalcase{"emptylongfile", {"--list="}, "option -f needs a FILE, not an empty name"},
+        refusalcase{"unknownencoding", {"--encoding=latin7"}, "unknown encoding latin7"},
+        refusalcase{
+            "unknownencodingapart", {"--encoding", "ebcdic", "x"}, "unknown encoding ebcdic"},
+        refusalcase{
+            "encodingwithoutname", {"x", "--encoding"}, "option --encoding needs a code page NAME"},
+        refusalcase{"emptyencoding",
+                    {"--encoding="},
+                    "option --encoding needs a code page NAME, not an empty name"},
+        refusalcase{"unknownformat",
+                    {"--format=VCARD"},
+                    "option --format takes plain, vcard or csv, not 'VCARD'"},
+        refusalcase{
+            "formatwithoutkind", {"--format"}, "option --format needs a KIND: plain, vcard or csv"},
         // The first refusal is the one said.
         refusalcase{"firstrefusalwins", {"-z", "--list"}, "unknown option -z"}),
     [](const testing::TestParamInfo<refusalcase>& param) { return std::string(param.param.name); });
+
+// --format and --encoding fill the list's form, in every mode, with the
+// code page's name as given; without them the form is guessed and has no
+// code page.
+struct formcase {
+  const char* name;
+  std::vector<std::string> arguments;
+  mode what;
+  telquin::listformat format;
+  std::string encoding;
+};
+
+void PrintTo(const formcase& c, std::ostream* os) { *os << c.name; }
+
+class listform : public testing::TestWithParam<formcase> {};
+
+TEST_P(listform, fillstheform) {
+  const formcase& c = GetParam();
+  const telquin::invocation call = parse(c.arguments, nullptr);
+  EXPECT_EQ(call.problem, "");
+  EXPECT_EQ(static_cast<int>(call.what), static_cast<int>(c.what));
+  EXPECT_EQ(static_cast<int>(call.form.format), static_cast<int>(c.format));
+  EXPECT_EQ(call.form.encoding, c.encoding);
+}
+
+using telquin::listformat;
+
+INSTANTIATE_TEST_SUITE_P(
+    options, listform,
+    testing::Values(
+        formcase{"none", {"smith"}, mode::lookup, listformat::guessed, ""},
+        formcase{
+            "dialogue", {"--encoding=latin1"}, mode::interactive, listformat::guessed, "latin1"},
+        formcase{"aliasasgiven",
+                 {"--encoding", "ISO_8859-1", "rene"},
+                 mode::lookup,
+                 listformat::guessed,
+                 "ISO_8859-1"},
+        formcase{"live",
+                 {"--live", "--encoding=koi8-r", "--format=plain"},
+                 mode::live,
+                 listformat::plain,
+                 "koi8-r"},
+        formcase{"vcard", {"--format=vcard", "grace"}, mode::lookup, listformat::vcard, ""},
+        formcase{
+            "csvafterthename", {"grace", "--format", "csv"}, mode::lookup, listformat::csv, ""},
+        formcase{"lastwins",
+                 {"--format=csv", "--format=plain", "--encoding=cp437", "--encoding=shift_jis"},
+                 mode::interactive,
+                 listformat::plain,
+                 "shift_jis"},
+        formcase{"abbreviated",
+                 {"--enc=cp850", "--form=vcard"},
+                 mode::interactive,
+                 listformat::vcard,
+                 "cp850"}),
+    [](const testing::TestParamInfo<formcase>& param) { return std::string(param.param.name); });
 
 // What is wrong, after the program's name, and where the help is: two
 // lines, however the problem reads.

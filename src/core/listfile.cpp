@@ -72,6 +72,32 @@ bool listfile::holdall() {
   }
 }
 
+void listfile::hold(std::string_view text, bool withbom) {
+  static const char bom[] = "\xEF\xBB\xBF";
+  heldpieces_.clear();
+  heldlast_ = 0;
+  held_ = true;
+  const std::string_view parts[] = {withbom ? std::string_view(bom, 3) : std::string_view(), text};
+  std::size_t room = 0;  // bytes left in the last piece
+  for (std::string_view part : parts) {
+    while (!part.empty()) {
+      if (room == 0) {
+        heldpieces_.push_back(std::make_unique<unsigned char[]>(piecesize + pieceslack));
+        heldlast_ = 0;
+        room = piecesize;
+      }
+      const std::size_t length = std::min(room, part.size());
+      std::memcpy(heldpieces_.back().get() + heldlast_, part.data(), length);
+      heldlast_ += length;
+      room -= length;
+      part.remove_prefix(length);
+    }
+  }
+  unsigned char first[3] = {};
+  skip_ =
+      readheld(0, first, sizeof first) == sizeof first && std::memcmp(first, bom, 3) == 0 ? 3 : 0;
+}
+
 std::uint64_t listfile::heldsize() const {
   if (heldpieces_.empty()) {
     return 0;

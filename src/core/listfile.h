@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "bounds.h"
@@ -47,8 +48,15 @@ class listfile {
   int reason() const { return reason_; }
   bool endless() const { return endless_; }
 
-  // Whether the list was read whole into memory when it was opened.
+  // Whether the list's bytes are in memory: read whole when it was opened,
+  // or given by hold.
   bool held() const { return held_; }
+
+  // Puts text in place of the bytes of the open list, held in memory, after
+  // a UTF-8 byte order mark when withbom says so (a list of a code page,
+  // turned into UTF-8, so that the majority rule cannot make it a byte
+  // list). The descriptor and the stamp stay those of the file opened.
+  void hold(std::string_view text, bool withbom);
 
   // The file the list reads, as it was just before its size was taken: the
   // open file's own, not whatever has been put at its path since.

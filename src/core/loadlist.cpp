@@ -1,11 +1,14 @@
 // The whole load of a list: the counting step, the tables, the loading step.
 #include "loadlist.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <new>
 
 #include "addressbook.h"
+#include "codepages.h"
+#include "decodedlist.h"
 #include "listcount.h"
 #include "listfile.h"
 #include "loader.h"
@@ -27,6 +30,18 @@ listencoding encodingof(const utf8lines& lines, bool bom) {
   encoding.hasinvalidlines = lines.invalidlines() > 0;
   encoding.ascii = !lines.beyondascii();
   return encoding;
+}
+
+// Puts the UTF-8 of a plain list in place of its bytes when the command line
+// names its code page; false when this system cannot read that page. A list
+// without a page named keeps its bytes and the byte rules.
+bool decodedasnamed(listfile& list, const listform& form) {
+  if (form.encoding.empty() ||
+      (form.format != listformat::plain && form.format != listformat::guessed)) {
+    return true;
+  }
+  const codepage* const page = findcodepage(form.encoding);
+  return page == nullptr || decodedlist(list, *page);
 }
 
 // The count, the tables and the loading of the open list on workers
@@ -82,10 +97,20 @@ loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname,
   result.status = loadstatus::toolarge;
   result.held = list.held();
   result.stamp = list.stamp();
+  // An address book is told by its own bytes, and decodes them itself.
+  const bookkind kind = addressbookof(list, form);
+  try {
+    if (kind == bookkind::none && !decodedasnamed(list, form)) {
+      result.status = loadstatus::unreadable;
+      result.reason = EILSEQ;
+      return result;
+    }
+  } catch (const std::bad_alloc&) {
+    return result;
+  }
   const char* const shown = shownname != nullptr ? shownname : path;
   // About 30 bytes a person: the rule needs the size before the count.
   const int sharing = workersfor(static_cast<std::int64_t>(list.size() / 30), workers);
-  const bookkind kind = addressbookof(list, form);
   result.tables = fillwithin(list, sharing, shown, reports, speaker, aftercount, kind, form);
   if (!result.tables && sharing > 1) {
     // Several workers take more memory than one, for their threads and their

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "codepages.h"
 #include "listfile.h"
 #include "texts.h"
 
@@ -37,6 +38,12 @@ const char usagetext[] =
     "  -w, --words      also find a name by a later word in it: after the names that\n"
     "                   begin with the text, those with a later word of the first\n"
     "                   name or surname that does (berg finds van_der_Berg)\n"
+    "  --encoding=NAME  read the list in the code page NAME (latin1, cp1252, cp850,\n"
+    "                   cp437, iso-8859-2, iso-8859-15, koi8-r, cp1251, shift_jis,\n"
+    "                   utf-8 and more: see the man page) and show it in UTF-8\n"
+    "  --format=KIND    read the list as KIND: plain (a first name, a surname and a\n"
+    "                   phone number a line), vcard or csv; without it, the list's\n"
+    "                   first line tells\n"
     "  --live           find as the name is typed, below the cursor\n"
     "  --height=N       with --live: draw in at most N rows (20 when not given)\n"
     "  --print=phone    with --live: Enter prints the phone alone (--print=row:\n"
@@ -49,10 +56,11 @@ const char usagetext[] =
 const char shortoptions[] = ":f:hVw";
 
 const option longoptions[] = {
-    {"list", required_argument, nullptr, 'f'},  {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},     {"words", no_argument, nullptr, 'w'},
-    {"live", no_argument, nullptr, 'L'},        {"height", required_argument, nullptr, 'H'},
-    {"print", required_argument, nullptr, 'P'}, {nullptr, 0, nullptr, 0},
+    {"list", required_argument, nullptr, 'f'},   {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},      {"words", no_argument, nullptr, 'w'},
+    {"live", no_argument, nullptr, 'L'},         {"height", required_argument, nullptr, 'H'},
+    {"print", required_argument, nullptr, 'P'},  {"encoding", required_argument, nullptr, 'E'},
+    {"format", required_argument, nullptr, 'F'}, {nullptr, 0, nullptr, 0},
 };
 
 // The problem with the option getopt_long just refused: found is ':' for a
@@ -67,6 +75,12 @@ const option longoptions[] = {
 const char* valuename(const std::string& option) {
   if (option == "--height") {
     return "number of rows";
+  }
+  if (option == "--encoding") {
+    return "code page NAME";
+  }
+  if (option == "--format") {
+    return "KIND: plain, vcard or csv";
   }
   return option == "--print" ? "row or phone" : "FILE";
 }
@@ -90,6 +104,22 @@ std::string refusal(char* const* argv, int found) {
     return "option " + argument.substr(0, equals) + " takes no value";
   }
   return std::string("unknown option -") + static_cast<char>(optopt);
+}
+
+// The kind of list that --format names.
+bool readformat(const char* text, listformat& format) {
+  static const struct {
+    const char* name;
+    listformat format;
+  } kinds[] = {
+      {"plain", listformat::plain}, {"vcard", listformat::vcard}, {"csv", listformat::csv}};
+  for (const auto& kind : kinds) {
+    if (std::strcmp(text, kind.name) == 0) {
+      format = kind.format;
+      return true;
+    }
+  }
+  return false;
 }
 
 // Reads a number of rows, 1 or more, with nothing after its digits.
@@ -157,6 +187,26 @@ invocation parseoptions(int argc, char* const* argv, const char* environmentlist
         }
         result.printphone = std::strcmp(optarg, "phone") == 0;
         finderoption = "--print";
+        break;
+      case 'E':
+        // Named by the table, so that a name the load cannot use is refused
+        // here, before any list is read.
+        if (findcodepage(optarg) == nullptr) {
+          result.what = mode::usage;
+          result.problem = *optarg == '\0'
+                               ? "option --encoding needs a code page NAME, not an empty name"
+                               : std::string("unknown encoding ") + optarg;
+          return result;
+        }
+        result.form.encoding = optarg;
+        break;
+      case 'F':
+        if (!readformat(optarg, result.form.format)) {
+          result.what = mode::usage;
+          result.problem =
+              std::string("option --format takes plain, vcard or csv, not '") + optarg + "'";
+          return result;
+        }
         break;
       default:
         result.what = mode::usage;
