@@ -70,8 +70,8 @@ telquin::contactreader linereader() {
   reader.borders = [](std::string_view text, int pieces) {
     std::vector<std::size_t> starts;
     for (int piece = 1; piece < pieces; ++piece) {
-      const std::size_t lf = text.find('\n', text.size() * static_cast<std::size_t>(piece) /
-                                                 static_cast<std::size_t>(pieces));
+      const std::size_t lf = text.find(
+          '\n', text.size() * static_cast<std::size_t>(piece) / static_cast<std::size_t>(pieces));
       if (lf != std::string_view::npos) {
         starts.push_back(lf + 1);
       }
@@ -121,11 +121,10 @@ TEST(contactrows, fieldsarestoredasalistsword) {
       "|Acme Ltd|+1 (555) 0102\n"
       "Zoë|Ñúñez-Díaz|555 0103\n",
       1);
-  EXPECT_THAT(rowsof(view),
-              ::testing::ElementsAre(
-                  std::array<std::string, 3>{"Mary Jane", "Doe Smith", "555 0101"},
-                  std::array<std::string, 3>{"", "Acme Ltd", "+1 (555) 0102"},
-                  std::array<std::string, 3>{"Zoë", "Ñúñez Díaz", "555 0103"}));
+  EXPECT_THAT(rowsof(view), ::testing::ElementsAre(
+                                std::array<std::string, 3>{"Mary Jane", "Doe Smith", "555 0101"},
+                                std::array<std::string, 3>{"", "Acme Ltd", "+1 (555) 0102"},
+                                std::array<std::string, 3>{"Zoë", "Ñúñez Díaz", "555 0103"}));
   EXPECT_TRUE(view.slotsended);
   EXPECT_EQ(view.report, "");
 }
@@ -144,32 +143,31 @@ TEST(contactrows, longfieldsarecutandreported) {
   }();
   const std::string notutf8 = std::string(44, 'b') + "\xFF";
   const std::string exact(39, 'c');
-  const tableview view =
-      loadtext("Ann|" + ascii + "|1\n" + accented + "|Bo|2\n" + "Cy|Dee|" + notutf8 + "\n" +
-                   exact + "|" + exact + "|" + exact + "\n",
-               1);
+  const tableview view = loadtext("Ann|" + ascii + "|1\n" + accented + "|Bo|2\n" + "Cy|Dee|" +
+                                      notutf8 + "\n" + exact + "|" + exact + "|" + exact + "\n",
+                                  1);
   ASSERT_EQ(view.rows.size(), 4u);
   EXPECT_EQ(view.rows[0][1], ascii.substr(0, 39));
   EXPECT_EQ(view.rows[1][0], accented.substr(0, 78));  // 39 characters of two bytes
   EXPECT_EQ(view.rows[2][2], notutf8.substr(0, 39));
   EXPECT_EQ(view.rows[3][0], exact);
   EXPECT_TRUE(view.slotsended);
-  EXPECT_EQ(view.report,
-            "book.csv: the surname of Ann aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa is longer than 39 "
-            "characters, cut to its first 39\n"
-            "book.csv: the first name of " +
-                accented.substr(0, 78) +
-                " Bo is longer than 39 characters, cut to its first 39\n"
-                "book.csv: the phone number of Cy Dee is longer than 39 bytes, cut to its first "
-                "39\n\n");
+  EXPECT_EQ(
+      view.report,
+      "book.csv: the surname of Ann aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa is longer than 39 "
+      "characters, cut to its first 39\n"
+      "book.csv: the first name of " +
+          accented.substr(0, 78) +
+          " Bo is longer than 39 characters, cut to its first 39\n"
+          "book.csv: the phone number of Cy Dee is longer than 39 bytes, cut to its first "
+          "39\n\n");
 }
 
 // Every phone of a person repeats a long name: it is reported once.
 TEST(contactrows, acutrepeatedbythesamepersonisreportedonce) {
   const std::string longname(50, 'x');
-  const tableview view = loadtext("A|" + longname + "|1\nA|" + longname + "|2\nB|" + longname +
-                                      "|3\n",
-                                  1);
+  const tableview view =
+      loadtext("A|" + longname + "|1\nA|" + longname + "|2\nB|" + longname + "|3\n", 1);
   EXPECT_EQ(view.rows.size(), 3u);
   EXPECT_THAT(view.report, ::testing::StartsWith("book.csv: the surname of A x"));
   EXPECT_EQ(std::count(view.report.begin(), view.report.end(), '\n'), 3);  // A, B, blank
@@ -181,7 +179,8 @@ using contactfiles = telquin::testing::listdirectory;
 // names beyond ASCII and by bytes for ASCII.
 TEST_F(contactfiles, initialsarethelists) {
   for (const bool ascii : {false, true}) {
-    const std::string names = ascii ? "mary Ann\nZed ozzy\n" : "Łukasz Zoë\nmary Ann\nÉmile ßtraße\n";
+    const std::string names =
+        ascii ? "mary Ann\nZed ozzy\n" : "Łukasz Zoë\nmary Ann\nÉmile ßtraße\n";
     std::string rows, list;
     for (std::size_t at = 0; at < names.size();) {
       const std::size_t end = names.find('\n', at);

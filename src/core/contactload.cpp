@@ -97,6 +97,23 @@ std::size_t storefield(std::string_view field, char* slot, int record, int index
   return first.bytes < size ? wordlimit : 0;
 }
 
+// A name as its slot shows it: cut to 39 characters (39 bytes where it is
+// not UTF-8), '_' and '-' as spaces.
+std::string shownas(std::string_view field) {
+  utf8check check;
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(field.data());
+  check.feed(bytes, bytes + field.size());
+  check.finish();
+  const std::size_t size =
+      check.valid() ? firstcharacters(field.data(), field.data() + field.size(), wordlimit).bytes
+                    : std::min<std::size_t>(field.size(), wordlimit);
+  std::string shown(field.substr(0, size));
+  for (char& c : shown) {
+    c = static_cast<char>(storedas(static_cast<unsigned char>(c)));
+  }
+  return shown;
+}
+
 // The sink of one stretch: its rows into its store.
 class storesink final : public contactsink {
  public:
@@ -129,7 +146,7 @@ class storesink final : public contactsink {
     ++store_.rows;
     for (int index = 0; index < 3; ++index) {
       if (cuts[index] != 0) {
-        reportcut(record, index, bycharacters[index]);
+        reportcut(first, surname, index, bycharacters[index]);
       }
     }
   }
@@ -159,13 +176,12 @@ class storesink final : public contactsink {
   }
 
   // A cut field names the person, as the rows of a card or record carry no
-  // line number: by the name as it is stored, cut.
-  void reportcut(int record, int index, bool bycharacters) {
-    std::string who(store_.fields[0].data() + phonetables::slotat(record));
-    const char* const family = store_.fields[1].data() + phonetables::slotat(record);
-    if (*family != '\0') {
+  // line number: by the name as it is shown, cut.
+  void reportcut(std::string_view first, std::string_view surname, int index, bool bycharacters) {
+    std::string who = shownas(first);
+    if (!surname.empty()) {
       who += who.empty() ? "" : " ";
-      who += family;
+      who += shownas(surname);
     }
     // One report for a field that every phone of a person repeats.
     std::string text = "the " + std::string(fieldnames[index]) + " of " + who + " is longer than " +
