@@ -222,9 +222,12 @@ std::unique_ptr<phonetables> loadaddressbook(const listfile& list, bookkind kind
   const firstline header = firstlineof(book.text);
   const std::string_view fromheader = book.text.substr(header.at);
   const csvcolumns columns = csvheader(fromheader, decoded.tabsallowed);
-  const std::size_t headerend = std::min(fromheader.find('\n'), fromheader.size());
-  book.text = fromheader.substr(std::min(headerend + 1, fromheader.size()));
-  book.firstline = header.before + 2;
+  const std::size_t recordsat = std::min(columns.recordsat, fromheader.size());
+  book.text = fromheader.substr(recordsat);
+  const std::string_view headerlines = fromheader.substr(0, recordsat);
+  book.firstline =
+      header.before + 1 +
+      static_cast<std::int64_t>(std::count(headerlines.begin(), headerlines.end(), '\n'));
   if (!columns.usable()) {
     book.notes.emplace_back("no name and phone columns in its first line, nothing read");
     book.text = {};
