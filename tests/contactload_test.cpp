@@ -104,10 +104,9 @@ telquin::contactreader linereader() {
 }
 
 tableview loadtext(const std::string& text, int workers,
-                   telquin::voice speaker = telquin::voice::dialogue, bool ascii = false) {
+                   telquin::voice speaker = telquin::voice::dialogue) {
   telquin::contacttext book;
   book.text = text;
-  book.ascii = ascii;
   capture out;
   const auto tables =
       telquin::loadcontacts(book, linereader(), workers, "book.csv", out.stream, speaker);
@@ -190,7 +189,7 @@ TEST_F(contactfiles, initialsarethelists) {
       list += line + " 1\n";
       at = end + 1;
     }
-    const tableview view = loadtext(rows, 1, telquin::voice::dialogue, ascii);
+    const tableview view = loadtext(rows, 1);
     const telquin::loadedlist plain = telquin::loadlist(writelist(list).c_str(), stderr);
     ASSERT_NE(plain.tables, nullptr);
     EXPECT_EQ(view.initials, viewof(*plain.tables, "").initials) << names;

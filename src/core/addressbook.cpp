@@ -72,12 +72,6 @@ bookkind kindof(std::string_view text, bool tabsallowed) {
   return bookkind::none;
 }
 
-// Whether a byte from 0x80 up is among the bytes.
-bool beyondascii(std::string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 // The lines of a UTF-8 text that are not valid UTF-8, as far as the reports
 // name them, and how many there are.
 void invalidlinesof(std::string_view text, std::int64_t count, contacttext& book) {
@@ -116,7 +110,6 @@ void decode(decodedbook& decoded, const listform& form) {
     utf16toutf8(bytes, decoded.utf8);
     decoded.tabsallowed = true;
     book.text = asview(decoded.utf8);
-    book.ascii = !beyondascii(book.text);
     return;
   }
   // The first 0x1A ends the file, as it ends a list.
@@ -129,7 +122,6 @@ void decode(decodedbook& decoded, const listform& form) {
   if (given != nullptr) {
     toutf8(*given, bytes, decoded.utf8);
     book.text = asview(decoded.utf8);
-    book.ascii = !beyondascii(book.text);
     return;
   }
   utf8lines lines;
@@ -138,7 +130,6 @@ void decode(decodedbook& decoded, const listform& form) {
   lines.finish();
   if (bom || !lines.beyondascii() || lines.validlines() > lines.invalidlines()) {
     book.text = bytes;
-    book.ascii = !lines.beyondascii();
     if (lines.invalidlines() > 0) {
       invalidlinesof(bytes, lines.invalidlines(), book);
     }
@@ -151,7 +142,6 @@ void decode(decodedbook& decoded, const listform& form) {
   } else {
     book.text = bytes;
   }
-  book.ascii = false;
 }
 
 bool convertcharset(std::string_view charset, std::string_view bytes, std::string& utf8) {

@@ -42,8 +42,8 @@ struct notelog {
 // The rows of one stretch, in slots as the tables hold them.
 struct rowstore {
   std::vector<char> fields[3];
-  std::vector<char> initials;
   int rows = 0;
+  unsigned char bytesor = 0;  // every byte of every field or'ed: 0x80 set beyond ASCII
   longwords kept;
   notelog log;
   std::int64_t withoutphone = 0;
@@ -59,8 +59,11 @@ struct rowstore {
 // more bytes than the slot holds kept apart. Returns the characters (or
 // bytes) it was cut to, or 0 when it was not cut; bycharacters says which.
 std::size_t storefield(std::string_view field, char* slot, int record, int index, longwords& kept,
-                       bool& bycharacters) {
+                       bool& bycharacters, unsigned char& bytesor) {
   const std::size_t size = field.size();
+  for (const char c : field) {
+    bytesor = static_cast<unsigned char>(bytesor | static_cast<unsigned char>(c));
+  }
   const std::size_t stored = std::min<std::size_t>(size, wordlimit);
   std::memcpy(slot, field.data(), stored);
   // The slot's bytes are cleaned a word at a time; past the field they are
@@ -117,8 +120,8 @@ std::string shownas(std::string_view field) {
 // The sink of one stretch: its rows into its store.
 class storesink final : public contactsink {
  public:
-  storesink(rowstore& store, const contactreader& reader, bool unicodenames, std::size_t bytes)
-      : store_(store), reader_(reader), unicodenames_(unicodenames) {
+  storesink(rowstore& store, const contactreader& reader, std::size_t bytes)
+      : store_(store), reader_(reader) {
     // A card or record of a phone takes some 60 bytes or more: room for
     // that many rows spares most of the growing.
     grow(static_cast<int>(std::min<std::size_t>(bytes / 64 + 16, 1 << 20)));
@@ -135,14 +138,11 @@ class storesink final : public contactsink {
     const std::string_view fields[3] = {first, surname, phone};
     std::size_t cuts[3];
     bool bycharacters[3] = {true, true, true};
-    fieldtables into{{}, store_.initials.data(), unicodenames_};
     for (int index = 0; index < 3; ++index) {
       char* const slot = store_.fields[index].data() + phonetables::slotat(record);
-      into.fields[index] = store_.fields[index].data();
-      cuts[index] =
-          storefield(fields[index], slot, record, index, store_.kept, bycharacters[index]);
+      cuts[index] = storefield(fields[index], slot, record, index, store_.kept, bycharacters[index],
+                               store_.bytesor);
     }
-    setinitials(into, record);
     ++store_.rows;
     for (int index = 0; index < 3; ++index) {
       if (cuts[index] != 0) {
@@ -171,7 +171,6 @@ class storesink final : public contactsink {
     for (std::vector<char>& table : store_.fields) {
       table.resize(size * slotsize);
     }
-    store_.initials.resize(size * 2);
     capacity_ = rows;
   }
 
@@ -201,7 +200,6 @@ class storesink final : public contactsink {
 
   rowstore& store_;
   const contactreader& reader_;
-  bool unicodenames_;
   int capacity_ = 0;
 };
 
@@ -260,25 +258,28 @@ std::unique_ptr<phonetables> loadcontacts(const contacttext& book, const contact
     const std::size_t end = at + 1 < pieces ? starts[at + 1] : book.text.size();
     return book.text.substr(starts[at], end - starts[at]);
   };
-  const bool unicodenames = !book.ascii;
   std::vector<rowstore> stores(pieces);
   runonworkers(static_cast<int>(pieces), [&](int worker) {
     const auto at = static_cast<std::size_t>(worker);
     const std::string_view piece = pieceof(at);
-    storesink sink(stores[at], reader, unicodenames, piece.size());
+    storesink sink(stores[at], reader, piece.size());
     reader.read(piece, 1, sink);
   });
 
   std::int64_t rows = 0;
+  unsigned char bytesor = 0;
   for (const rowstore& store : stores) {
     rows += store.rows;
+    bytesor = static_cast<unsigned char>(bytesor | store.bytesor);
   }
   if (rows > std::numeric_limits<int>::max()) {
     return nullptr;
   }
   listencoding encoding;
   encoding.utf8 = true;
-  encoding.ascii = book.ascii;
+  // The names' own bytes decide, not the file's: a quoted-printable card
+  // of ASCII holds names beyond it.
+  encoding.ascii = (bytesor & 0x80) == 0;
   encoding.hasinvalidlines = book.invalidcount > 0;
   auto tables = std::make_unique<phonetables>(static_cast<int>(rows), encoding);
   if (!tables->created()) {
@@ -301,11 +302,13 @@ std::unique_ptr<phonetables> loadcontacts(const contacttext& book, const contact
       }
       std::vector<char>().swap(store.fields[index]);
     }
-    if (count > 0) {
-      std::memcpy(writer.initials() + phonetables::initialsat(firstrow[at]), store.initials.data(),
-                  count * 2);
+    // The initials once the encoding is known, from the slots in place.
+    const fieldtables into{{tablesof[0], tablesof[1], tablesof[2]},
+                           writer.initials(),
+                           writer.encoding().unicodenames()};
+    for (int record = firstrow[at]; record < firstrow[at] + store.rows; ++record) {
+      setinitials(into, record);
     }
-    std::vector<char>().swap(store.initials);
   });
   for (std::size_t at = 0; at < pieces; ++at) {
     writer.addlongwords(stores[at].kept, firstrow[at]);

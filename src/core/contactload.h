@@ -39,7 +39,6 @@ struct contactreader {
 struct contacttext {
   std::string_view text;       // UTF-8, as far as invalidlines does not say otherwise
   std::int64_t firstline = 1;  // the number of text's first line in the file
-  bool ascii = false;          // no byte from 0x80 up
   // The lines of the file that are not valid UTF-8 (whose bytes are kept),
   // in order; they are reported before what the reader finds.
   std::vector<std::int64_t> invalidlines;
