@@ -258,4 +258,189 @@ TEST(contactrows, anemptybookhasnorows) {
   EXPECT_EQ(view.report, "");
 }
 
+/* ---------------- Whole files through loadlist ---------------- */
+
+// Loads bytes as a file through loadlist on workers workers, with form.
+tableview loadfile(const contactfiles& files, const std::string& path, int workers,
+                   const telquin::listform& form = {}) {
+  (void)files;
+  capture out;
+  const telquin::loadedlist list = telquin::loadlist(path.c_str(), out.stream, "book", workers,
+                                                     telquin::voice::dialogue, nullptr, form);
+  EXPECT_EQ(list.status, telquin::loadstatus::loaded);
+  return list.tables ? viewof(*list.tables, out.text()) : tableview{};
+}
+
+using row = std::array<std::string, 3>;
+
+const std::vector<row> threepeople = {{"Mary Jane", "Watkins", "555 0101"},
+                                      {"Mary Jane", "Watkins", "555 0102"},
+                                      {"René", "Dupré", "555 0301"},
+                                      {"Olga", "Petrova", "555 0201"}};
+
+// The UTF-16 of a Latin-1 text with its byte order mark.
+std::string utf16of(const std::string& latin1, bool littleendian) {
+  std::string bytes = littleendian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char c : latin1) {
+    bytes += littleendian ? std::string{c, '\0'} : std::string{'\0', c};
+  }
+  return bytes;
+}
+
+const std::string outlooklatin1 =
+    "First Name,Last Name,Business Phone,Home Phone,Business Fax\r\n"
+    "Mary Jane,Watkins,555 0101,555-0102,555 9999\r\n"
+    "Ren\xE9,Dupr\xE9,555 0301,,\r\n"
+    "Olga,Petrova,,555 0201,\r\n";
+
+struct filecase {
+  const char* name;
+  std::string bytes;
+  telquin::listform form{};
+};
+
+void PrintTo(const filecase& c, std::ostream* os) { *os << c.name; }
+
+class bookfile : public telquin::testing::listdirectory,
+                 public ::testing::WithParamInterface<filecase> {};
+
+// Each file holds the same people in its own form and encoding: the same
+// rows, with no report, on one worker and on three.
+TEST_P(bookfile, givesthesamerows) {
+  const std::string path = writelist(GetParam().bytes);
+  for (const int workers : {1, 3}) {
+    const tableview view = loadfile(*this, path, workers, GetParam().form);
+    EXPECT_EQ(view.rows, threepeople) << workers << " workers";
+    EXPECT_EQ(view.report, "");
+    EXPECT_TRUE(view.slotsended);
+  }
+}
+
+telquin::listform encoded(const char* name) {
+  telquin::listform form;
+  form.encoding = name;
+  return form;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    contactfiles, bookfile,
+    ::testing::Values(
+        filecase{"vcard",
+                 "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Watkins;Mary;Jane;;\r\nTEL:555 0101\r\n"
+                 "TEL:555 0102\r\nEND:VCARD\r\n\r\nBEGIN:VCARD\r\nVERSION:3.0\r\n"
+                 "N:Dupr\xC3\xA9;Ren\xC3\xA9;;;\r\nTEL:555 0301\r\nEND:VCARD\r\n"
+                 "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Petrova;Olga;;;\r\nTEL:555 0201\r\n"
+                 "END:VCARD\r\n"},
+        filecase{"vcardlatin1named",
+                 "BEGIN:VCARD\nN:Watkins;Mary Jane\nTEL:555 0101\nTEL:555 0102\nEND:VCARD\n"
+                 "BEGIN:VCARD\nN:Dupr\xE9;Ren\xE9\nTEL:555 0301\nEND:VCARD\n"
+                 "BEGIN:VCARD\nN:Petrova;Olga\nTEL:555 0201\nEND:VCARD\n",
+                 encoded("latin1")},
+        filecase{"windows1252bymajority", outlooklatin1},
+        filecase{"utf8bom",
+                 "\xEF\xBB\xBF"
+                 "First Name,Last Name,Business Phone,Home Phone\n"
+                 "Mary Jane,Watkins,555 0101,555 0102\n"
+                 "Ren\xC3\xA9,Dupr\xC3\xA9,555 0301,\n"
+                 "Olga,Petrova,,555 0201\n"},
+        filecase{"utf16le", utf16of(outlooklatin1, true)},
+        filecase{"utf16be", utf16of(outlooklatin1, false)},
+        filecase{"utf16tabs", utf16of("Name\tPhone\nMary Jane Watkins\t555 0101\n"
+                                      "Mary Jane Watkins\t555 0102\nRen\xE9 Dupr\xE9\t555 0301\n"
+                                      "Olga Petrova\t555 0201\n",
+                                      true)},
+        filecase{"semicolons",
+                 "\n\nname;phone\nMary Jane Watkins;555 0101\n"
+                 "Mary Jane Watkins;555 0102\nRen\xC3\xA9 Dupr\xC3\xA9;555 0301\n"
+                 "\nOlga Petrova;555 0201\n"}),
+    [](const ::testing::TestParamInfo<filecase>& param) { return std::string(param.param.name); });
+
+// Cards of every kind of report, long names among them, loaded by one
+// worker and by three: the same tables, the same long words, the same
+// reports, their line numbers those of the whole file.
+TEST_F(contactfiles, oneworkerandthreeloadthesamebook) {
+  std::string cards;
+  for (int i = 0; i < 90; ++i) {
+    const std::string n = std::to_string(i);
+    std::string family = "Family" + n;
+    if (i % 17 == 3) {
+      for (int c = 0; c < 40; ++c) {
+        family += "ø";
+      }
+    }
+    cards += "BEGIN:VCARD\nVERSION:3.0\nN:" + family + ";Given_" + n + ";;;\n";
+    if (i % 23 == 4) {
+      cards += "TEL:555 " + n + "\n";  // no END:VCARD: the next card ends it
+      continue;
+    }
+    if (i % 11 != 5) {
+      cards += "TEL;TYPE=CELL:555 " + n + "\nTEL:556-" + n + "\n";
+    }
+    cards += "END:VCARD\n";
+  }
+  const std::string path = writelist(cards);
+  const tableview one = loadfile(*this, path, 1);
+  const tableview three = loadfile(*this, path, 3);
+  EXPECT_TRUE(one == three) << one.report << "\n---\n" << three.report;
+  ASSERT_FALSE(one.rows.empty());
+  EXPECT_EQ(one.rows[0], (row{"Given 0", "Family0", "555 0"}));
+  EXPECT_THAT(one.report, ::testing::HasSubstr("\nbook line 25: card not read: no END:VCARD\n"));
+  EXPECT_THAT(one.report, ::testing::StartsWith("book: the surname of Given 3 Family3øøø"));
+  // Card 3's surname, kept apart as its 39 characters take 71 bytes.
+  std::string cut = "Family3";
+  for (int c = 0; c < 32; ++c) {
+    cut += "ø";
+  }
+  EXPECT_EQ(one.rows[6], (row{"Given 3", cut, "555 3"}));
+  EXPECT_THAT(one.report, ::testing::EndsWith("\nbook: 7 cards without a phone number\n\n"));
+}
+
+// Mostly UTF-8, with one line of another code page: the list's rule makes
+// it UTF-8, the stray line is reported and its bytes kept.
+TEST_F(contactfiles, astraylineisreportedasinalist) {
+  const std::string path = writelist(
+      "Name,Phone\nZo\xC3\xAB Lindqvist,555 0204\nRen\xE9 Dupr\xE9,555 0301\n"
+      "\xC3\x89mile Zola,555 0401\n");
+  const tableview view = loadfile(*this, path, 1);
+  ASSERT_EQ(view.rows.size(), 3u);
+  EXPECT_EQ(view.rows[1], (row{"Ren\xE9", "Dupr\xE9", "555 0301"}));
+  EXPECT_EQ(view.rows[2], (row{"Émile", "Zola", "555 0401"}));
+  EXPECT_EQ(view.report, "book line 3: not valid UTF-8\n\n");
+}
+
+// What the command line says of the form wins over the first line.
+TEST_F(contactfiles, theformgivenwins) {
+  const std::string vcard = "BEGIN:VCARD\nN:Petrova;Olga\nTEL:555 0201\nEND:VCARD\n";
+  telquin::listform plain;
+  plain.format = telquin::listformat::plain;
+  const tableview asplain = loadfile(*this, writelist(vcard), 1, plain);
+  EXPECT_EQ(asplain.rows.size(), 4u);  // every line a person, as a list has it
+  EXPECT_THAT(asplain.report, ::testing::StartsWith("book line 1: expected first name"));
+
+  telquin::listform csv;
+  csv.format = telquin::listformat::csv;
+  const tableview nocolumns =
+      loadfile(*this, writelist("Nom,T\xC3\xA9l\xC3\xA9phone\nA B,1\n"), 1, csv);
+  EXPECT_TRUE(nocolumns.rows.empty());
+  EXPECT_EQ(nocolumns.report,
+            "book: no name and phone columns in its first line, nothing read\n\n");
+
+  telquin::listform card;
+  card.format = telquin::listformat::vcard;
+  const tableview forced = loadfile(*this, writelist("\n" + vcard), 1, card);
+  EXPECT_EQ(forced.rows, (std::vector<row>{{"Olga", "Petrova", "555 0201"}}));
+}
+
+// A list of the design, even one of commas, stays a list: its tables are
+// those of the plain form.
+TEST_F(contactfiles, aplainliststaysone) {
+  telquin::listform plain;
+  plain.format = telquin::listformat::plain;
+  for (const char* list : {"John Smith 555.0101\nAnne Small 555.0103\n", "Name,Email,Fax\nA B 1\n",
+                           "BEGIN:VCARDS here\n", "name phone number\nA B 1\n"}) {
+    const std::string path = writelist(list);
+    EXPECT_TRUE(loadfile(*this, path, 1) == loadfile(*this, path, 1, plain)) << list;
+  }
+}
+
 }  // namespace
