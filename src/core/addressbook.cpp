@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +14,11 @@
 #include "contactload.h"
 #include "csvlist.h"
 #include "lineloader.h"
+#include "phonetables.h"
 #include "transcode.h"
 #include "utf8lines.h"
 #include "vcard.h"
+#include "workers.h"
 
 namespace telquin {
 namespace {
@@ -98,13 +102,80 @@ void invalidlinesof(std::string_view text, std::int64_t count, contacttext& book
 // mostly not is Windows-1252, which the programs that export address books
 // write otherwise).
 struct decodedbook {
-  std::string bytes;  // as read
-  std::string utf8;   // as turned into UTF-8, where they were turned
+  std::unique_ptr<char[]> read;  // the bytes as read
+  std::string_view bytes;        // of them, up to a 0x1A that ends them
+  std::size_t ctrlz = 0;         // where the first 0x1A is, or the bytes' end
+  std::string utf8;              // as turned into UTF-8, where they were turned
   contacttext book;
   bool tabsallowed = false;
 };
-void decode(decodedbook& decoded, const listform& form) {
-  std::string_view bytes = asview(decoded.bytes);
+
+// Reads the whole list into decoded on workers workers, a share each, in
+// memory made as the tables are (not cleared first), and finds where its
+// first 0x1A is.
+void readwhole(const listfile& list, int workers, decodedbook& decoded) {
+  const auto size = static_cast<std::size_t>(list.size());
+  decoded.read = createtable(size + 1);
+  if (!decoded.read) {
+    throw std::bad_alloc();
+  }
+  char* const into = decoded.read.get();
+  std::vector<std::size_t> got(static_cast<std::size_t>(workers), 0);
+  std::vector<std::size_t> ctrlz(static_cast<std::size_t>(workers), size);
+  runonworkers(workers, [&](int worker) {
+    const std::size_t from =
+        size / static_cast<std::size_t>(workers) * static_cast<std::size_t>(worker);
+    const std::size_t to = worker + 1 == workers ? size
+                                                 : size / static_cast<std::size_t>(workers) *
+                                                       static_cast<std::size_t>(worker + 1);
+    const auto at = static_cast<std::size_t>(worker);
+    got[at] = list.readat(from, reinterpret_cast<unsigned char*>(into + from), to - from);
+    const void* const found = std::memchr(into + from, '\x1A', got[at]);
+    if (found != nullptr) {
+      ctrlz[at] = static_cast<std::size_t>(static_cast<const char*>(found) - into);
+    }
+  });
+  // A file that shrank while it was read ends where its first share ends.
+  std::size_t length = 0;
+  for (std::size_t at = 0; at < got.size(); ++at) {
+    const std::size_t from = size / got.size() * at;
+    length = from + got[at];
+    if (got[at] < (at + 1 == got.size() ? size : size / got.size() * (at + 1)) - from) {
+      break;
+    }
+  }
+  decoded.bytes = std::string_view(into, length);
+  const std::size_t first = *std::min_element(ctrlz.begin(), ctrlz.end());
+  decoded.ctrlz = std::min(first, length);
+}
+
+// The encoding count of the bytes, on workers workers, each from a line
+// start.
+utf8lines countlinesof(std::string_view bytes, int workers) {
+  std::vector<std::size_t> starts{0};
+  for (int worker = 1; worker < workers; ++worker) {
+    const std::size_t from =
+        std::max(starts.back(), bytes.size() / static_cast<std::size_t>(workers) *
+                                    static_cast<std::size_t>(worker));
+    const std::size_t lf = bytes.find('\n', from);
+    starts.push_back(lf == std::string_view::npos ? bytes.size() : lf + 1);
+  }
+  starts.push_back(bytes.size());
+  std::vector<utf8lines> counts(starts.size() - 1);
+  runonworkers(static_cast<int>(counts.size()), [&](int worker) {
+    const auto at = static_cast<std::size_t>(worker);
+    const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    counts[at].feed(begin + starts[at], begin + starts[at + 1]);
+    counts[at].finish();
+  });
+  for (std::size_t at = 1; at < counts.size(); ++at) {
+    counts[0].add(counts[at]);
+  }
+  return counts[0];
+}
+
+void decode(decodedbook& decoded, const listform& form, int workers) {
+  std::string_view bytes = decoded.bytes;
   contacttext& book = decoded.book;
   if (isutf16(bytes)) {
     utf16toutf8(bytes, decoded.utf8);
@@ -113,7 +184,7 @@ void decode(decodedbook& decoded, const listform& form) {
     return;
   }
   // The first 0x1A ends the file, as it ends a list.
-  bytes = bytes.substr(0, std::min(bytes.find('\x1A'), bytes.size()));
+  bytes = bytes.substr(0, decoded.ctrlz);
   const bool bom = bytes.substr(0, utf8bom.size()) == utf8bom;
   if (bom) {
     bytes.remove_prefix(utf8bom.size());
@@ -124,10 +195,7 @@ void decode(decodedbook& decoded, const listform& form) {
     book.text = asview(decoded.utf8);
     return;
   }
-  utf8lines lines;
-  const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
-  lines.feed(begin, begin + bytes.size());
-  lines.finish();
+  const utf8lines lines = countlinesof(bytes, workers);
   if (bom || !lines.beyondascii() || lines.validlines() > lines.invalidlines()) {
     book.text = bytes;
     if (lines.invalidlines() > 0) {
@@ -183,11 +251,11 @@ std::unique_ptr<phonetables> loadaddressbook(const listfile& list, bookkind kind
                                              const char* shownname, std::FILE* out, voice speaker,
                                              const std::function<void()>& aftercount) {
   decodedbook decoded;
-  decoded.bytes = bytesof(list, list.size());
+  readwhole(list, workers, decoded);
   if (aftercount) {
     aftercount();
   }
-  decode(decoded, form);
+  decode(decoded, form, workers);
   contacttext& book = decoded.book;
   contactreader reader;
   reader.convert = convertcharset;

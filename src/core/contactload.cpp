@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "bounds.h"
 #include "fastlines.h"
@@ -39,12 +40,17 @@ struct notelog {
   }
 };
 
-// The rows of one stretch, in slots as the tables hold them.
+// The rows of one stretch as the reader handed them on: each field's
+// length (four bytes) and bytes, three a row, in a piece of memory made as
+// the tables are, not cleared first; they are stored into the tables' slots
+// once every stretch is read and the tables are made for all of them.
 struct rowstore {
-  std::vector<char> fields[3];
+  std::unique_ptr<char[]> arena;
+  std::size_t used = 0;
+  std::size_t room = 0;
   int rows = 0;
-  unsigned char bytesor = 0;  // every byte of every field or'ed: 0x80 set beyond ASCII
-  longwords kept;
+  bool beyondascii = false;  // a field has a byte from 0x80 up
+  longwords kept;            // the long words, by the stretch's own records
   notelog log;
   std::int64_t withoutphone = 0;
   // The first and the last report of a cut field, and where the first is
@@ -54,16 +60,38 @@ struct rowstore {
   int firstcutat = -1;
 };
 
-// Stores field in slot as a list stores a word: '_' and '-' as spaces, cut
-// to 39 characters (39 bytes where it is not valid UTF-8), the long ones of
-// more bytes than the slot holds kept apart. Returns the characters (or
-// bytes) it was cut to, or 0 when it was not cut; bycharacters says which.
-std::size_t storefield(std::string_view field, char* slot, int record, int index, longwords& kept,
-                       bool& bycharacters, unsigned char& bytesor) {
-  const std::size_t size = field.size();
-  for (const char c : field) {
-    bytesor = static_cast<unsigned char>(bytesor | static_cast<unsigned char>(c));
+// Whether a byte of the field is from 0x80 up, looked at a word at a time.
+bool hashighbytes(const char* bytes, std::size_t size) {
+  std::uint64_t high = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, sizeof word);
+    high |= word;
   }
+  for (; at < size; ++at) {
+    high |= static_cast<unsigned char>(bytes[at]);
+  }
+  return (high & highbits) != 0;
+}
+
+// The bytes of a field of more than 39 bytes that its slot shows: 39
+// characters where it is valid UTF-8, else 39 bytes, as a list cuts its
+// words; bycharacters says which.
+std::size_t cutlength(std::string_view field, bool& bycharacters) {
+  utf8check check;
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(field.data());
+  check.feed(bytes, bytes + field.size());
+  check.finish();
+  bycharacters = check.valid();
+  return bycharacters ? firstcharacters(field.data(), field.data() + field.size(), wordlimit).bytes
+                      : static_cast<std::size_t>(wordlimit);
+}
+
+// Stores field, cut as its slot shows it, in slot as a list stores a word:
+// '_' and '-' as spaces, one of more bytes than the slot holds kept apart.
+void storefield(std::string_view field, char* slot, int record, int index, longwords& kept) {
+  const std::size_t size = field.size();
   const std::size_t stored = std::min<std::size_t>(size, wordlimit);
   std::memcpy(slot, field.data(), stored);
   // The slot's bytes are cleaned a word at a time; past the field they are
@@ -75,29 +103,38 @@ std::size_t storefield(std::string_view field, char* slot, int record, int index
   slot[wordlimit] = '\0';
   if (size <= wordlimit) {
     slot[size] = '\0';
-    return 0;
+    return;
   }
-  utf8check check;
-  const auto* const bytes = reinterpret_cast<const unsigned char*>(field.data());
-  check.feed(bytes, bytes + size);
-  check.finish();
-  bycharacters = check.valid();
-  if (!bycharacters) {
-    slot[wordlimit] = '\0';
-    return wordlimit;
+  // Cut already to 39 characters of more bytes than the slot holds: kept
+  // whole apart, its slot holding its start.
+  std::string whole(field);
+  for (char& c : whole) {
+    c = static_cast<char>(storedas(static_cast<unsigned char>(c)));
   }
-  const charactercount first = firstcharacters(field.data(), field.data() + size, wordlimit);
-  if (first.bytes > wordlimit) {
-    std::string whole(field.substr(0, first.bytes));
-    for (char& c : whole) {
-      c = static_cast<char>(storedas(static_cast<unsigned char>(c)));
+  kept.keep(record, index, whole.data(), whole.size());
+  const auto* const word = reinterpret_cast<const unsigned char*>(slot);
+  slot[wholecut(word, wordlimit - 1, word + wordlimit - 1)] = '\0';
+  slot[wordlimit] = phonetables::longmark;
+}
+
+// Stores the rows of a stretch into the tables from record first on, and
+// sets their initials.
+void storerows(rowstore& store, const tablewriter& tables, int first) {
+  char* const fields[3] = {tables.firstname(), tables.surname(), tables.phone()};
+  const fieldtables into{
+      {fields[0], fields[1], fields[2]}, tables.initials(), tables.encoding().unicodenames()};
+  const char* at = store.arena.get();
+  for (int row = 0; row < store.rows; ++row) {
+    for (int index = 0; index < 3; ++index) {
+      std::uint32_t length;
+      std::memcpy(&length, at, sizeof length);
+      storefield(std::string_view(at + sizeof length, length),
+                 fields[index] + phonetables::slotat(first + row), row, index, store.kept);
+      at += sizeof length + length;
     }
-    kept.keep(record, index, whole.data(), whole.size());
-    const auto* const word = reinterpret_cast<const unsigned char*>(slot);
-    slot[wholecut(word, wordlimit - 1, word + wordlimit - 1)] = '\0';
-    slot[wordlimit] = phonetables::longmark;
+    setinitials(into, first + row);
   }
-  return first.bytes < size ? wordlimit : 0;
+  store.arena.reset();
 }
 
 // A name as its slot shows it: cut to 39 characters (39 bytes where it is
@@ -122,30 +159,46 @@ class storesink final : public contactsink {
  public:
   storesink(rowstore& store, const contactreader& reader, std::size_t bytes)
       : store_(store), reader_(reader) {
-    // A card or record of a phone takes some 60 bytes or more: room for
-    // that many rows spares most of the growing.
-    grow(static_cast<int>(std::min<std::size_t>(bytes / 64 + 16, 1 << 20)));
+    // The rows take about the bytes of the file: room for as many spares
+    // most of the growing, and the room no row takes is never touched.
+    grow(bytes + 4096);
   }
 
   void row(std::string_view first, std::string_view surname, std::string_view phone) override {
     if (store_.rows == std::numeric_limits<int>::max()) {
       return;
     }
-    if (store_.rows == capacity_) {
-      grow(capacity_ * 2);
-    }
-    const int record = store_.rows;
     const std::string_view fields[3] = {first, surname, phone};
-    std::size_t cuts[3];
+    // A field longer than a slot is kept as far as it is shown: its first
+    // 39 characters, or 39 bytes where it is not UTF-8.
+    std::size_t lengths[3];
+    bool cut[3] = {false, false, false};
     bool bycharacters[3] = {true, true, true};
     for (int index = 0; index < 3; ++index) {
-      char* const slot = store_.fields[index].data() + phonetables::slotat(record);
-      cuts[index] = storefield(fields[index], slot, record, index, store_.kept, bycharacters[index],
-                               store_.bytesor);
+      lengths[index] = fields[index].size();
+      if (lengths[index] > wordlimit) {
+        lengths[index] = cutlength(fields[index], bycharacters[index]);
+        cut[index] = lengths[index] < fields[index].size();
+      }
     }
+    const std::size_t needed = 3 * sizeof(std::uint32_t) + lengths[0] + lengths[1] + lengths[2];
+    if (store_.room - store_.used < needed) {
+      grow(std::max(2 * store_.room, store_.used + needed));
+    }
+    char* at = store_.arena.get() + store_.used;
+    for (int index = 0; index < 3; ++index) {
+      const auto length = static_cast<std::uint32_t>(lengths[index]);
+      std::memcpy(at, &length, sizeof length);
+      std::memcpy(at + sizeof length, fields[index].data(), length);
+      if (!store_.beyondascii && hashighbytes(at + sizeof length, length)) {
+        store_.beyondascii = true;
+      }
+      at += sizeof length + length;
+    }
+    store_.used = static_cast<std::size_t>(at - store_.arena.get());
     ++store_.rows;
     for (int index = 0; index < 3; ++index) {
-      if (cuts[index] != 0) {
+      if (cut[index]) {
         reportcut(first, surname, index, bycharacters[index]);
       }
     }
@@ -166,12 +219,16 @@ class storesink final : public contactsink {
   }
 
  private:
-  void grow(int rows) {
-    const auto size = static_cast<std::size_t>(rows);
-    for (std::vector<char>& table : store_.fields) {
-      table.resize(size * slotsize);
+  void grow(std::size_t bytes) {
+    std::unique_ptr<char[]> larger = createtable(bytes);
+    if (!larger) {
+      throw std::bad_alloc();
     }
-    capacity_ = rows;
+    if (store_.used > 0) {
+      std::memcpy(larger.get(), store_.arena.get(), store_.used);
+    }
+    store_.arena = std::move(larger);
+    store_.room = bytes;
   }
 
   // A cut field names the person, as the rows of a card or record carry no
@@ -200,7 +257,6 @@ class storesink final : public contactsink {
 
   rowstore& store_;
   const contactreader& reader_;
-  int capacity_ = 0;
 };
 
 // The stretches of the text: where each begins, the first at 0, the last
@@ -267,10 +323,10 @@ std::unique_ptr<phonetables> loadcontacts(const contacttext& book, const contact
   });
 
   std::int64_t rows = 0;
-  unsigned char bytesor = 0;
+  bool beyondascii = false;
   for (const rowstore& store : stores) {
     rows += store.rows;
-    bytesor = static_cast<unsigned char>(bytesor | store.bytesor);
+    beyondascii = beyondascii || store.beyondascii;
   }
   if (rows > std::numeric_limits<int>::max()) {
     return nullptr;
@@ -279,7 +335,7 @@ std::unique_ptr<phonetables> loadcontacts(const contacttext& book, const contact
   encoding.utf8 = true;
   // The names' own bytes decide, not the file's: a quoted-printable card
   // of ASCII holds names beyond it.
-  encoding.ascii = (bytesor & 0x80) == 0;
+  encoding.ascii = !beyondascii;
   encoding.hasinvalidlines = book.invalidcount > 0;
   auto tables = std::make_unique<phonetables>(static_cast<int>(rows), encoding);
   if (!tables->created()) {
@@ -292,23 +348,7 @@ std::unique_ptr<phonetables> loadcontacts(const contacttext& book, const contact
   }
   runonworkers(static_cast<int>(pieces), [&](int worker) {
     const auto at = static_cast<std::size_t>(worker);
-    rowstore& store = stores[at];
-    const auto count = static_cast<std::size_t>(store.rows);
-    char* const tablesof[3] = {writer.firstname(), writer.surname(), writer.phone()};
-    for (int index = 0; index < 3; ++index) {
-      if (count > 0) {
-        std::memcpy(tablesof[index] + phonetables::slotat(firstrow[at]), store.fields[index].data(),
-                    count * slotsize);
-      }
-      std::vector<char>().swap(store.fields[index]);
-    }
-    // The initials once the encoding is known, from the slots in place.
-    const fieldtables into{{tablesof[0], tablesof[1], tablesof[2]},
-                           writer.initials(),
-                           writer.encoding().unicodenames()};
-    for (int record = firstrow[at]; record < firstrow[at] + store.rows; ++record) {
-      setinitials(into, record);
-    }
+    storerows(stores[at], writer, firstrow[at]);
   });
   for (std::size_t at = 0; at < pieces; ++at) {
     writer.addlongwords(stores[at].kept, firstrow[at]);
@@ -335,7 +375,16 @@ std::unique_ptr<phonetables> loadcontacts(const contacttext& book, const contact
     add(path + " line " + std::to_string(line) + ": not valid UTF-8");
   }
   count += book.invalidcount - static_cast<std::int64_t>(book.invalidlines.size());
+  // The lines before a stretch are counted only for a report of a line in
+  // it that is written: a book without problems is never counted.
   std::int64_t linesbefore = book.firstline - 1;
+  std::size_t countedto = 0;
+  const auto linesto = [&](std::size_t piece) {
+    for (; countedto < piece; ++countedto) {
+      linesbefore += linesin(pieceof(countedto));
+    }
+    return linesbefore;
+  };
   std::string lastcut;
   for (std::size_t at = 0; at < pieces; ++at) {
     rowstore& store = stores[at];
@@ -351,15 +400,16 @@ std::unique_ptr<phonetables> loadcontacts(const contacttext& book, const contact
       lastcut = store.lastcut;
     }
     for (const contactnote& note : store.log.notes) {
-      add(note.line > 0
-              ? path + " line " + std::to_string(note.line + linesbefore) + ": " + note.text
-              : path + ": " + note.text);
+      if (count >= reportlimit) {
+        ++count;
+      } else if (note.line > 0) {
+        add(path + " line " + std::to_string(note.line + linesto(at)) + ": " + note.text);
+      } else {
+        add(path + ": " + note.text);
+      }
     }
     count += stores[at].log.count - static_cast<std::int64_t>(stores[at].log.notes.size());
     withoutphone += stores[at].withoutphone;
-    if (at + 1 < pieces && count < reportlimit) {
-      linesbefore += linesin(pieceof(at));
-    }
   }
   writecontactreports(lines, count, withoutphone, reader.unit, shownname, out, speaker);
   return tables;
