@@ -443,4 +443,30 @@ TEST_F(contactfiles, aplainliststaysone) {
   }
 }
 
+// The records of a CSV file are counted from the file's first line, blank
+// lines and the header before them.
+TEST_F(contactfiles, csvlinesarethefiles) {
+  const std::string path =
+      writelist("\n\nName,Phone\nOlga Petrova,555 0201\nNina Nophone,\nOtto Open,\"555 0002\n");
+  const tableview view = loadfile(*this, path, 1);
+  EXPECT_EQ(view.rows, (std::vector<row>{{"Olga", "Petrova", "555 0201"}}));
+  EXPECT_THAT(view.report, ::testing::StartsWith("book line 6: record not read: "));
+  EXPECT_THAT(view.report, ::testing::EndsWith("\nbook: 1 record without a phone number\n\n"));
+}
+
+// The same long name on many cards in a row is reported once, however the
+// cards are shared out among the workers.
+TEST_F(contactfiles, arepeatedcutisreportedonceonanyworkers) {
+  std::string cards;
+  for (int i = 0; i < 60; ++i) {
+    cards += "BEGIN:VCARD\nN:" + std::string(45, 'q') + ";Ann;;;\nTEL:555 " + std::to_string(i) +
+             "\nEND:VCARD\n";
+  }
+  const std::string path = writelist(cards);
+  const std::string report = "book: the surname of Ann " + std::string(39, 'q') +
+                             " is longer than 39 characters, cut to its first 39\n\n";
+  EXPECT_EQ(loadfile(*this, path, 1).report, report);
+  EXPECT_EQ(loadfile(*this, path, 3).report, report);
+}
+
 }  // namespace
