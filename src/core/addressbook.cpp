@@ -212,6 +212,8 @@ void decode(decodedbook& decoded, const listform& form, int workers) {
   }
 }
 
+// The sink's conversion of a card's CHARSET=, whose parameters it takes.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool convertcharset(std::string_view charset, std::string_view bytes, std::string& utf8) {
   const codepage* const page = findcodepage(charset);
   if (page == nullptr) {

@@ -88,6 +88,14 @@ std::size_t cutlength(std::string_view field, bool& bycharacters) {
                       : static_cast<std::size_t>(wordlimit);
 }
 
+// The bytes of text as a slot stores them: '_' and '-' as spaces.
+std::string storedform(std::string_view text) {
+  std::string stored(text.size(), '\0');
+  std::transform(text.begin(), text.end(), stored.begin(),
+                 [](char c) { return static_cast<char>(storedas(static_cast<unsigned char>(c))); });
+  return stored;
+}
+
 // Stores field, cut as its slot shows it, in slot as a list stores a word:
 // '_' and '-' as spaces, one of more bytes than the slot holds kept apart.
 void storefield(std::string_view field, char* slot, int record, int index, longwords& kept) {
@@ -107,10 +115,7 @@ void storefield(std::string_view field, char* slot, int record, int index, longw
   }
   // Cut already to 39 characters of more bytes than the slot holds: kept
   // whole apart, its slot holding its start.
-  std::string whole(field);
-  for (char& c : whole) {
-    c = static_cast<char>(storedas(static_cast<unsigned char>(c)));
-  }
+  const std::string whole = storedform(field);
   kept.keep(record, index, whole.data(), whole.size());
   const auto* const word = reinterpret_cast<const unsigned char*>(slot);
   slot[wholecut(word, wordlimit - 1, word + wordlimit - 1)] = '\0';
@@ -147,11 +152,7 @@ std::string shownas(std::string_view field) {
   const std::size_t size =
       check.valid() ? firstcharacters(field.data(), field.data() + field.size(), wordlimit).bytes
                     : std::min<std::size_t>(field.size(), wordlimit);
-  std::string shown(field.substr(0, size));
-  for (char& c : shown) {
-    c = static_cast<char>(storedas(static_cast<unsigned char>(c)));
-  }
-  return shown;
+  return storedform(field.substr(0, size));
 }
 
 // The sink of one stretch: its rows into its store.
@@ -259,69 +260,40 @@ class storesink final : public contactsink {
   const contactreader& reader_;
 };
 
-// The stretches of the text: where each begins, the first at 0, the last
-// ending at the text's end.
-std::vector<std::size_t> startsof(const contacttext& book, const contactreader& reader,
-                                  int workers) {
-  std::vector<std::size_t> starts;
-  if (workers > 1 && reader.borders) {
-    starts = reader.borders(book.text, workers);
+// The stretches of the text, a worker each.
+struct stretches {
+  std::string_view text;
+  std::vector<std::size_t> starts;  // where each begins, the first at 0
+
+  std::size_t size() const { return starts.size(); }
+  std::string_view operator[](std::size_t at) const {
+    const std::size_t end = at + 1 < starts.size() ? starts[at + 1] : text.size();
+    return text.substr(starts[at], end - starts[at]);
   }
+};
+
+stretches stretchesof(const contacttext& book, const contactreader& reader, int workers) {
+  stretches parts{book.text, {}};
+  if (workers > 1 && reader.borders) {
+    parts.starts = reader.borders(book.text, workers);
+  }
+  std::vector<std::size_t>& starts = parts.starts;
   starts.push_back(0);
   std::sort(starts.begin(), starts.end());
   starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-  while (!starts.empty() && starts.back() >= book.text.size() && starts.size() > 1) {
+  while (starts.size() > 1 && starts.back() >= book.text.size()) {
     starts.pop_back();
   }
-  return starts;
+  return parts;
 }
 
 std::int64_t linesin(std::string_view text) {
   return static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// Writes the reports: one by one as far as reportlimit, then how many more
-// there were, then the count of those without a phone; the dialogue puts a
-// blank line after them, a command the program's name before each line.
-void writecontactreports(const std::vector<std::string>& lines, std::int64_t count,
-                         std::int64_t withoutphone, const char* unit, const char* path,
-                         std::FILE* out, voice speaker) {
-  const char* const prefix = speaker == voice::command ? commandprefix : "";
-  for (const std::string& line : lines) {
-    std::fprintf(out, "%s%s\n", prefix, line.c_str());
-  }
-  if (count > reportlimit) {
-    std::fprintf(out, "%s%s: %lld more line%s with problems\n", prefix, path,
-                 static_cast<long long>(count - reportlimit), count - reportlimit == 1 ? "" : "s");
-  }
-  if (withoutphone > 0) {
-    std::fprintf(out, "%s%s: %lld %s%s without a phone number\n", prefix, path,
-                 static_cast<long long>(withoutphone), unit, withoutphone == 1 ? "" : "s");
-  }
-  if ((count > 0 || withoutphone > 0) && speaker == voice::dialogue) {
-    std::fputc('\n', out);
-  }
-}
-
-}  // namespace
-
-std::unique_ptr<phonetables> loadcontacts(const contacttext& book, const contactreader& reader,
-                                          int workers, const char* shownname, std::FILE* out,
-                                          voice speaker) {
-  const std::vector<std::size_t> starts = startsof(book, reader, workers);
-  const std::size_t pieces = starts.size();
-  const auto pieceof = [&](std::size_t at) {
-    const std::size_t end = at + 1 < pieces ? starts[at + 1] : book.text.size();
-    return book.text.substr(starts[at], end - starts[at]);
-  };
-  std::vector<rowstore> stores(pieces);
-  runonworkers(static_cast<int>(pieces), [&](int worker) {
-    const auto at = static_cast<std::size_t>(worker);
-    const std::string_view piece = pieceof(at);
-    storesink sink(stores[at], reader, piece.size());
-    reader.read(piece, 1, sink);
-  });
-
+// The tables for the rows of every stretch, filled a worker a stretch; null
+// when they cannot be had.
+std::unique_ptr<phonetables> tablesfor(std::vector<rowstore>& stores, const contacttext& book) {
   std::int64_t rows = 0;
   bool beyondascii = false;
   for (const rowstore& store : stores) {
@@ -342,76 +314,131 @@ std::unique_ptr<phonetables> loadcontacts(const contacttext& book, const contact
     return nullptr;
   }
   const tablewriter writer(*tables);
-  std::vector<int> firstrow(pieces, 0);
-  for (std::size_t at = 1; at < pieces; ++at) {
+  std::vector<int> firstrow(stores.size(), 0);
+  for (std::size_t at = 1; at < stores.size(); ++at) {
     firstrow[at] = firstrow[at - 1] + stores[at - 1].rows;
   }
-  runonworkers(static_cast<int>(pieces), [&](int worker) {
+  runonworkers(static_cast<int>(stores.size()), [&](int worker) {
     const auto at = static_cast<std::size_t>(worker);
     storerows(stores[at], writer, firstrow[at]);
   });
-  for (std::size_t at = 0; at < pieces; ++at) {
+  for (std::size_t at = 0; at < stores.size(); ++at) {
     writer.addlongwords(stores[at].kept, firstrow[at]);
   }
   writer.setfilled(static_cast<int>(rows));
+  return tables;
+}
 
-  // The reports in file order: the file's own notes, the lines that are not
-  // valid UTF-8, then each stretch's, their line numbers counted from the
-  // stretch's first line (the LFs before a stretch are counted only for a
-  // report that needs them).
-  const std::string path(shownname);
-  std::vector<std::string> lines;
-  std::int64_t count = 0;
-  std::int64_t withoutphone = 0;
-  const auto add = [&](std::string line) {
-    if (++count <= reportlimit) {
-      lines.push_back(std::move(line));
+// The reports of a load in file order, as far as reportlimit, and how many
+// there are.
+class reportlines {
+ public:
+  explicit reportlines(const char* path) : path_(path) {}
+
+  void add(std::int64_t line, const std::string& text) {
+    if (++count_ <= reportlimit) {
+      lines_.push_back(line > 0 ? path_ + " line " + std::to_string(line) + ": " + text
+                                : path_ + ": " + text);
     }
-  };
+  }
+  // Counts more reports that are not written one by one.
+  void addcount(std::int64_t more) { count_ += more; }
+  bool full() const { return count_ >= reportlimit; }
+
+  // Writes them: one by one, then how many more there were, then the count
+  // of those without a phone; the dialogue puts a blank line after them, a
+  // command the program's name before each line.
+  void write(std::int64_t withoutphone, const char* unit, std::FILE* out, voice speaker) const {
+    const char* const prefix = speaker == voice::command ? commandprefix : "";
+    for (const std::string& line : lines_) {
+      std::fprintf(out, "%s%s\n", prefix, line.c_str());
+    }
+    if (count_ > reportlimit) {
+      std::fprintf(out, "%s%s: %lld more line%s with problems\n", prefix, path_.c_str(),
+                   static_cast<long long>(count_ - reportlimit),
+                   count_ - reportlimit == 1 ? "" : "s");
+    }
+    if (withoutphone > 0) {
+      std::fprintf(out, "%s%s: %lld %s%s without a phone number\n", prefix, path_.c_str(),
+                   static_cast<long long>(withoutphone), unit, withoutphone == 1 ? "" : "s");
+    }
+    if ((count_ > 0 || withoutphone > 0) && speaker == voice::dialogue) {
+      std::fputc('\n', out);
+    }
+  }
+
+ private:
+  std::string path_;
+  std::vector<std::string> lines_;
+  std::int64_t count_ = 0;
+};
+
+// The same cut repeated by the first rows of a stretch, as a person's every
+// phone repeats it, is reported once, as one stretch reports it.
+void droprepeatedcut(rowstore& store, std::string& lastcut) {
+  if (!store.firstcut.empty() && store.firstcut == lastcut) {
+    --store.log.count;
+    if (store.firstcutat >= 0) {
+      store.log.notes.erase(store.log.notes.begin() + store.firstcutat);
+    }
+  }
+  if (!store.lastcut.empty()) {
+    lastcut = store.lastcut;
+  }
+}
+
+// Writes the reports in file order: the file's own notes, the lines that
+// are not valid UTF-8, then each stretch's, their line numbers counted from
+// the stretch's first line. The lines before a stretch are counted only for
+// a report of a line in it that is written: a book without problems is
+// never counted.
+void report(const contacttext& book, const stretches& parts, std::vector<rowstore>& stores,
+            const contactreader& reader, const char* path, std::FILE* out, voice speaker) {
+  reportlines lines(path);
   for (const std::string& note : book.notes) {
-    add(path + ": " + note);
+    lines.add(0, note);
   }
   for (const std::int64_t line : book.invalidlines) {
-    add(path + " line " + std::to_string(line) + ": not valid UTF-8");
+    lines.add(line, "not valid UTF-8");
   }
-  count += book.invalidcount - static_cast<std::int64_t>(book.invalidlines.size());
-  // The lines before a stretch are counted only for a report of a line in
-  // it that is written: a book without problems is never counted.
+  lines.addcount(book.invalidcount - static_cast<std::int64_t>(book.invalidlines.size()));
   std::int64_t linesbefore = book.firstline - 1;
   std::size_t countedto = 0;
-  const auto linesto = [&](std::size_t piece) {
-    for (; countedto < piece; ++countedto) {
-      linesbefore += linesin(pieceof(countedto));
-    }
-    return linesbefore;
-  };
+  std::int64_t withoutphone = 0;
   std::string lastcut;
-  for (std::size_t at = 0; at < pieces; ++at) {
+  for (std::size_t at = 0; at < stores.size(); ++at) {
     rowstore& store = stores[at];
-    // The same cut repeated by the first rows of a stretch, as a person's
-    // every phone repeats it, is reported once, as one stretch reports it.
-    if (!store.firstcut.empty() && store.firstcut == lastcut) {
-      --store.log.count;
-      if (store.firstcutat >= 0) {
-        store.log.notes.erase(store.log.notes.begin() + store.firstcutat);
-      }
-    }
-    if (!store.lastcut.empty()) {
-      lastcut = store.lastcut;
-    }
+    droprepeatedcut(store, lastcut);
     for (const contactnote& note : store.log.notes) {
-      if (count >= reportlimit) {
-        ++count;
-      } else if (note.line > 0) {
-        add(path + " line " + std::to_string(note.line + linesto(at)) + ": " + note.text);
-      } else {
-        add(path + ": " + note.text);
+      if (note.line > 0 && !lines.full()) {
+        for (; countedto < at; ++countedto) {
+          linesbefore += linesin(parts[countedto]);
+        }
       }
+      lines.add(note.line > 0 ? note.line + linesbefore : 0, note.text);
     }
-    count += stores[at].log.count - static_cast<std::int64_t>(stores[at].log.notes.size());
-    withoutphone += stores[at].withoutphone;
+    lines.addcount(store.log.count - static_cast<std::int64_t>(store.log.notes.size()));
+    withoutphone += store.withoutphone;
   }
-  writecontactreports(lines, count, withoutphone, reader.unit, shownname, out, speaker);
+  lines.write(withoutphone, reader.unit, out, speaker);
+}
+
+}  // namespace
+
+std::unique_ptr<phonetables> loadcontacts(const contacttext& book, const contactreader& reader,
+                                          int workers, const char* shownname, std::FILE* out,
+                                          voice speaker) {
+  const stretches parts = stretchesof(book, reader, workers);
+  std::vector<rowstore> stores(parts.size());
+  runonworkers(static_cast<int>(parts.size()), [&](int worker) {
+    const auto at = static_cast<std::size_t>(worker);
+    storesink sink(stores[at], reader, parts[at].size());
+    reader.read(parts[at], 1, sink);
+  });
+  std::unique_ptr<phonetables> tables = tablesfor(stores, book);
+  if (tables) {
+    report(book, parts, stores, reader, shownname, out, speaker);
+  }
   return tables;
 }
 
