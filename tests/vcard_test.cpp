@@ -87,6 +87,12 @@ const vcardcase cases[] = {
     {"escapes",
      card("N:O\\;Neil\\\\x;Ann\\nMarie\\,Jo\\q\r\nTEL:555\\, 0108\r\n"),
      {"row [Ann Marie,Jo\\q] [O;Neil\\x] [555, 0108]"}},
+    {"phonesofbuffersstay",
+     "BEGIN:VCARD\r\nTEL:555\\, 1\r\nTEL;QUOTED-PRINTABLE:555=202\r\nTEL:tel:3;ext=4\r\n"
+     "N:a\\,b;c\\,d\r\nFN;QUOTED-PRINTABLE:x=20y\r\nORG:e\\,f\r\nNOTE;QUOTED-PRINTABLE:z\r\n"
+     "TEL;CHARSET=UTF-8:5\r\nEND:VCARD\r\n",
+     {"row [c,d] [a,b] [555, 1]", "row [c,d] [a,b] [555 2]", "row [c,d] [a,b] [3 ext 4]",
+      "row [c,d] [a,b] [5]"}},
     {"escapedseparators", card("N:a\\\\;b\r\nTEL:1\r\n"), {"row [b] [a\\] [1]"}},
     {"backslashatend", card("N:Roy\\\r\nTEL:1\r\n"), {"row [] [Roy\\] [1]"}},
 
@@ -149,7 +155,7 @@ const vcardcase cases[] = {
      "TEL;WORK;FAX:555 0118\r\nEND:VCARD\r\n",
      {"row [Grace] [Okafor] [555 0117]", "row [Grace] [Okafor] [555 0118]"}},
     {"v21quotedprintable",
-     "BEGIN:VCARD\r\nVERSION:2.1\r\nN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Dupr=C3=A9;Ren=C3="
+     "BEGIN:VCARD\r\nVERSION:2.1\r\nN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Dupr=c3=a9;Ren=C3="
      "\r\n"
      "=A9\r\nFN;QUOTED-PRINTABLE:Ren=C3=A9 Dupr=C3=A9\r\nTEL;CELL:555 0119\r\nEND:VCARD\r\n",
      {"row [Ren\xC3\xA9] [Dupr\xC3\xA9] [555 0119]"}},
@@ -294,6 +300,7 @@ TEST(nextcardstart, findsthebeginlineatorafteranoffset) {
             0U);
   EXPECT_EQ(nextcardstart("BEGIN:VCARD", 0), 0U);
   EXPECT_EQ(nextcardstart("xBEGIN:VCARD\n", 0), 13U);
+  EXPECT_EQ(nextcardstart("xBEGIN:VCARD\n", 1), 13U);
 }
 
 // Every way to split a few cards of each kind at their card starts, two

@@ -6,7 +6,9 @@
 // The buffers are kept from card to card: no allocation per line or card.
 #include "vcard.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,22 +71,28 @@ bool isbeginline(std::string_view line) {
 // outside double quotes, else (quotes left open) its first colon, else npos.
 // outside tells which of the two it was.
 std::size_t headerend(std::string_view line, bool& outside) {
-  const void* colon = std::memchr(line.data(), ':', line.size());
-  if (colon == nullptr) {
-    outside = false;
-    return std::string_view::npos;
+  // Headers are short: a loop beats a call of memchr.
+  std::size_t i = 0;
+  for (; i < line.size(); ++i) {
+    if (line[i] == ':') {
+      outside = true;
+      return i;
+    }
+    if (line[i] == '"') {
+      break;
+    }
   }
-  const auto first = static_cast<std::size_t>(static_cast<const char*>(colon) - line.data());
-  outside = true;
-  if (std::memchr(line.data(), '"', first) == nullptr) {
-    return first;
-  }
+  std::size_t first = std::string_view::npos;
   bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
+  for (; i < line.size(); ++i) {
     if (line[i] == '"') {
       quoted = !quoted;
-    } else if (line[i] == ':' && !quoted) {
-      return i;
+    } else if (line[i] == ':') {
+      if (!quoted) {
+        outside = true;
+        return i;
+      }
+      first = std::min(first, i);
     }
   }
   outside = false;
@@ -109,8 +117,11 @@ std::string_view unquoted(std::string_view value) {
 }
 
 void parameter(std::string_view p, header& h) {
-  const std::size_t equals = p.find('=');
-  if (equals == std::string_view::npos) {
+  std::size_t equals = 0;
+  while (equals < p.size() && p[equals] != '=') {
+    ++equals;
+  }
+  if (equals == p.size()) {
     // 2.1 names the encoding alone.
     h.quotedprintable = h.quotedprintable || isword(p, "QUOTED-PRINTABLE");
     h.base64 = h.base64 || isword(p, "BASE64");
@@ -129,19 +140,12 @@ void parameter(std::string_view p, header& h) {
 
 // The text before the colon: [group.]name, then parameters parted by
 // semicolons outside double quotes.
-header parseheader(std::string_view text) {
+// The parameters after the name, which ends at nameend.
+header parseheader(std::string_view text, std::size_t namestart, std::size_t nameend) {
   header h;
-  std::size_t at = 0;
+  std::size_t at = nameend;
   bool quoted = false;
-  while (at < text.size() && (quoted || text[at] != ';')) {
-    quoted = quoted != (text[at] == '"');
-    ++at;
-  }
-  std::string_view name = text.substr(0, at);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos) {
-    name.remove_prefix(dot + 1);
-  }
+  const std::string_view name = text.substr(namestart, at - namestart);
   switch (name.size()) {
     case 1:
       h.kind = isword(name, "N") ? property::n : property::other;
@@ -168,6 +172,67 @@ header parseheader(std::string_view text) {
     parameter(text.substr(start, at - start), h);
   }
   return h;
+}
+
+header parseheader(std::string_view text) {
+  std::size_t at = 0;
+  std::size_t namestart = 0;
+  bool quoted = false;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == '.') {
+      namestart = at + 1;  // after the group
+    } else if (c == ';' && !quoted) {
+      break;
+    }
+  }
+  return parseheader(text, namestart, at);
+}
+
+// The bytes that end a run of plain bytes in a header.
+struct headerbytes {
+  bool special[256] = {};
+  constexpr headerbytes() {
+    special[static_cast<unsigned char>(':')] = true;
+    special[static_cast<unsigned char>(';')] = true;
+    special[static_cast<unsigned char>('.')] = true;
+    special[static_cast<unsigned char>('"')] = true;
+  }
+};
+constexpr headerbytes headerbyte;
+
+// headerend and parseheader at once, in one pass over the header where it
+// has no double quote (the common case). Returns the colon (npos for no
+// property line); h is read only where there is one.
+std::size_t readheader(std::string_view line, header& h, bool& outside) {
+  std::size_t namestart = 0;
+  std::size_t nameend = std::string_view::npos;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (!headerbyte.special[static_cast<unsigned char>(line[i])]) {
+      continue;
+    }
+    const char c = line[i];
+    if (c == '"') {
+      break;
+    }
+    if (c == ';') {
+      nameend = std::min(nameend, i);
+    } else if (c == '.') {
+      namestart = nameend == std::string_view::npos ? i + 1 : namestart;
+    } else {
+      outside = true;
+      nameend = std::min(nameend, i);
+      h = parseheader(line.substr(0, i), namestart, nameend);
+      return i;
+    }
+  }
+  const std::size_t colon = headerend(line, outside);
+  if (colon != std::string_view::npos) {
+    h = parseheader(line.substr(0, colon));
+  }
+  return colon;
 }
 
 bool isqpline(std::string_view line) {
@@ -231,12 +296,9 @@ char escaped(char c) {
   }
 }
 
-// Appends value to out unescaped, up to the first unescaped byte of stops
-// (none when stops is empty); returns where it stopped.
-std::size_t unescape(std::string_view value, std::size_t from, std::string_view stops,
-                     std::string& out) {
-  std::size_t i = from;
-  while (i < value.size()) {
+// Appends value to out unescaped.
+void unescape(std::string_view value, std::string& out) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
     if (c == '\\' && i + 1 < value.size()) {
       const char e = escaped(value[i + 1]);
@@ -246,16 +308,28 @@ std::size_t unescape(std::string_view value, std::size_t from, std::string_view 
         out += c;
         out += value[i + 1];
       }
-      i += 2;
+      ++i;
       continue;
     }
-    if (stops.find(c) != std::string_view::npos) {
+    out += c;
+  }
+}
+
+// Where the piece of value from from ends: at its first stop or other that
+// no backslash escapes, or at the end; escapes tells whether it holds one.
+std::size_t pieceend(std::string_view value, std::size_t from, char stop, char other,
+                     bool& escapes) {
+  escapes = false;
+  for (std::size_t i = from; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '\\') {
+      escapes = true;
+      ++i;
+    } else if (c == stop || c == other) {
       return i;
     }
-    out += c;
-    ++i;
   }
-  return i;
+  return value.size();
 }
 
 void appendword(std::string& to, std::string_view word) {
@@ -267,6 +341,38 @@ void appendword(std::string& to, std::string_view word) {
   }
   to += word;
 }
+
+// A name as words parted by spaces: a view of the text while it is one
+// word that stays where it is, a string of its own once it needs one, so
+// that the common card copies no name.
+class field {
+ public:
+  void clear() {
+    own_.clear();
+    view_ = {};
+    owned_ = false;
+  }
+  void add(std::string_view word, bool stays) {
+    if (word.empty()) {
+      return;
+    }
+    if (!owned_ && view_.empty() && stays) {
+      view_ = word;
+      return;
+    }
+    if (!owned_) {
+      own_.assign(view_);
+      owned_ = true;
+    }
+    appendword(own_, word);
+  }
+  std::string_view text() const { return owned_ ? std::string_view(own_) : view_; }
+
+ private:
+  std::string own_;
+  std::string_view view_;
+  bool owned_ = false;
+};
 
 class reader {
  public:
@@ -291,6 +397,14 @@ class reader {
   void begincard(std::int64_t number);
   void cardproperty(std::string_view line, std::int64_t number);
   std::string_view decoded(const header& h, std::string_view value, std::int64_t number);
+  std::string_view plaintext(std::string_view value);
+  // Whether s lies in the text, which stays, and not in a buffer that the
+  // next line overwrites.
+  bool intext(std::string_view s) const {
+    const std::less<const char*> before;
+    return !before(s.data(), text_.data()) &&
+           !before(text_.data() + text_.size(), s.data() + s.size());
+  }
   void endcard();
 
   std::string_view text_;
@@ -304,9 +418,17 @@ class reader {
   bool hasname_ = false;  // from N
   bool hasfn_ = false;
   bool hasorg_ = false;
-  std::string first_, surname_, fn_, org_;
+  field first_, surname_;
+  std::string fn_, org_;
+  // The phones: views of the text, or pieces of phones_ where they had to
+  // be put together.
+  struct phoneentry {
+    std::string_view view;  // when it lies in the text
+    std::size_t offset = 0;
+    std::size_t size = 0;  // else, in phones_
+  };
   std::string phones_;
-  std::vector<std::size_t> phoneends_;
+  std::vector<phoneentry> phonelist_;
   std::vector<std::pair<std::int64_t, std::string>> notices_;
   std::string joined_, qp_, converted_, scratch_;
 };
@@ -418,7 +540,7 @@ void reader::begincard(std::int64_t number) {
   first_.clear();
   surname_.clear();
   phones_.clear();
-  phoneends_.clear();
+  phonelist_.clear();
   notices_.clear();
 }
 
@@ -448,7 +570,8 @@ void reader::logical(std::string_view line, std::int64_t number) {
 
 void reader::cardproperty(std::string_view line, std::int64_t number) {
   bool outside = false;
-  const std::size_t colon = headerend(line, outside);
+  header h;
+  const std::size_t colon = readheader(line, h, outside);
   if (base64_) {
     if (colon == std::string_view::npos) {
       return;  // a line of the data
@@ -460,7 +583,6 @@ void reader::cardproperty(std::string_view line, std::int64_t number) {
     place_ = place::broken;
     return;
   }
-  const header h = parseheader(line.substr(0, colon));
   if (h.base64) {
     base64_ = true;
     return;
@@ -478,15 +600,22 @@ void reader::cardproperty(std::string_view line, std::int64_t number) {
     case property::n:
       value = decoded(h, raw, number);
       if (!hasname_) {
+        const bool stays = intext(value);
         first_.clear();
         surname_.clear();
         std::size_t at = 0;
         for (int component = 0; component < 3 && at <= value.size(); ++component) {
-          std::string& to = component == 0 ? surname_ : first_;
+          field& to = component == 0 ? surname_ : first_;
           while (true) {
-            scratch_.clear();
-            at = unescape(value, at, ";,", scratch_);
-            appendword(to, trimmed(scratch_));
+            bool escapes = false;
+            const std::size_t end = pieceend(value, at, ';', ',', escapes);
+            const std::string_view piece = value.substr(at, end - at);
+            if (escapes) {
+              to.add(trimmed(plaintext(piece)), false);
+            } else {
+              to.add(trimmed(piece), stays);
+            }
+            at = end;
             if (at >= value.size() || value[at] == ';') {
               break;
             }
@@ -494,58 +623,64 @@ void reader::cardproperty(std::string_view line, std::int64_t number) {
           }
           ++at;
         }
-        hasname_ = !first_.empty() || !surname_.empty();
+        hasname_ = !first_.text().empty() || !surname_.text().empty();
       }
       return;
     case property::fn:
+      // Only a card without a name from N needs it; an N already read
+      // has it passed over.
       value = decoded(h, raw, number);
-      if (!hasfn_) {
-        fn_.clear();
-        unescape(value, 0, {}, fn_);
+      if (!hasfn_ && !hasname_) {
+        fn_.assign(plaintext(value));
         hasfn_ = !trimmed(fn_).empty();
       }
       return;
     case property::org:
       value = decoded(h, raw, number);
-      if (!hasorg_) {
-        scratch_.clear();
-        unescape(value, 0, ";", scratch_);
-        const std::string_view name = trimmed(scratch_);
+      if (!hasorg_ && !hasfn_ && !hasname_) {
+        bool escapes = false;
+        const std::string_view name =
+            trimmed(plaintext(value.substr(0, pieceend(value, 0, ';', ';', escapes))));
         org_.assign(name);
         hasorg_ = !name.empty();
       }
       return;
     case property::tel: {
       value = decoded(h, raw, number);
-      scratch_.clear();
-      unescape(value, 0, {}, scratch_);
-      std::string_view phone = trimmed(scratch_);
-      const std::size_t start = phones_.size();
+      std::string_view phone = trimmed(plaintext(value));
       if (beginsword(phone, "TEL:")) {
         phone.remove_prefix(4);
         const std::size_t semicolon = phone.find(';');
         const std::string_view digits = trimmed(phone.substr(0, semicolon));
-        if (!digits.empty()) {
-          phones_.append(digits);
-          std::size_t at = semicolon;
-          while (at < phone.size()) {
-            const std::size_t next = phone.find(';', at + 1);
-            const std::string_view p = phone.substr(at + 1, next - at - 1);
-            if (beginsword(p, "EXT=")) {
-              if (p.size() > 4) {
-                phones_.append(" ext ");
-                phones_.append(p.substr(4));
-              }
-              break;
-            }
-            at = next;
+        std::string_view extension;
+        for (std::size_t at = semicolon; at < phone.size();) {
+          const std::size_t next = phone.find(';', at + 1);
+          const std::string_view p = phone.substr(at + 1, next - at - 1);
+          if (beginsword(p, "EXT=")) {
+            extension = p.substr(4);
+            break;
           }
+          at = next;
         }
-      } else {
-        phones_.append(phone);
+        if (digits.empty() || extension.empty()) {
+          phone = digits;
+        } else {
+          const std::size_t offset = phones_.size();
+          phones_.append(digits);
+          phones_.append(" ext ");
+          phones_.append(extension);
+          phonelist_.push_back({{}, offset, phones_.size() - offset});
+          return;
+        }
       }
-      if (phones_.size() > start) {
-        phoneends_.push_back(phones_.size());
+      if (phone.empty()) {
+        return;
+      }
+      if (intext(phone)) {
+        phonelist_.push_back({phone, 0, 0});
+      } else {
+        phonelist_.push_back({{}, phones_.size(), phone.size()});
+        phones_.append(phone);
       }
     }
       return;
@@ -573,13 +708,23 @@ std::string_view reader::decoded(const header& h, std::string_view value, std::i
   return out;
 }
 
+// The value unescaped: where it has no backslash, the value itself.
+std::string_view reader::plaintext(std::string_view value) {
+  if (value.find('\\') == std::string_view::npos) {
+    return value;
+  }
+  scratch_.clear();
+  unescape(value, scratch_);
+  return scratch_;
+}
+
 void reader::endcard() {
   place_ = place::outside;
   reported_ = false;
   for (const auto& notice : notices_) {
     sink_.noticed(notice.first, notice.second);
   }
-  if (phoneends_.empty()) {
+  if (phonelist_.empty()) {
     sink_.withoutphone();
     return;
   }
@@ -587,7 +732,8 @@ void reader::endcard() {
     first_.clear();
     surname_.clear();
     if (hasfn_) {
-      // The last word is the surname.
+      // The last word is the surname. fn_ stays as it is until the card
+      // is done.
       std::size_t at = 0;
       std::string_view last;
       const std::string_view fn = fn_;
@@ -600,20 +746,19 @@ void reader::endcard() {
           ++end;
         }
         if (end > at) {
-          appendword(first_, last);
+          first_.add(last, true);
           last = fn.substr(at, end - at);
         }
         at = end;
       }
-      surname_.assign(last);
+      surname_.add(last, true);
     } else if (hasorg_) {
-      surname_ = org_;
+      surname_.add(org_, true);
     }
   }
-  std::size_t start = 0;
-  for (const std::size_t end : phoneends_) {
-    sink_.row(first_, surname_, std::string_view(phones_).substr(start, end - start));
-    start = end;
+  for (const phoneentry& p : phonelist_) {
+    sink_.row(first_.text(), surname_.text(),
+              p.size > 0 ? std::string_view(phones_).substr(p.offset, p.size) : p.view);
   }
 }
 
