@@ -241,8 +241,8 @@ const recordcase recordcases[] = {
      {"row Ann|Roy|556", "row Bo|Li|557"}},
     {"crbeforethelineendnotkept",
      "First Name,Last Name,Phone",
-     "Ann,Roy,556\r\nBo,Li,\"557\"\r",
-     {"row Ann|Roy|556", "row Bo|Li|557"}},
+     "Ann,Roy,556\r\nCy,Wu,\"55\"8\r\nBo,Li,\"557\"\r",
+     {"row Ann|Roy|556", "row Cy|Wu|558", "row Bo|Li|557"}},
     {"crinsidequoteskept",
      "First Name,Last Name,Phone",
      "Ann,Roy,\"556\r\"\n",
@@ -268,6 +268,19 @@ const recordcase recordcases[] = {
 std::string recordname(const ::testing::TestParamInfo<recordcase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(csv, records, ::testing::ValuesIn(recordcases), recordname);
+
+// Columns made by hand may part fields by any byte, NUL among them; the
+// text's end must still end the last field there.
+TEST(readcsv, anyseparatorbyte) {
+  csvcolumns columns;
+  columns.roles = {csvrole::fullname, csvrole::phone};
+  const char bytes[] =
+      "Ann Roy\0"
+      "556\nBo";
+  recordingsink sink;
+  readcsv(std::string(bytes, sizeof bytes - 1), 2, columns, sink);
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"row Ann|Roy|556", "withoutphone"}));
+}
 
 /* ---------------- Pieces ---------------- */
 

@@ -7,6 +7,7 @@
 // text whole. Returns the first difference found, or an empty text.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -87,9 +88,7 @@ inline std::string csvtarget(const std::uint8_t* data, std::size_t size) {
     }
     const std::string_view piece = records.substr(from, to - from);
     readcsv(piece, line, columns, pieced);
-    for (const char c : piece) {
-      line += c == '\n' ? 1 : 0;
-    }
+    line += std::count(piece.begin(), piece.end(), '\n');
   }
   problem = firstdifference(pieced.calls, whole.calls);
   return problem.empty() ? std::string() : "pieces: " + problem;

@@ -13,10 +13,13 @@
 // tests, which keeps every call as a line of text.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "contactsink.h"
@@ -212,50 +215,45 @@ inline void read(std::string_view text, std::int64_t firstline, const csvcolumns
 }
 
 inline std::string lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c + ('a' - 'A'));
-    }
-  }
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+  });
   return text;
 }
 
 inline csvrole role(const std::string& field) {
   const std::string name = lower(trim(field));
-  static const char* const firsts[] = {"first name", "given name"};
-  static const char* const middles[] = {"middle name", "additional name"};
-  static const char* const lasts[] = {"last name", "family name"};
-  static const char* const organisations[] = {"organization name", "organization 1 - name",
-                                              "company"};
-  static const char* const phones[] = {
-      "phone",        "assistant's phone",  "business phone", "business phone 2", "callback",
-      "car phone",    "company main phone", "home phone",     "home phone 2",     "isdn",
-      "mobile phone", "other phone",        "pager",          "primary phone",    "radio phone",
-      "tty/tdd phone"};
-  for (const char* known : firsts) {
-    if (name == known) {
-      return csvrole::first;
-    }
-  }
-  for (const char* known : middles) {
-    if (name == known) {
-      return csvrole::middle;
-    }
-  }
-  for (const char* known : lasts) {
-    if (name == known) {
-      return csvrole::last;
-    }
-  }
-  for (const char* known : organisations) {
-    if (name == known) {
-      return csvrole::organisation;
-    }
-  }
-  for (const char* known : phones) {
-    if (name == known) {
-      return csvrole::phone;
-    }
+  static const std::pair<std::string_view, csvrole> known[] = {
+      {"first name", csvrole::first},
+      {"given name", csvrole::first},
+      {"middle name", csvrole::middle},
+      {"additional name", csvrole::middle},
+      {"last name", csvrole::last},
+      {"family name", csvrole::last},
+      {"organization name", csvrole::organisation},
+      {"organization 1 - name", csvrole::organisation},
+      {"company", csvrole::organisation},
+      {"phone", csvrole::phone},
+      {"assistant's phone", csvrole::phone},
+      {"business phone", csvrole::phone},
+      {"business phone 2", csvrole::phone},
+      {"callback", csvrole::phone},
+      {"car phone", csvrole::phone},
+      {"company main phone", csvrole::phone},
+      {"home phone", csvrole::phone},
+      {"home phone 2", csvrole::phone},
+      {"isdn", csvrole::phone},
+      {"mobile phone", csvrole::phone},
+      {"other phone", csvrole::phone},
+      {"pager", csvrole::phone},
+      {"primary phone", csvrole::phone},
+      {"radio phone", csvrole::phone},
+      {"tty/tdd phone", csvrole::phone},
+  };
+  const auto* found = std::find_if(std::begin(known), std::end(known),
+                                   [&name](const auto& entry) { return entry.first == name; });
+  if (found != std::end(known)) {
+    return found->second;
   }
   if (name == "name") {
     return csvrole::fullname;
@@ -312,7 +310,7 @@ inline csvcolumns header(std::string_view text, bool tabsallowed) {
     bool seen[8] = {};
     bool names = false;
     bool phones = false;
-    std::size_t read = 0;
+    std::size_t readcount = 0;
     for (const std::string& field : split[0].fields) {
       csvrole found = role(field);
       const bool isname = found == csvrole::first || found == csvrole::middle ||
@@ -324,14 +322,14 @@ inline csvcolumns header(std::string_view text, bool tabsallowed) {
       seen[static_cast<int>(found)] = true;
       names = names || isname;
       phones = phones || found == csvrole::phone || found == csvrole::phones;
-      read += found != csvrole::none ? 1 : 0;
+      readcount += found != csvrole::none ? 1 : 0;
       roles.push_back(found);
     }
     while (!roles.empty() && roles.back() == csvrole::none) {
       roles.pop_back();
     }
-    if (names && phones && read > best) {
-      best = read;
+    if (names && phones && readcount > best) {
+      best = readcount;
       result.separator = separator;
       result.roles = roles;
     }

@@ -1,16 +1,18 @@
 // The CSV reader: the header's columns, the records read field by field
 // into rows of a contact sink, and the record starts found by counting
-// quotes. The hot path is a plain field: the next separator, quote or line
-// end is found 16 bytes at a time and the field is kept as a view of the
-// text; only a field with doubled quotes, stretches of both kinds or line
-// ends inside quotes is copied, into a buffer of its column that is kept
-// from record to record.
+// quotes. The hot path is a plain field: the separators, quotes and LFs of
+// 64 bytes are marked at once, each field ends at the next mark, and it is
+// kept as a view of the text; only a field with doubled quotes, stretches of
+// both kinds or line ends inside quotes is copied, into a buffer of its
+// column that is kept from record to record. Nothing is allocated per field
+// or record.
 #include "csvlist.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "listbytes.h"
 
@@ -19,13 +21,13 @@ namespace {
 
 /* ---------------- Bytes ---------------- */
 
-bool isblank(char c) { return c == ' ' || c == '\t'; }
+bool isspaceortab(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trimmed(std::string_view value) {
-  while (!value.empty() && isblank(value.front())) {
+  while (!value.empty() && isspaceortab(value.front())) {
     value.remove_prefix(1);
   }
-  while (!value.empty() && isblank(value.back())) {
+  while (!value.empty() && isspaceortab(value.back())) {
     value.remove_suffix(1);
   }
   return value;
@@ -53,6 +55,67 @@ const char* findspecial(const char* p, const char* end, char separator) {
     ++p;
   }
   return p;
+}
+
+// The separators, quotes and LFs of the 64 bytes from p (fewer where the
+// text ends before), one bit a byte, bit 0 for p.
+std::uint64_t marksat(const char* p, const char* end, char separator) {
+  char padded[64];
+  if (end - p < 64) {
+    std::memset(padded, 0, sizeof padded);
+    std::memcpy(padded, p, static_cast<std::size_t>(end - p));
+  }
+  const char* from = end - p < 64 ? padded : p;
+  std::uint64_t marks = 0;
+#if defined(TELQUIN_SSE2)
+  const __m128i separators = _mm_set1_epi8(separator);
+  const __m128i quotes = _mm_set1_epi8('"');
+  const __m128i lfs = _mm_set1_epi8('\n');
+  for (unsigned at = 0; at < 64; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    const __m128i marked =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, separators), _mm_cmpeq_epi8(bytes, quotes)),
+                     _mm_cmpeq_epi8(bytes, lfs));
+    marks |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(marked))} << at;
+  }
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // Eight bytes at a time: the high bit of each marked byte, gathered into
+  // eight bits in memory order by one multiplication.
+  const std::uint64_t separators = ones * static_cast<unsigned char>(separator);
+  for (unsigned at = 0; at < 64; at += 8) {
+    const std::uint64_t word = loadword(reinterpret_cast<const unsigned char*>(from + at));
+    const std::uint64_t found = zeromarks(word ^ separators) | zeromarks(word ^ (ones * '"')) |
+                                zeromarks(word ^ (ones * '\n'));
+    marks |= ((found >> 7) * 0x0102040810204080u) >> 56 << at;
+  }
+#else
+  for (unsigned at = 0; at < 64; ++at) {
+    const char c = from[at];
+    marks |= std::uint64_t{c == separator || c == '"' || c == '\n'} << at;
+  }
+#endif
+  // The padding is no text, whatever the separator.
+  return end - p < 64 ? marks & ((std::uint64_t{1} << (end - p)) - 1) : marks;
+}
+
+int firstmark(std::uint64_t marks) {
+#if defined(TELQUIN_BUILTINS)
+  return __builtin_ctzll(marks);
+#else
+  // The lowest mark's place by a de Bruijn sequence: the product's top six
+  // bits differ for each of the 64 places.
+  constexpr std::uint64_t debruijn = 0x03F79D71B4CB0A89u;
+  struct places {
+    int of[64] = {};
+    constexpr places() {
+      for (int at = 0; at < 64; ++at) {
+        of[(debruijn << at) >> 58] = at;
+      }
+    }
+  };
+  static constexpr places table{};
+  return table.of[((marks & (~marks + 1)) * debruijn) >> 58];
+#endif
 }
 
 // The first quote or LF at p or after it, or end.
@@ -123,10 +186,8 @@ void spacelineends(std::string& value) {
 
 /* ---------------- Header ---------------- */
 
-struct namedrole {
-  std::string_view name;
-  csvrole role;
-};
+// A column's name in lower case, and what the column holds.
+using namedrole = std::pair<std::string_view, csvrole>;
 
 // The columns read, by their names in lower case. Faxes are left out: a
 // fax number is no number to call.
@@ -183,12 +244,10 @@ csvrole roleof(std::string_view name) {
   if (isgooglephone(name)) {
     return csvrole::phones;
   }
-  for (const namedrole& known : namedroles) {
-    if (sameletters(name, known.name)) {
-      return known.role;
-    }
-  }
-  return csvrole::none;
+  const auto* known =
+      std::find_if(std::begin(namedroles), std::end(namedroles),
+                   [name](const namedrole& each) { return sameletters(name, each.first); });
+  return known != std::end(namedroles) ? known->second : csvrole::none;
 }
 
 bool isnamerole(csvrole role) {
@@ -269,6 +328,11 @@ bool isthreewords(std::string_view line) {
 
 enum class ending { separator, lineend, textend, unterminated };
 
+struct shownname {
+  std::string_view first;
+  std::string_view surname;
+};
+
 // The columns of a record that are read, each with a slot for its value
 // and a buffer for a value that is not a view of the text.
 struct layout {
@@ -308,8 +372,10 @@ class csvreader {
         sink_(sink) {}
 
   void read() {
+    look(p_);
     while (p_ < end_) {
       if (*p_ == '\n') {  // a blank line
+        nextspecial();
         ++p_;
         ++line_;
         continue;
@@ -356,6 +422,7 @@ class csvreader {
       if (*at == '\n') {
         p_ = at + 1;
         ++line_;
+        look(p_);
         return true;
       }
       const char* closing = findquote(at + 1, end_);
@@ -367,17 +434,17 @@ class csvreader {
     }
   }
 
-  // What ends the field whose last plain stretch runs from plain to at (a
-  // separator, an LF or the text's end), with p_ moved past it; stop is
-  // where the stretch's bytes end, before a CR that ends the record.
-  ending endfield(const char* plain, const char* at, const char*& stop) {
-    stop = at;
+  // What ends the field whose last plain stretch is plain, which a
+  // separator, an LF or the text's end follows, with p_ moved past it; a CR
+  // that ends the record is left out of plain.
+  ending endfield(std::string_view& plain) {
+    const char* at = plain.data() + plain.size();
     if (at != end_ && *at == separator_) {
       p_ = at + 1;
       return ending::separator;
     }
-    if (stop > plain && stop[-1] == '\r') {
-      --stop;
+    if (!plain.empty() && plain.back() == '\r') {
+      plain.remove_suffix(1);
     }
     if (at == end_) {
       p_ = end_;
@@ -392,21 +459,43 @@ class csvreader {
   // with no buffer, only passes it.
   ending readfield(std::string_view& value, std::string* buffer) {
     const char* start = p_;
-    const char* at = findspecial(start, end_, separator_);
-    const char* stop = nullptr;
+    const char* at = nextspecial();
     if (at == end_ || *at != '"') {
-      const ending end = endfield(start, at, stop);
-      value = std::string_view(start, static_cast<std::size_t>(stop - start));
-      return end;
+      value = std::string_view(start, static_cast<std::size_t>(at - start));
+      return endfield(value);
     }
-    if (buffer != nullptr && at == start) {
-      if (const char* closing = cleanquoted(at)) {
-        value = std::string_view(at + 1, static_cast<std::size_t>(closing - at - 1));
-        const char* after = closing + 1;
-        return endfield(after, after != end_ && *after == '\r' ? after + 1 : after, stop);
+    const char* closing = buffer != nullptr && at == start ? cleanquoted(at) : nullptr;
+    ending end = ending::unterminated;
+    if (closing != nullptr) {
+      value = std::string_view(at + 1, static_cast<std::size_t>(closing - at - 1));
+      std::string_view after(closing + 1, closing + 1 != end_ && closing[1] == '\r' ? 1 : 0);
+      end = endfield(after);
+    } else {
+      end = readquoted(start, at, value, buffer);
+    }
+    look(p_);
+    return end;
+  }
+
+  // The marks of the window from from on, where the reader goes on after
+  // it left the window's bytes behind.
+  void look(const char* from) {
+    window_ = from;
+    marks_ = marksat(from, end_, separator_);
+  }
+
+  // The next separator, quote or LF in the text, from the window's marks;
+  // end_ when there is none.
+  const char* nextspecial() {
+    while (marks_ == 0) {
+      if (end_ - window_ <= 64) {
+        return end_;
       }
+      look(window_ + 64);
     }
-    return readquoted(start, at, value, buffer);
+    const char* at = window_ + firstmark(marks_);
+    marks_ &= marks_ - 1;
+    return at;
   }
 
   // The closing quote of the quoted field at open, where it is the whole
@@ -446,10 +535,10 @@ class csvreader {
         buffer->append(plain, at);
       }
     }
-    const char* stop = nullptr;
-    const ending end = endfield(plain, at, stop);
+    std::string_view last(plain, static_cast<std::size_t>(at - plain));
+    const ending end = endfield(last);
     if (buffer != nullptr) {
-      if (stop < at) {  // the CR at the record's end, outside the quotes
+      if (last.data() + last.size() < at) {  // the CR at the record's end, outside the quotes
         buffer->pop_back();
       }
       spacelineends(*buffer);
@@ -480,16 +569,16 @@ class csvreader {
     }
   }
 
-  std::string_view value(csvrole role) const {
+  std::string_view namevalue(csvrole role) const {
     const int slot = layout_.nameslot[static_cast<std::size_t>(role)];
     return slot >= 0 ? trimmed(values_[static_cast<std::size_t>(slot)]) : std::string_view();
   }
 
   // The rows of the record read, or what it lacks.
   void emit() {
-    std::string_view first = value(csvrole::first);
-    const std::string_view middle = value(csvrole::middle);
-    std::string_view surname = value(csvrole::last);
+    std::string_view first = namevalue(csvrole::first);
+    const std::string_view middle = namevalue(csvrole::middle);
+    std::string_view surname = namevalue(csvrole::last);
     if (!first.empty() && !middle.empty()) {
       joined_.assign(first).append(1, ' ').append(middle);
       first = joined_;
@@ -497,19 +586,19 @@ class csvreader {
       first = middle;
     }
     if (first.empty() && surname.empty()) {
-      const std::string_view whole = value(csvrole::fullname);
+      const std::string_view whole = namevalue(csvrole::fullname);
       const std::size_t gap = whole.find_last_of(" \t");
       surname = gap == std::string_view::npos ? whole : whole.substr(gap + 1);
       first = gap == std::string_view::npos ? std::string_view() : trimmed(whole.substr(0, gap));
     }
     if (first.empty() && surname.empty()) {
-      surname = value(csvrole::organisation);
+      surname = namevalue(csvrole::organisation);
     }
     bool phoned = false;
     for (std::size_t slot = 0; slot < values_.size(); ++slot) {
       const csvrole role = layout_.roleofslot[slot];
       if (isphonerole(role)) {
-        phoned |= emitphones(first, surname, trimmed(values_[slot]), role == csvrole::phones);
+        phoned |= emitphones({first, surname}, trimmed(values_[slot]), role == csvrole::phones);
       }
     }
     if (!phoned && (!first.empty() || !surname.empty())) {
@@ -518,14 +607,13 @@ class csvreader {
   }
 
   // A row for every number of a phone column's value; false for none.
-  bool emitphones(std::string_view first, std::string_view surname, std::string_view phones,
-                  bool several) {
+  bool emitphones(const shownname& name, std::string_view phones, bool several) {
     bool phoned = false;
     while (!phones.empty()) {
       const std::size_t parting = several ? phones.find(":::") : std::string_view::npos;
       const std::string_view phone = trimmed(phones.substr(0, parting));
       if (!phone.empty()) {
-        sink_.row(first, surname, phone);
+        sink_.row(name.first, name.surname, phone);
         phoned = true;
       }
       phones = parting == std::string_view::npos ? std::string_view() : phones.substr(parting + 3);
@@ -537,6 +625,10 @@ class csvreader {
   const char* end_;
   char separator_;
   std::int64_t line_;
+  // The reader's window of 64 bytes, and the marks of its separators,
+  // quotes and LFs that lie at p_ or after it.
+  const char* window_ = nullptr;
+  std::uint64_t marks_ = 0;
   layout layout_;
   std::vector<std::string_view> values_;  // by slot, for the record being read
   std::vector<std::string> buffers_;      // by slot

@@ -51,6 +51,7 @@ struct csvcolumns {
 // each of its columns, named without regard to case and the spaces around
 // them. Where several separators appear, the one that makes the header
 // usable with the most columns read wins, then ',' before ';' before tab.
+// A first line with a quoted stretch that does not end in it is no header.
 csvcolumns csvheader(std::string_view text, bool tabsallowed);
 
 // Reads the records of text (no header) into sink: one row for every phone
@@ -60,7 +61,8 @@ csvcolumns csvheader(std::string_view text, bool tabsallowed);
 // as the first name; where that is empty too, the organisation as the
 // surname. Spaces and tabs around every value are left out, and a line end
 // inside one becomes a space. A record with a name but no phone is counted
-// by withoutphone(); one with neither is skipped like a blank line; a
+// by withoutphone(); one with phones and no name at all gives rows with
+// both names empty; one with neither is skipped like a blank line; a
 // quoted field that never ends makes the rest of text one unreadable
 // record. firstline is the number of text's first line in the file.
 void readcsv(std::string_view text, std::int64_t firstline, const csvcolumns& columns,
