@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -158,7 +159,12 @@ TEST(toutf8, longtextwithbadbytes) {
   ASSERT_NE(page, nullptr);
   std::string utf8;
   ASSERT_TRUE(toutf8(*page, repeated("\x93\x63\x81\x20Sato 03-5550-0148\n", 60000), utf8));
-  EXPECT_EQ(utf8, repeated("田" + replacement + " Sato 03-5550-0148\n", 60000));
+  // Compared by its first difference: a diff of two such texts is too big.
+  const std::string expected = repeated("田" + replacement + " Sato 03-5550-0148\n", 60000);
+  const auto differs = std::mismatch(utf8.begin(), utf8.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(differs.first == utf8.end() && differs.second == expected.end())
+      << "first difference at byte " << differs.first - utf8.begin() << " of " << utf8.size()
+      << ", expected " << expected.size();
 }
 
 /* ---------------- UTF-16 ---------------- */

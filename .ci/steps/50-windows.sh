@@ -2,7 +2,8 @@
 # Windows: cross-builds telquin for 32-bit and 64-bit Windows with MinGW-w64,
 # checks that telquin.exe needs no DLL beyond Windows' own, runs the unit
 # tests of both under Wine, the smoke test of telquin.exe in a
-# pseudo-terminal, and makes the .zip of each.
+# pseudo-terminal (a Latin-1 list read with --encoding=latin1 among its
+# cases), and makes the .zip of each.
 set -euo pipefail
 
 . "$(dirname "$0")/../lib.sh"

@@ -4,6 +4,7 @@
 // tilde), as Windows' 932 is, and Chinese and Korean are Windows' supersets.
 #include "codepages.h"
 
+#include <algorithm>
 #include <array>
 
 namespace telquin {
@@ -41,7 +42,7 @@ constexpr std::array<codepage, 25> pages = {{
 // case, without '-', '_' or spaces. Each page's own name matches too.
 struct alias {
   std::string_view name;
-  std::string_view page;
+  std::string_view page;  // cppcheck-suppress unusedStructMember ; read through find_if
 };
 constexpr std::array<alias, 42> aliases = {{
     {"utf8", "utf-8"},         {"ascii", "us-ascii"},     {"ansix3.41968", "us-ascii"},
@@ -75,20 +76,6 @@ bool comparable(std::string_view name, char (&into)[24], std::size_t& length) {
   return true;
 }
 
-bool samename(std::string_view tablename, std::string_view wanted) {
-  std::size_t at = 0;
-  for (const char c : tablename) {
-    if (c == '-' || c == '_') {
-      continue;
-    }
-    if (at == wanted.size() || wanted[at] != c) {
-      return false;
-    }
-    ++at;
-  }
-  return at == wanted.size();
-}
-
 }  // namespace
 
 const codepage* findcodepage(std::string_view name) {
@@ -98,18 +85,18 @@ const codepage* findcodepage(std::string_view name) {
     return nullptr;
   }
   const std::string_view wanted(buffer, length);
-  std::string_view pagename;
-  for (const alias& other : aliases) {
-    if (other.name == wanted) {
-      pagename = other.page;
+  const auto* const other = std::find_if(aliases.begin(), aliases.end(),
+                                         [&](const alias& known) { return known.name == wanted; });
+  const codepage* const end = pages.data() + pages.size();
+  const codepage* const page = std::find_if(pages.data(), end, [&](const codepage& known) {
+    if (other != aliases.end()) {
+      return known.name == other->page;
     }
-  }
-  for (const codepage& page : pages) {
-    if (page.name == pagename || samename(page.name, wanted)) {
-      return &page;
-    }
-  }
-  return nullptr;
+    char own[24];
+    std::size_t ownlength = 0;
+    return comparable(known.name, own, ownlength) && std::string_view(own, ownlength) == wanted;
+  });
+  return page != end ? page : nullptr;
 }
 
 std::size_t codepagecount() { return pages.size(); }

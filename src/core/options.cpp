@@ -136,6 +136,42 @@ bool readheight(const char* text, std::size_t& rows) {
   return true;
 }
 
+// Reads the value of --encoding (option 'E') or --format into form; what
+// is wrong with it, or nothing. A code page is looked up here, so that a
+// name the load cannot use is refused before any list is read.
+std::string readform(int option, const char* value, listform& form) {
+  if (option == 'F') {
+    return readformat(value, form.format)
+               ? std::string()
+               : std::string("option --format takes plain, vcard or csv, not '") + value + "'";
+  }
+  if (findcodepage(value) == nullptr) {
+    return *value == '\0' ? "option --encoding needs a code page NAME, not an empty name"
+                          : std::string("unknown encoding ") + value;
+  }
+  form.encoding = value;
+  return {};
+}
+
+// Reads the value of --height (option 'H'), --print ('P'), --encoding ('E')
+// or --format ('F') into result; what is wrong with it, or nothing.
+std::string readvalue(int option, const char* value, invocation& result) {
+  if (option == 'H') {
+    return readheight(value, result.height)
+               ? std::string()
+               : std::string("option --height needs a number of rows, 1 or more, not '") + value +
+                     "'";
+  }
+  if (option == 'P') {
+    if (std::strcmp(value, "row") != 0 && std::strcmp(value, "phone") != 0) {
+      return std::string("option --print takes row or phone, not '") + value + "'";
+    }
+    result.printphone = std::strcmp(value, "phone") == 0;
+    return {};
+  }
+  return readform(option, value, result.form);
+}
+
 }  // namespace
 
 invocation parseoptions(int argc, char* const* argv, const char* environmentlist) {
@@ -171,40 +207,14 @@ invocation parseoptions(int argc, char* const* argv, const char* environmentlist
         live = true;
         break;
       case 'H':
-        if (!readheight(optarg, result.height)) {
-          result.what = mode::usage;
-          result.problem = std::string("option --height needs a number of rows, 1 or more, not '") +
-                           optarg + "'";
-          return result;
-        }
-        finderoption = "--height";
-        break;
       case 'P':
-        if (std::strcmp(optarg, "row") != 0 && std::strcmp(optarg, "phone") != 0) {
-          result.what = mode::usage;
-          result.problem = std::string("option --print takes row or phone, not '") + optarg + "'";
-          return result;
-        }
-        result.printphone = std::strcmp(optarg, "phone") == 0;
-        finderoption = "--print";
-        break;
+        finderoption = found == 'H' ? "--height" : "--print";
+        [[fallthrough]];
       case 'E':
-        // Named by the table, so that a name the load cannot use is refused
-        // here, before any list is read.
-        if (findcodepage(optarg) == nullptr) {
-          result.what = mode::usage;
-          result.problem = *optarg == '\0'
-                               ? "option --encoding needs a code page NAME, not an empty name"
-                               : std::string("unknown encoding ") + optarg;
-          return result;
-        }
-        result.form.encoding = optarg;
-        break;
       case 'F':
-        if (!readformat(optarg, result.form.format)) {
+        result.problem = readvalue(found, optarg, result);
+        if (!result.problem.empty()) {
           result.what = mode::usage;
-          result.problem =
-              std::string("option --format takes plain, vcard or csv, not '") + optarg + "'";
           return result;
         }
         break;

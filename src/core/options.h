@@ -1,7 +1,8 @@
 // The command line: which list to read (-f FILE, else TELQUIN_LIST, else
 // TelquinList.txt here), what to do (the interactive dialogue, one search
 // for the NAME words, the help or the version), whether the searches also
-// find a name by a later word in it (-w) and the usage text. Pure
+// find a name by a later word in it (-w), the list's kind and code page
+// (--format, --encoding) and the usage text. Pure
 // functions: nothing here reads a file or ends the program.
 #pragma once
 

@@ -20,7 +20,8 @@ bool toutf8(const codepage& from, std::string_view bytes, std::string& utf8) {
   }
   const std::string name(from.iconvname);
   const iconv_t converter = iconv_open("UTF-8", name.c_str());
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
+  // iconv_open's failure is (iconv_t)-1, an integer as a pointer.
+  if (converter == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
     return false;
   }
   utf8.reserve(bytes.size() + bytes.size() / 4);

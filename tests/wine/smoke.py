@@ -277,6 +277,48 @@ def codepages(exe, folder):
         run.close()
 
 
+def namedcodepage(exe, folder):
+    """--encoding: a Latin-1 list and a Shift_JIS one read through Windows'
+    own conversion, found by letters and printed in UTF-8, the columns
+    counted as the terminal shows them; a name not in the table refused."""
+    with open(os.path.join(folder, "latin1.txt"), "wb") as listfile:
+        listfile.write("René Dupré 555-0101\r\nJohn Smith 555-0102\r\n".encode("latin-1"))
+    with open(os.path.join(folder, "japan.txt"), "wb") as listfile:
+        listfile.write("太郎 山田 03-5550-0148\r\n".encode("cp932"))
+
+    def shown(first, second, third, columns=(18, 18)):
+        return ("%s %s %s\r\n" % (first + " " * (columns[0] - len(first)),
+                                    second + " " * (columns[1] - len(second)),
+                                    third.ljust(24))).encode()
+
+    cases = [
+        (["--encoding=latin1", "-f", "latin1.txt", "rene"], shown("René", "Dupré", "555 0101"), 0),
+        (["--encoding=Latin-1", "-f", "latin1.txt", "dupre"], shown("Dupré", "René", "555 0101"), 0),
+        # By number: a NAME beyond ASCII would reach the program in Wine's
+        # ANSI code page.
+        (["--encoding=shift_jis", "-f", "japan.txt", "0148"],
+         shown("太郎", "山田", "03 5550 0148", (16, 16)), 0),
+        (["-f", "latin1.txt", "rene"], b"", 1),
+        (["--encoding=latin7", "-f", "latin1.txt", "rene"], b"", 2),
+    ]
+    for arguments, expected, status in cases:
+        done = subprocess.run(
+            ["wine", exe] + arguments,
+            cwd=folder,
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+            start_new_session=True,
+            env=dict(os.environ, WINEDEBUG="-all", TELQUIN_THREADS="3"),
+            timeout=patience,
+        )
+        if done.stdout != expected or done.returncode != status:
+            raise failure(
+                f"{' '.join(arguments)}: expected {expected!r} and status {status}, "
+                f"got {done.stdout!r} and status {done.returncode}"
+            )
+
+
 def missinglist(exe, folder):
     """No list: the message, a wait for one key, then status 1."""
     run = session(exe, folder)
@@ -376,6 +418,7 @@ def main():
         ("missing list", missinglist),
         ("no console", noconsole),
         ("command line", commandline),
+        ("a list in a named code page", namedcodepage),
         ("list on standard input", standardinput),
     ]
     passed = failed = 0
