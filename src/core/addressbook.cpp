@@ -288,14 +288,17 @@ std::unique_ptr<phonetables> loadaddressbook(const listfile& list, bookkind kind
   book.firstline =
       header.before + 1 +
       static_cast<std::int64_t>(std::count(headerlines.begin(), headerlines.end(), '\n'));
-  if (!columns.usable()) {
-    book.notes.emplace_back("no name and phone columns in its first line, nothing read");
-    book.text = {};
-  }
   reader.borders = [](std::string_view text, int pieces) { return csvborders(text, pieces); };
   reader.read = [&columns](std::string_view text, std::int64_t line, contactsink& sink) {
     readcsv(text, line, columns, sink);
   };
+  if (!columns.usable()) {
+    // --format=csv on a file whose header names no name and phone columns:
+    // said, and none of its records read.
+    book.notes.emplace_back("no name and phone columns in its first line, nothing read");
+    reader.borders = nullptr;
+    reader.read = [](std::string_view, std::int64_t, contactsink&) {};
+  }
   return loadcontacts(book, reader, workers, shownname, out, speaker);
 }
 
