@@ -88,7 +88,7 @@ void readcards(benchmark::State& state, form kind) {
       state.SkipWithError("rows lost");
     }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
 void cardstarts(benchmark::State& state) {
@@ -101,7 +101,7 @@ void cardstarts(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(starts);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
 void lineends(benchmark::State& state, form kind) {
@@ -116,7 +116,7 @@ void lineends(benchmark::State& state, form kind) {
     }
     benchmark::DoNotOptimize(lines);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // and the tests hold readvcards to it, call for call.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,11 +17,9 @@ namespace telquin::plain {
 inline bool vcardspace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 inline std::string vcardupper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
+  std::transform(s.begin(), s.end(), s.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
   return s;
 }
 

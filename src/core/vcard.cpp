@@ -20,14 +20,7 @@ constexpr std::string_view byteordermark = "\xEF\xBB\xBF";
 
 bool blankbyte(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-bool blank(std::string_view s) {
-  for (const char c : s) {
-    if (!blankbyte(c)) {
-      return false;
-    }
-  }
-  return true;
-}
+bool blank(std::string_view s) { return std::all_of(s.begin(), s.end(), blankbyte); }
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && blankbyte(s.front())) {
@@ -140,12 +133,11 @@ void parameter(std::string_view p, header& h) {
 
 // The text before the colon: [group.]name, then parameters parted by
 // semicolons outside double quotes.
-// The parameters after the name, which ends at nameend.
-header parseheader(std::string_view text, std::size_t namestart, std::size_t nameend) {
+// The header text whose name (without its group) is name, a piece of text;
+// the parameters follow the name.
+header parseheader(std::string_view text, std::string_view name) {
   header h;
-  std::size_t at = nameend;
-  bool quoted = false;
-  const std::string_view name = text.substr(namestart, at - namestart);
+  auto at = static_cast<std::size_t>(name.data() + name.size() - text.data());
   switch (name.size()) {
     case 1:
       h.kind = isword(name, "N") ? property::n : property::other;
@@ -164,7 +156,7 @@ header parseheader(std::string_view text, std::size_t namestart, std::size_t nam
   }
   while (at < text.size()) {
     const std::size_t start = ++at;
-    quoted = false;
+    bool quoted = false;
     while (at < text.size() && (quoted || text[at] != ';')) {
       quoted = quoted != (text[at] == '"');
       ++at;
@@ -188,7 +180,7 @@ header parseheader(std::string_view text) {
       break;
     }
   }
-  return parseheader(text, namestart, at);
+  return parseheader(text, text.substr(namestart, at - namestart));
 }
 
 // The bytes that end a run of plain bytes in a header.
@@ -224,7 +216,7 @@ std::size_t readheader(std::string_view line, header& h, bool& outside) {
     } else {
       outside = true;
       nameend = std::min(nameend, i);
-      h = parseheader(line.substr(0, i), namestart, nameend);
+      h = parseheader(line.substr(0, i), line.substr(namestart, nameend - namestart));
       return i;
     }
   }
@@ -315,17 +307,17 @@ void unescape(std::string_view value, std::string& out) {
   }
 }
 
-// Where the piece of value from from ends: at its first stop or other that
+// Where the piece of value from from ends: at its first byte of stops that
 // no backslash escapes, or at the end; escapes tells whether it holds one.
-std::size_t pieceend(std::string_view value, std::size_t from, char stop, char other,
-                     bool& escapes) {
+template <char... stops>
+std::size_t pieceend(std::string_view value, std::size_t from, bool& escapes) {
   escapes = false;
   for (std::size_t i = from; i < value.size(); ++i) {
     const char c = value[i];
     if (c == '\\') {
       escapes = true;
       ++i;
-    } else if (c == stop || c == other) {
+    } else if (((c == stops) || ...)) {
       return i;
     }
   }
@@ -393,7 +385,11 @@ class reader {
 
   segment physical(std::size_t at) const;
   joint continues(const segment& current, std::string_view first, int& quotedprintable) const;
+  std::size_t multiline(segment s, std::int64_t number, joint j, int quotedprintable);
   void logical(std::string_view line, std::int64_t number);
+  void readname(std::string_view value);
+  void readphone(std::string_view value);
+  void namefromfn();
   void begincard(std::int64_t number);
   void cardproperty(std::string_view line, std::int64_t number);
   std::string_view decoded(const header& h, std::string_view value, std::int64_t number);
@@ -490,42 +486,51 @@ void reader::run() {
       }
       continue;
     }
-    // A property that gives no row, or a BEGIN:VCARD line, is passed over
-    // without its lines being joined: its first line says all that counts.
-    bool outside = false;
-    const std::size_t colon = headerend(first, outside);
-    const bool begins = isbeginline(first);
-    bool passover = begins;
-    if (!begins && colon != std::string_view::npos && outside) {
-      const header h = parseheader(first.substr(0, colon));
-      passover = h.base64 || h.kind == property::other;
-    }
-    if (!passover) {
-      joined_.assign(first);
-    }
-    while (j != joint::none) {
-      s = physical(at);
-      if (!passover) {
-        if (j == joint::fold) {
-          joined_.append(text_.substr(s.begin + 1, s.end - s.begin - 1));
-        } else {
-          joined_.pop_back();
-          joined_.append(s.view(text_));
-        }
-      }
-      j = continues(s, first, quotedprintable);
-      at = s.next;
-      ++line_;
-    }
-    if (begins) {
-      begincard(number);
-    } else {
-      logical(passover ? first : std::string_view(joined_), number);
-    }
+    at = multiline(s, number, j, quotedprintable);
   }
   if (place_ == place::card) {
     sink_.unreadable(cardline_, "no END:VCARD");
   }
+}
+
+// Reads a property of more than one line, the first of which is first;
+// returns where the next property begins.
+std::size_t reader::multiline(segment s, std::int64_t number, joint j, int quotedprintable) {
+  const std::string_view first = s.view(text_);
+  // A property that gives no row, or a BEGIN:VCARD line, is passed over
+  // without its lines being joined: its first line says all that counts.
+  bool outside = false;
+  const std::size_t colon = headerend(first, outside);
+  const bool begins = isbeginline(first);
+  bool passover = begins;
+  if (!begins && colon != std::string_view::npos && outside) {
+    const header h = parseheader(first.substr(0, colon));
+    passover = h.base64 || h.kind == property::other;
+  }
+  if (!passover) {
+    joined_.assign(first);
+  }
+  std::size_t at = s.next;
+  while (j != joint::none) {
+    s = physical(at);
+    if (!passover) {
+      if (j == joint::fold) {
+        joined_.append(text_.substr(s.begin + 1, s.end - s.begin - 1));
+      } else {
+        joined_.pop_back();
+        joined_.append(s.view(text_));
+      }
+    }
+    j = continues(s, first, quotedprintable);
+    at = s.next;
+    ++line_;
+  }
+  if (begins) {
+    begincard(number);
+  } else {
+    logical(passover ? first : std::string_view(joined_), number);
+  }
+  return at;
 }
 
 void reader::begincard(std::int64_t number) {
@@ -588,7 +593,6 @@ void reader::cardproperty(std::string_view line, std::int64_t number) {
     return;
   }
   const std::string_view raw = line.substr(colon + 1);
-  std::string_view value;
   switch (h.kind) {
     case property::other:
       return;
@@ -598,92 +602,103 @@ void reader::cardproperty(std::string_view line, std::int64_t number) {
       }
       return;
     case property::n:
-      value = decoded(h, raw, number);
-      if (!hasname_) {
-        const bool stays = intext(value);
-        first_.clear();
-        surname_.clear();
-        std::size_t at = 0;
-        for (int component = 0; component < 3 && at <= value.size(); ++component) {
-          field& to = component == 0 ? surname_ : first_;
-          while (true) {
-            bool escapes = false;
-            const std::size_t end = pieceend(value, at, ';', ',', escapes);
-            const std::string_view piece = value.substr(at, end - at);
-            if (escapes) {
-              to.add(trimmed(plaintext(piece)), false);
-            } else {
-              to.add(trimmed(piece), stays);
-            }
-            at = end;
-            if (at >= value.size() || value[at] == ';') {
-              break;
-            }
-            ++at;
-          }
-          ++at;
-        }
-        hasname_ = !first_.text().empty() || !surname_.text().empty();
-      }
+      readname(decoded(h, raw, number));
       return;
-    case property::fn:
+    case property::fn: {
       // Only a card without a name from N needs it; an N already read
       // has it passed over.
-      value = decoded(h, raw, number);
+      const std::string_view value = decoded(h, raw, number);
       if (!hasfn_ && !hasname_) {
         fn_.assign(plaintext(value));
         hasfn_ = !trimmed(fn_).empty();
       }
       return;
-    case property::org:
-      value = decoded(h, raw, number);
+    }
+    case property::org: {
+      const std::string_view value = decoded(h, raw, number);
       if (!hasorg_ && !hasfn_ && !hasname_) {
         bool escapes = false;
         const std::string_view name =
-            trimmed(plaintext(value.substr(0, pieceend(value, 0, ';', ';', escapes))));
+            trimmed(plaintext(value.substr(0, pieceend<';'>(value, 0, escapes))));
         org_.assign(name);
         hasorg_ = !name.empty();
       }
       return;
-    case property::tel: {
-      value = decoded(h, raw, number);
-      std::string_view phone = trimmed(plaintext(value));
-      if (beginsword(phone, "TEL:")) {
-        phone.remove_prefix(4);
-        const std::size_t semicolon = phone.find(';');
-        const std::string_view digits = trimmed(phone.substr(0, semicolon));
-        std::string_view extension;
-        for (std::size_t at = semicolon; at < phone.size();) {
-          const std::size_t next = phone.find(';', at + 1);
-          const std::string_view p = phone.substr(at + 1, next - at - 1);
-          if (beginsword(p, "EXT=")) {
-            extension = p.substr(4);
-            break;
-          }
-          at = next;
-        }
-        if (digits.empty() || extension.empty()) {
-          phone = digits;
-        } else {
-          const std::size_t offset = phones_.size();
-          phones_.append(digits);
-          phones_.append(" ext ");
-          phones_.append(extension);
-          phonelist_.push_back({{}, offset, phones_.size() - offset});
-          return;
-        }
-      }
-      if (phone.empty()) {
-        return;
-      }
-      if (intext(phone)) {
-        phonelist_.push_back({phone, 0, 0});
-      } else {
-        phonelist_.push_back({{}, phones_.size(), phone.size()});
-        phones_.append(phone);
-      }
     }
+    case property::tel:
+      readphone(decoded(h, raw, number));
       return;
+  }
+}
+
+// N: the family name is the surname, the given and additional names the
+// first name; the values of each component are parted by spaces.
+void reader::readname(std::string_view value) {
+  if (hasname_) {
+    return;
+  }
+  const bool stays = intext(value);
+  first_.clear();
+  surname_.clear();
+  std::size_t at = 0;
+  for (int component = 0; component < 3 && at <= value.size(); ++component) {
+    field& to = component == 0 ? surname_ : first_;
+    while (true) {
+      bool escapes = false;
+      const std::size_t end = pieceend<';', ','>(value, at, escapes);
+      const std::string_view piece = value.substr(at, end - at);
+      if (escapes) {
+        to.add(trimmed(plaintext(piece)), false);
+      } else {
+        to.add(trimmed(piece), stays);
+      }
+      at = end;
+      if (at >= value.size() || value[at] == ';') {
+        break;
+      }
+      ++at;
+    }
+    ++at;
+  }
+  hasname_ = !first_.text().empty() || !surname_.text().empty();
+}
+
+// A tel: URI shows its number and its extension; an empty phone gives no
+// row.
+void reader::readphone(std::string_view value) {
+  std::string_view phone = trimmed(plaintext(value));
+  if (beginsword(phone, "TEL:")) {
+    phone.remove_prefix(4);
+    const std::size_t semicolon = phone.find(';');
+    const std::string_view digits = trimmed(phone.substr(0, semicolon));
+    std::string_view extension;
+    for (std::size_t at = semicolon; at < phone.size();) {
+      const std::size_t next = phone.find(';', at + 1);
+      const std::string_view p = phone.substr(at + 1, next - at - 1);
+      if (beginsword(p, "EXT=")) {
+        extension = p.substr(4);
+        break;
+      }
+      at = next;
+    }
+    if (!digits.empty() && !extension.empty()) {
+      const std::size_t offset = phones_.size();
+      phones_.append(digits);
+      phones_.append(" ext ");
+      phones_.append(extension);
+      phonelist_.push_back({{}, offset, phones_.size() - offset});
+      return;
+    }
+    phone = digits;
+  }
+  if (phone.empty()) {
+    return;
+  }
+  if (intext(phone)) {
+    phonelist_.push_back({phone, 0, 0});
+  } else {
+    phonelist_.push_back({{}, phones_.size(), phone.size()});
+    phones_.append(phone);
   }
 }
 
@@ -718,6 +733,29 @@ std::string_view reader::plaintext(std::string_view value) {
   return scratch_;
 }
 
+// FN: the last word is the surname, the words before it the first name.
+// fn_ stays as it is until the card is done, so the words are views of it.
+void reader::namefromfn() {
+  std::size_t at = 0;
+  std::string_view last;
+  const std::string_view fn = fn_;
+  while (at < fn.size()) {
+    while (at < fn.size() && blankbyte(fn[at])) {
+      ++at;
+    }
+    std::size_t end = at;
+    while (end < fn.size() && !blankbyte(fn[end])) {
+      ++end;
+    }
+    if (end > at) {
+      first_.add(last, true);
+      last = fn.substr(at, end - at);
+    }
+    at = end;
+  }
+  surname_.add(last, true);
+}
+
 void reader::endcard() {
   place_ = place::outside;
   reported_ = false;
@@ -732,26 +770,7 @@ void reader::endcard() {
     first_.clear();
     surname_.clear();
     if (hasfn_) {
-      // The last word is the surname. fn_ stays as it is until the card
-      // is done.
-      std::size_t at = 0;
-      std::string_view last;
-      const std::string_view fn = fn_;
-      while (at < fn.size()) {
-        while (at < fn.size() && blankbyte(fn[at])) {
-          ++at;
-        }
-        std::size_t end = at;
-        while (end < fn.size() && !blankbyte(fn[end])) {
-          ++end;
-        }
-        if (end > at) {
-          first_.add(last, true);
-          last = fn.substr(at, end - at);
-        }
-        at = end;
-      }
-      surname_.add(last, true);
+      namefromfn();
     } else if (hasorg_) {
       surname_.add(org_, true);
     }
