@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "addressbook.h"
 #include "codepages.h"
 #include "decodedlist.h"
 #include "listcount.h"
@@ -66,11 +67,16 @@ std::unique_ptr<phonetables> fill(const listfile& list, int workers, const char*
   return tables;
 }
 
-// fill, but null for a load that ran out of memory.
+// fill, or for an address book its loading, but null for a load that ran
+// out of memory.
 std::unique_ptr<phonetables> fillwithin(const listfile& list, int workers, const char* shownname,
                                         std::FILE* reports, voice speaker,
-                                        const std::function<void()>& aftercount) {
+                                        const std::function<void()>& aftercount, bookkind kind,
+                                        const listform& form) {
   try {
+    if (kind != bookkind::none) {
+      return loadaddressbook(list, kind, form, workers, shownname, reports, speaker, aftercount);
+    }
     return fill(list, workers, shownname, reports, speaker, aftercount);
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -91,8 +97,10 @@ loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname,
   result.status = loadstatus::toolarge;
   result.held = list.held();
   result.stamp = list.stamp();
+  // An address book is told by its own bytes, and decodes them itself.
+  const bookkind kind = addressbookof(list, form);
   try {
-    if (!decodedasnamed(list, form)) {
+    if (kind == bookkind::none && !decodedasnamed(list, form)) {
       result.status = loadstatus::unreadable;
       result.reason = EILSEQ;
       return result;
@@ -103,12 +111,12 @@ loadedlist loadlist(const char* path, std::FILE* reports, const char* shownname,
   const char* const shown = shownname != nullptr ? shownname : path;
   // About 30 bytes a person: the rule needs the size before the count.
   const int sharing = workersfor(static_cast<std::int64_t>(list.size() / 30), workers);
-  result.tables = fillwithin(list, sharing, shown, reports, speaker, aftercount);
+  result.tables = fillwithin(list, sharing, shown, reports, speaker, aftercount, kind, form);
   if (!result.tables && sharing > 1) {
     // Several workers take more memory than one, for their threads and their
     // buffers: before the list counts as too large, it is counted and loaded
     // again by this thread alone.
-    result.tables = fillwithin(list, 1, shown, reports, speaker, nullptr);
+    result.tables = fillwithin(list, 1, shown, reports, speaker, nullptr, kind, form);
   }
   if (result.tables) {
     result.status = loadstatus::loaded;
