@@ -78,7 +78,7 @@ bool takelock(int fd) {
     if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= lockwaitmilliseconds) {
       return false;
     }
-    const timespec pause{0, 10 * 1000 * 1000};
+    const timespec pause{0, 10000000L};
     ::nanosleep(&pause, nullptr);
   }
 }
