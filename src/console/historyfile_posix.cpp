@@ -183,7 +183,8 @@ bool appendhistory(const std::string& path, const std::vector<std::string>& fres
     return false;
   }
   std::string bytes;
-  for (const std::string& line : mergedhistory(std::move(now), fresh, historyfilelines)) {
+  const std::vector<std::string> kept = mergedhistory(std::move(now), fresh, historyfilelines);
+  for (const std::string& line : kept) {
     bytes += line;
     bytes += '\n';
   }
