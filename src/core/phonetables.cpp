@@ -43,7 +43,18 @@ std::unique_ptr<char[]> createtable(std::size_t bytes) {
   return table;
 }
 
-#if defined(__linux__)
+// Under a sanitizer the tables come from its allocator, which checks every
+// access to them and keeps to the size limit it is given.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TELQUIN_TABLESFROMALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define TELQUIN_TABLESFROMALLOCATOR 1
+#endif
+#endif
+
+#if defined(__linux__) && !defined(TELQUIN_TABLESFROMALLOCATOR)
 namespace {
 
 constexpr std::size_t hugepage = std::size_t{1} << 21;
