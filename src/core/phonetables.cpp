@@ -84,20 +84,24 @@ fieldtablememory fieldtable(std::size_t bytes) {
     return fieldtablememory(nullptr, fieldtablefree{bytes});
   }
   const std::size_t mapped = kept + hugepage;
-  void* const area =
-      mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  constexpr int access = PROT_READ | PROT_WRITE;
+  constexpr int kind = MAP_PRIVATE | MAP_ANONYMOUS;
+  // An anonymous mapping reads no file: its descriptor is -1, as POSIX has it.
+  // cppcheck-suppress invalidFunctionArg
+  void* const area = mmap(nullptr, mapped, access, kind, -1, 0);
   if (area == MAP_FAILED) {
     return fieldtablememory(nullptr, fieldtablefree{bytes});
   }
+  char* const base = static_cast<char*>(area);
   const auto begin = reinterpret_cast<std::uintptr_t>(area);
-  const std::uintptr_t start = (begin + hugepage - 1) & ~std::uintptr_t{hugepage - 1};
-  if (start > begin) {
-    munmap(area, start - begin);
+  const std::size_t lead = (hugepage - begin % hugepage) % hugepage;
+  if (lead > 0) {
+    munmap(base, lead);
   }
-  if (begin + mapped > start + kept) {
-    munmap(reinterpret_cast<void*>(start + kept), begin + mapped - (start + kept));
+  char* const table = base + lead;
+  if (mapped > lead + kept) {
+    munmap(table + kept, mapped - (lead + kept));
   }
-  char* const table = reinterpret_cast<char*>(start);
   preferhugepages(table, bytes);
   return fieldtablememory(table, fieldtablefree{bytes});
 }
