@@ -5,18 +5,27 @@
 // memory of the real telquin binary. At the end a table of medians and of
 // the ratios to the plain method and to the floor.
 //
-//   telquin_bench [--people=1000000,10000000] [--scratch=DIR] [--world] [benchmark flags]
+//   telquin_bench [--people=1000000,10000000] [--scratch=DIR] [--world] [--onecore=N]
+//                 [benchmark flags]
 //
 // With --world two names in three in the lists have letters beyond ASCII.
+// The one-core start-up and its floor run pinned to core N (default: the
+// first core this process may run on); the start-ups of the UTF-8 list
+// beside the ASCII one use a second list, two names in three beyond ASCII.
 //
 // The lists are generated into the scratch directory (default /tmp) and
 // stay in the page cache, so reading them costs what a second start costs.
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,10 +55,12 @@ testing::streamconsole console;
 
 std::string scratch = "/tmp";
 bool worldly = false;
+int onecore = -1;  // the core of the one-core start-up
 
-std::string listpath(std::int64_t people) {
-  return scratch + "/telquin_bench_" + (worldly ? "world_" : "") + std::to_string(people) + ".txt";
+std::string listpath(std::int64_t people, bool world) {
+  return scratch + "/telquin_bench_" + (world ? "world_" : "") + std::to_string(people) + ".txt";
 }
+std::string listpath(std::int64_t people) { return listpath(people, worldly); }
 
 // A loaded list and the flags of its searches, without and with the word
 // passes.
@@ -71,10 +82,10 @@ std::unique_ptr<phonetables> loaded(const std::string& path, int workers = 0) {
 }
 
 // Writes the list of that many people once per run.
-void makelist(std::int64_t people) {
-  const std::string path = listpath(people);
+void makelist(std::int64_t people, bool world = worldly) {
+  const std::string path = listpath(people, world);
   std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr || !generatelist(out, static_cast<std::uint64_t>(people), 1, worldly) ||
+  if (out == nullptr || !generatelist(out, static_cast<std::uint64_t>(people), 1, world) ||
       std::fclose(out) != 0) {
     std::fprintf(stderr, "telquin_bench: cannot write %s\n", path.c_str());
     std::exit(1);
@@ -245,6 +256,113 @@ void startupworkersfloor(benchmark::State& state, int workers) {
     });
     state.PauseTiming();
     made.reset();
+    state.ResumeTiming();
+  }
+}
+
+/* ---------------- Start-up on one core ---------------- */
+
+// Runs its benchmark on the one core alone, as taskset would, and lets it
+// run where it could again afterwards.
+class pinned {
+ public:
+  pinned() {
+    sched_getaffinity(0, sizeof before_, &before_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(onecore, &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~pinned() { sched_setaffinity(0, sizeof before_, &before_); }
+  pinned(const pinned&) = delete;
+  pinned& operator=(const pinned&) = delete;
+
+ private:
+  cpu_set_t before_;
+};
+
+// The start-up on the one core, loaded by one worker; of the UTF-8 list
+// beside the ASCII one when world.
+void startuponecore(benchmark::State& state, bool world) {
+  const std::string path = listpath(state.range(0), world);
+  const pinned here;
+  for (auto _ : state) {
+    auto made = loaded(path, 1);
+    benchmark::DoNotOptimize(made->filled());
+    state.PauseTiming();
+    made.reset();
+    state.ResumeTiming();
+  }
+}
+
+// The LFs of a piece, 16 bytes at a time, the counts of each byte lane
+// summed every 255 steps, as fast as a count can go on one core.
+std::int64_t countlfs(const unsigned char* p, std::size_t size) {
+  std::int64_t lfs = 0;
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (size - at >= 16) {
+    __m128i lanes = _mm_setzero_si128();
+    for (int steps = 0; steps < 255 && size - at >= 16; ++steps, at += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, lf));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    lfs += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+  }
+#endif
+  return lfs + std::count(p + at, p + size, '\n');
+}
+
+// The list read with pread in 64 KiB pieces; with counting its LFs
+// counted as it goes. Returns the LFs, or the bytes read.
+std::int64_t preadthrough(const std::string& path, bool counting) {
+  static unsigned char piece[1 << 16];
+  const int file = open(path.c_str(), O_RDONLY);
+  if (file < 0) {
+    return 0;
+  }
+  std::int64_t total = 0;
+  off_t at = 0;
+  for (;;) {
+    const ssize_t got = pread(file, piece, sizeof piece, at);
+    if (got <= 0) {
+      break;
+    }
+    at += got;
+    if (counting) {
+      total += countlfs(piece, static_cast<std::size_t>(got));
+    } else {
+      total += got;
+    }
+  }
+  close(file);
+  benchmark::DoNotOptimize(piece);
+  return total;
+}
+
+// The floor of the one-core start-up, what no load can skip: on the same
+// core, the list read twice with pread (its LFs counted the first time),
+// then one byte written into every 4 KiB page of fresh memory of 121 bytes
+// a line, with huge pages asked for.
+void startuponecorefloor(benchmark::State& state) {
+  const std::string path = listpath(state.range(0));
+  const pinned here;
+  for (auto _ : state) {
+    const std::int64_t lines = preadthrough(path, true);
+    benchmark::DoNotOptimize(preadthrough(path, false));
+    const auto bytes = static_cast<std::size_t>(lines) * 121;
+    void* const memory =
+        mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+      state.SkipWithError("no memory");
+      return;
+    }
+    madvise(memory, bytes, MADV_HUGEPAGE);
+    firsttouch(static_cast<char*>(memory), bytes);
+    state.PauseTiming();
+    munmap(memory, bytes);
     state.ResumeTiming();
   }
 }
@@ -525,6 +643,11 @@ void printtable(const collector& figures, const std::vector<std::int64_t>& sizes
       {"start-up, 1 worker", "startup/w1", "startup_floor/w1"},
       {"start-up, 4 workers", "startup/w4", "startup_floor/w4"},
       {"start-up, all workers", "startup/wall", "startup_floor/wall"},
+      {"start-up, one core, 1 worker", "startup_onecore/ascii", "startup_onecore/floor"},
+      {"start-up of the UTF-8 list, one core (floor: ASCII)", "startup_onecore/world",
+       "startup_onecore/ascii"},
+      {"start-up of the UTF-8 list, all workers (floor: ASCII)", "startup_world/wall",
+       "startup/wall"},
       {"search \"sm\" to a pipe, 1 worker", "search_sm_pipe/w1", "search_floor"},
       {"search \"sm\" to a pipe, 4 workers", "search_sm_pipe/w4", "search_floor/w4"},
       {"search \"sm\" to a pipe, all workers", "search_sm_pipe/wall", "search_floor/wall"},
@@ -607,8 +730,16 @@ int main(int argc, char** argv) {
       worldly = true;
     } else if (std::strncmp(argv[i], "--scratch=", 10) == 0) {
       scratch = argv[i] + 10;
+    } else if (std::strncmp(argv[i], "--onecore=", 10) == 0) {
+      onecore = std::atoi(argv[i] + 10);
     } else {
       rest.push_back(argv[i]);
+    }
+  }
+  if (onecore < 0) {
+    cpu_set_t cores;
+    sched_getaffinity(0, sizeof cores, &cores);
+    for (onecore = 0; onecore < CPU_SETSIZE - 1 && !CPU_ISSET(onecore, &cores); ++onecore) {
     }
   }
   int restcount = static_cast<int>(rest.size());
@@ -618,6 +749,9 @@ int main(int argc, char** argv) {
   std::map<std::int64_t, long long> wordpeaks;
   for (std::int64_t people : sizes) {
     makelist(people);
+    if (!worldly) {
+      makelist(people, true);  // for the UTF-8 start-ups beside the ASCII ones
+    }
     auto add = [&](const char* name, auto&& function) {
       benchmark::RegisterBenchmark(name, function)
           ->Arg(people)
@@ -633,6 +767,19 @@ int main(int argc, char** argv) {
     add("startup/w1", [](benchmark::State& state) { startupworkers(state, 1); });
     add("startup/w4", [](benchmark::State& state) { startupworkers(state, 4); });
     add("startup/wall", [](benchmark::State& state) { startupworkers(state, allcores); });
+    add("startup_onecore/floor", startuponecorefloor);
+    add("startup_onecore/ascii", [](benchmark::State& state) { startuponecore(state, worldly); });
+    add("startup_onecore/world", [](benchmark::State& state) { startuponecore(state, true); });
+    add("startup_world/wall", [](benchmark::State& state) {
+      const std::string path = listpath(state.range(0), true);
+      for (auto _ : state) {
+        auto made = loaded(path, telquin::availablecores());
+        benchmark::DoNotOptimize(made->filled());
+        state.PauseTiming();
+        made.reset();
+        state.ResumeTiming();
+      }
+    });
     add("startup_floor/w1", [](benchmark::State& state) { startupworkersfloor(state, 1); });
     add("startup_floor/w4", [](benchmark::State& state) { startupworkersfloor(state, 4); });
     add("startup_floor/wall",
@@ -683,6 +830,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   for (std::int64_t people : sizes) {
     std::remove(listpath(people).c_str());
+    std::remove(listpath(people, true).c_str());
   }
   std::remove(listpath(1).c_str());
   return 0;

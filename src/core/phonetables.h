@@ -20,6 +20,19 @@ namespace telquin {
 // it cannot be had.
 std::unique_ptr<char[]> createtable(std::size_t bytes);
 
+// Gives back a table that fieldtable made.
+struct fieldtablefree {
+  std::size_t bytes = 0;  // of the table
+  void operator()(char* table) const;
+};
+using fieldtablememory = std::unique_ptr<char[], fieldtablefree>;
+
+// Creates one of the phone tables, of bytes bytes: as createtable, but where
+// the system offers large pages, one of them or more begins the table, so
+// that only its end, past the last whole one, is taken in small pages, one
+// fault each; empty when it cannot be had.
+fieldtablememory fieldtable(std::size_t bytes);
+
 // The words of a UTF-8 list that take more bytes than a slot holds, in list
 // order: the key (record * 3 + field) of each, and where its NUL-terminated
 // bytes begin. A piece of the list loaded on its own keeps its own, which
@@ -76,7 +89,7 @@ class phonetables {
   int numpeople_;
   int filled_ = 0;
   listencoding encoding_;
-  std::unique_ptr<char[]> firstname_, surname_, phone_, initials_;
+  fieldtablememory firstname_, surname_, phone_, initials_;
   bool created_ = false;
   longwords long_;
 };
