@@ -10,7 +10,10 @@
 //
 //   telquin_dialoguebench --list=FILE [--text=sm] [--rounds=N] [--searches=N]
 //                         [--cores=LIST] [--onecore=N] [--driver=N] [--scratch=DIR]
+//                         [--binary=PATH]
 //
+// --binary runs another build of telquin (an earlier commit's) instead of
+// the one built beside this program.
 // A session loads the list once and searches it --searches times; the
 // figures are the minimum and the median over every search of every round,
 // as the machine may be shared.
@@ -93,9 +96,14 @@ class pipereader {
     const std::size_t markerlength = std::strlen(marker);
     const monotonic::time_point until =
         monotonic::now() + std::chrono::microseconds(static_cast<long long>(timeoutms * 1000));
+    bool first = true;
     for (;;) {
       const ssize_t got = read(fd_, chunk_, sizeof chunk_);
       if (got > 0) {
+        if (first) {
+          firstread_ = monotonic::now();
+          first = false;
+        }
         count_ += static_cast<std::size_t>(got);
         if (keep) {
           kept_.append(chunk_, static_cast<std::size_t>(got));
@@ -146,10 +154,13 @@ class pipereader {
 
   std::size_t count() const { return count_; }
   std::string& kept() { return kept_; }
+  // When the first read of the last readuntil brought bytes.
+  monotonic::time_point firstread() const { return firstread_; }
 
  private:
   int fd_;
   std::size_t count_ = 0;
+  monotonic::time_point firstread_;
   std::string kept_;
   std::string tail_;
   char chunk_[1 << 17];
@@ -197,7 +208,8 @@ double catfloor(const std::string& file, const placement& where, std::size_t* by
 // terminal, standard input that terminal, standard output a pipe read here.
 class dialoguesession {
  public:
-  dialoguesession(const std::string& list, const placement& where, const std::string& errors) {
+  dialoguesession(const std::string& binary, const std::string& list, const placement& where,
+                  const std::string& errors) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     int ends[2];
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 ||
@@ -228,7 +240,7 @@ class dialoguesession {
       } else {
         unsetenv("TELQUIN_THREADS");
       }
-      execl(TELQUIN_BINARY, "telquin", "-f", list.c_str(), static_cast<char*>(nullptr));
+      execl(binary.c_str(), "telquin", "-f", list.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(ends[1]);
@@ -260,7 +272,8 @@ class dialoguesession {
   // Types text and Enter, reads the rows and the key prompt after them;
   // returns the milliseconds from the write to the key prompt's end, or -1.
   // The bytes read are kept when keep.
-  double search(const std::string& text, bool keep, std::size_t* bytes) {
+  // *firstms is when the first of them came.
+  double search(const std::string& text, bool keep, std::size_t* bytes, double* firstms) {
     const std::size_t before = reader_->count();
     const std::string line = text + "\n";
     const monotonic::time_point start = monotonic::now();
@@ -271,6 +284,7 @@ class dialoguesession {
       return -1;
     }
     const double took = millisecondsbetween(start, monotonic::now());
+    *firstms = millisecondsbetween(start, reader_->firstread());
     *bytes = reader_->count() - before;
     drainterminal();
     return took;
@@ -316,6 +330,7 @@ double median(std::vector<double> values) {
 
 struct figures {
   std::vector<double> search;
+  std::vector<double> first;  // to the first bytes of the search's output
   std::vector<double> floor;
 };
 
@@ -326,6 +341,7 @@ int main(int argc, char** argv) {
   using namespace telquin::bench;
   std::string list;
   std::string text = "sm";
+  std::string binary = TELQUIN_BINARY;
   std::string scratch = "/tmp";
   int rounds = 5;
   int searches = 5;
@@ -339,6 +355,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (std::strncmp(arg, "--list=", 7) == 0) {
       list = arg + 7;
+    } else if (std::strncmp(arg, "--binary=", 9) == 0) {
+      binary = arg + 9;
     } else if (std::strncmp(arg, "--text=", 7) == 0) {
       text = arg + 7;
     } else if (std::strncmp(arg, "--scratch=", 10) == 0) {
@@ -360,7 +378,8 @@ int main(int argc, char** argv) {
     if (!ok || rounds < 1 || searches < 1) {
       std::fprintf(stderr,
                    "usage: telquin_dialoguebench --list=FILE [--text=sm] [--rounds=N] "
-                   "[--searches=N] [--cores=LIST] [--onecore=N] [--driver=N] [--scratch=DIR]\n");
+                   "[--searches=N] [--cores=LIST] [--onecore=N] [--driver=N] [--scratch=DIR] "
+                   "[--binary=PATH]\n");
       return 2;
     }
   }
@@ -393,7 +412,7 @@ int main(int argc, char** argv) {
     for (int turn = 0; turn < 2; ++turn) {
       const int which = (round + turn) % 2;
       const placement& where = *places[which];
-      dialoguesession session(list, where, errors);
+      dialoguesession session(binary, list, where, errors);
       if (!session.running() || !session.started()) {
         std::fprintf(stderr, "telquin_dialoguebench: no search prompt from telquin (see %s)\n",
                      errors.c_str());
@@ -402,7 +421,8 @@ int main(int argc, char** argv) {
       for (int search = 0; search < searches; ++search) {
         const bool keep = rowbytes == 0;
         std::size_t bytes = 0;
-        const double took = session.search(text, keep, &bytes);
+        double first = 0;
+        const double took = session.search(text, keep, &bytes, &first);
         if (took < 0 || (!keep && bytes != rowbytes)) {
           std::fprintf(stderr, "telquin_dialoguebench: the search %s gave %zu bytes, not %zu\n",
                        took < 0 ? "failed and" : "", bytes, rowbytes);
@@ -421,6 +441,7 @@ int main(int argc, char** argv) {
           session.kept().clear();
         }
         results[which].search.push_back(took);
+        results[which].first.push_back(first);
         std::size_t floorbytes = 0;
         results[which].floor.push_back(catfloor(rows, where, &floorbytes));
         if (floorbytes != rowbytes) {
@@ -441,9 +462,9 @@ int main(int argc, char** argv) {
       "min / floor min |\n|---|---:|---:|---:|---:|---:|\n");
   for (int which = 0; which < 2; ++which) {
     const figures& got = results[which];
-    std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f |\n", places[which]->name,
+    std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", places[which]->name,
                 minimum(got.search), median(got.search), minimum(got.floor), median(got.floor),
-                minimum(got.search) / minimum(got.floor));
+                minimum(got.search) / minimum(got.floor), median(got.first));
   }
   std::remove(rows.c_str());
   std::remove(errors.c_str());
