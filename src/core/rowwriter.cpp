@@ -8,7 +8,6 @@
 #include <new>
 
 #include "flushed.h"
-#include "outputpipe.h"
 #include "workerpool.h"
 
 namespace telquin {
@@ -65,9 +64,6 @@ bool rowwriter::startthread() {
     shared.closing = false;
     shared.running = true;
   }
-  // An output of more than one piece: where it is a pipe, a wider one lets
-  // the reader and this thread wake each other less often.
-  widenpipe(out_);
   bool started = false;
   // The thread writes, so a reader that has gone ends the process by
   // SIGPIPE on it as it would on the main thread; the other signals stay
