@@ -13,9 +13,9 @@
 namespace telquin {
 namespace {
 
-// Two pieces: the search fills one while the other is written. A third
-// did not pay (bench/README.md has the figures): the reader, not the
-// writing, sets the pace once the search has filled the one ahead.
+// Two pieces: the search fills one while the other is written. Once the
+// search is a piece ahead, the reader sets the pace, so more pieces would
+// only take memory (each is touched, and counts in the peak).
 constexpr int piececount = 2;
 char pieces[piececount][rowwriter::piecesize];
 
