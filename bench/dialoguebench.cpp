@@ -10,10 +10,11 @@
 //
 //   telquin_dialoguebench --list=FILE [--text=sm] [--rounds=N] [--searches=N]
 //                         [--cores=LIST] [--onecore=N] [--driver=N] [--scratch=DIR]
-//                         [--binary=PATH]
+//                         [--binary=PATH] [--threads=N]
 //
 // --binary runs another build of telquin (an earlier commit's) instead of
-// the one built beside this program.
+// the one built beside this program; --threads sets TELQUIN_THREADS for
+// the runs on --cores (else the worker rule counts them).
 // A session loads the list once and searches it --searches times; the
 // figures are the minimum and the median over every search of every round,
 // as the machine may be shared.
@@ -357,6 +358,8 @@ int main(int argc, char** argv) {
       list = arg + 7;
     } else if (std::strncmp(arg, "--binary=", 9) == 0) {
       binary = arg + 9;
+    } else if (std::strncmp(arg, "--threads=", 10) == 0) {
+      all.threads = std::atoi(arg + 10);
     } else if (std::strncmp(arg, "--text=", 7) == 0) {
       text = arg + 7;
     } else if (std::strncmp(arg, "--scratch=", 10) == 0) {
@@ -379,7 +382,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "usage: telquin_dialoguebench --list=FILE [--text=sm] [--rounds=N] "
                    "[--searches=N] [--cores=LIST] [--onecore=N] [--driver=N] [--scratch=DIR] "
-                   "[--binary=PATH]\n");
+                   "[--binary=PATH] [--threads=N]\n");
       return 2;
     }
   }
