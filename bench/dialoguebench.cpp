@@ -83,7 +83,7 @@ struct placement {
   int threads = 0;  // TELQUIN_THREADS, or 0 for the worker rule
 };
 
-// The reading end of a pipe, read as a reader of rows reads it: in pieces
+// The reading end of a pipe, read as a reader of rows reads it: in reads
 // of 128 KiB, each counted, the bytes kept only when asked for.
 class pipereader {
  public:

@@ -89,7 +89,7 @@ TEST(e2ethreads, everyworkercountprintstherowsofoneworker) {
   }
 }
 
-// Rows of several of the writer's pieces (the rows of "sm" take 700 KB),
+// Rows of several of the writer's sheets (the rows of "sm" take 700 KB),
 // twice in one session: to a pipe and on the terminal, every row of a
 // search comes before its key prompt, and the next search's after the key,
 // on one worker and on three.

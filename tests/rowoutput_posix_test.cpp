@@ -71,7 +71,7 @@ struct fullstream {
 class rowoutput : public telquin::testing::listdirectory {
  protected:
   // Many people named Smith and as many Smiths by first name: the rows of
-  // both passes take 5 MB, many of the writer's 256 KiB pieces.
+  // both passes take 5 MB, many of the writer's 256 KiB sheets.
   void SetUp() override {
     listdirectory::SetUp();
     std::string bytes;
@@ -113,8 +113,8 @@ std::string smirows() {
 TEST_F(rowoutput, FailedWriteStopsTheSearchWithItsReason) {
   for (const int workers : {1, 3}) {
     SCOPED_TRACE(workers);
-    // At the first piece, in the middle of the first pass, and in the
-    // second pass, while the next pieces are being laid out.
+    // At the first sheet, in the middle of the first pass, and in the
+    // second pass, while the next sheets are being laid out.
     for (const std::size_t room : {std::size_t{0}, std::size_t{300000}, std::size_t{3500000}}) {
       SCOPED_TRACE(room);
       for (const int reason : {ENOSPC, EPIPE, EIO}) {
@@ -123,14 +123,14 @@ TEST_F(rowoutput, FailedWriteStopsTheSearchWithItsReason) {
         const telquin::searchresult result =
             telquin::findpeople(*tables, *flags, "smi", {out.stream, false}, workers);
         EXPECT_EQ(result.writeerror, reason);
-        // The piece whose write fails is the last the search offers.
+        // The sheet whose write fails is the last the search offers.
         EXPECT_LE(out.offered, room + (std::size_t{1} << 18));
       }
     }
   }
 }
 
-// A reader slower than the search: the writer's pieces wait for it, and
+// A reader slower than the search: the writer's sheets wait for it, and
 // every row comes in its order, on one worker and on several.
 TEST_F(rowoutput, SlowStreamTakesEveryRowInOrder) {
   const std::string rows = smirows();

@@ -1,4 +1,4 @@
-// The result lines into the writer's pieces; on a terminal, control bytes of the
+// The result lines into the writer's sheets; on a terminal, control bytes of the
 // fields are shown as '?'.
 #include "results.h"
 
@@ -15,7 +15,7 @@
 
 namespace telquin {
 resultlines::resultlines(rowoutput out, bool bywidth)
-    : writer_(out.stream), layout_(bywidth, out.terminal), buffer_(writer_.piece()) {}
+    : writer_(out.stream), layout_(bywidth, out.terminal), buffer_(writer_.sheet()) {}
 
 bool rowlayout::beyondascii(const char* first, const char* second, const char* third) {
   std::uint64_t any = 0;
@@ -40,13 +40,13 @@ char* rowlayout::shownline(char* to, const char* first, const char* second,
 }
 
 bool resultlines::add(const char* lines, std::size_t size) {
-  // Copied into the pieces, whole ones handed over as they fill, so that a
+  // Copied into the sheets, whole ones handed over as they fill, so that a
   // worker's block is free for its next lines at once.
   while (size > 0) {
-    if (used_ == rowwriter::piecesize && !handover()) {
+    if (used_ == rowwriter::sheetsize && !handover()) {
       return false;
     }
-    const std::size_t taken = std::min(size, rowwriter::piecesize - used_);
+    const std::size_t taken = std::min(size, rowwriter::sheetsize - used_);
     std::memcpy(buffer_ + used_, lines, taken);
     used_ += taken;
     lines += taken;

@@ -1,11 +1,10 @@
 // The result lines of a search: the three fields of a record in the layout
 // "%-18s %-18s %-24s\n". A line is laid out by rowlayout; resultlines
-// collects lines in one fixed buffer and hands them to the output in large
-// pieces, so that printing a million people costs a copy per line, not a
-// formatted print per line, and tells its caller when the output can no
-// longer be written (the pieces are written as the next are filled, by
-// rowwriter); a resultblock holds the lines a worker lays out until
-// their turn to be written comes.
+// lays out lines into the row writer's fixed sheets and hands each full one
+// over, to be written while the next is filled, so that printing a million
+// people costs a copy per line, not a formatted print per line, and tells
+// its caller when the output can no longer be written; a resultblock holds
+// the lines a worker lays out until their turn to be written comes.
 #pragma once
 
 #include <algorithm>
@@ -117,7 +116,7 @@ class resultlines {
   // False once the output cannot be written: the line and those after it
   // are dropped, and whoever prints stops.
   bool print(const char* first, const char* second, const char* third) {
-    if (rowwriter::piecesize - used_ < rowlayout::longestwrite && !handover()) {
+    if (rowwriter::sheetsize - used_ < rowlayout::longestwrite && !handover()) {
       return false;
     }
     used_ = static_cast<std::size_t>(layout_.line(buffer_ + used_, first, second, third) - buffer_);
@@ -141,7 +140,7 @@ class resultlines {
   // the next are laid out.
   bool handover() {
     const bool written = writer_.handover(used_);
-    buffer_ = writer_.piece();
+    buffer_ = writer_.sheet();
     used_ = 0;
     return written;
   }

@@ -1,4 +1,4 @@
-// The pieces of the rows, the queue of those handed over, and the thread that
+// The sheets of the rows, the queue of those handed over, and the thread that
 // writes them.
 #include "rowwriter.h"
 
@@ -13,31 +13,31 @@
 namespace telquin {
 namespace {
 
-// Two pieces: the search fills one while the other is written. Once the
-// search is a piece ahead, the reader sets the pace, so more pieces would
+// Two sheets: the search fills one while the other is written. Once the
+// search is a sheet ahead, the reader sets the pace, so more sheets would
 // only take memory (each is touched, and counts in the peak).
-constexpr int piececount = 2;
-char pieces[piececount][rowwriter::piecesize];
+constexpr int sheetcount = 2;
+char sheets[sheetcount][rowwriter::sheetsize];
 
 // What the search and the writing thread share, under lock. It is static
-// as the pieces are: the thread touches it, and nothing of the rowwriter,
+// as the sheets are: the thread touches it, and nothing of the rowwriter,
 // after it has said that it ends, so it may end after the rowwriter has
 // gone.
 struct handoff {
   std::mutex lock;
-  std::condition_variable handed;   // the thread's: a piece, or the end
-  std::condition_variable written;  // the search's: a piece written, or the thread's end
-  int first = 0;                    // the piece to write next
-  int queued = 0;                   // the pieces handed over and not yet written
-  std::size_t sizes[piececount] = {};
-  bool closing = false;  // no piece comes after those queued
+  std::condition_variable handed;   // the thread's: a sheet, or the end
+  std::condition_variable written;  // the search's: a sheet written, or the thread's end
+  int first = 0;                    // the sheet to write next
+  int queued = 0;                   // the sheets handed over and not yet written
+  std::size_t sizes[sheetcount] = {};
+  bool closing = false;  // no sheet comes after those queued
   bool running = false;  // the thread has not ended
 };
 handoff shared;
 
 }  // namespace
 
-rowwriter::rowwriter(std::FILE* out) : out_(out), piece_(pieces[0]) {}
+rowwriter::rowwriter(std::FILE* out) : out_(out), sheet_(sheets[0]) {}
 
 bool rowwriter::write(const char* bytes, std::size_t size) {
   if (writeerror() != 0) {
@@ -77,7 +77,7 @@ bool rowwriter::startthread() {
       },
       true);
   if (!started) {
-    // The system gives no thread: every piece is written as it is handed
+    // The system gives no thread: every sheet is written as it is handed
     // over, as if the search were the writer.
     const std::lock_guard<std::mutex> hold(shared.lock);
     shared.running = false;
@@ -97,9 +97,9 @@ void rowwriter::serve() {
     const int index = shared.first;
     const std::size_t size = shared.sizes[index];
     hold.unlock();
-    write(pieces[index], size);  // dropped after a write that failed
+    write(sheets[index], size);  // dropped after a write that failed
     hold.lock();
-    shared.first = (index + 1) % piececount;
+    shared.first = (index + 1) % sheetcount;
     --shared.queued;
     shared.written.notify_one();
   }
@@ -112,17 +112,17 @@ bool rowwriter::handover(std::size_t size) {
     return writeerror() == 0;
   }
   if (!threaded_ && !startthread()) {
-    return write(piece_, size);
+    return write(sheet_, size);
   }
   std::unique_lock<std::mutex> hold(shared.lock);
-  shared.sizes[pieceindex_] = size;
+  shared.sizes[sheetindex_] = size;
   ++shared.queued;
   shared.handed.notify_one();
-  // The pieces are handed over in turn, so the next is free once fewer
+  // The sheets are handed over in turn, so the next is free once fewer
   // than all are queued.
-  pieceindex_ = (pieceindex_ + 1) % piececount;
-  shared.written.wait(hold, [] { return shared.queued < piececount; });
-  piece_ = pieces[pieceindex_];
+  sheetindex_ = (sheetindex_ + 1) % sheetcount;
+  shared.written.wait(hold, [] { return shared.queued < sheetcount; });
+  sheet_ = sheets[sheetindex_];
   return writeerror() == 0;
 }
 
@@ -133,8 +133,8 @@ bool rowwriter::finish() {
     shared.handed.notify_one();
     shared.written.wait(hold, [] { return !shared.running; });
     threaded_ = false;
-    pieceindex_ = 0;
-    piece_ = pieces[0];
+    sheetindex_ = 0;
+    sheet_ = sheets[0];
   }
   return writeerror() == 0;
 }

@@ -1,10 +1,10 @@
 // The writing of a search's rows beside the laying out of the next ones. The
-// rows are laid out into one of a few fixed pieces; a full piece is handed
-// over, and a thread of the writer's own writes the pieces in the order they
+// rows are laid out into one of a few fixed sheets; a full sheet is handed
+// over, and a thread of the writer's own writes the sheets in the order they
 // came while the search fills the next, so that a search whose rows go to a
-// slow reader (a pipe, a terminal) waits for it only when every piece is
-// full. An output that ends within one piece starts no thread. A write that
-// fails is the last: the pieces after it are dropped, and the next handover
+// slow reader (a pipe, a terminal) waits for it only when every sheet is
+// full. An output that ends within one sheet starts no thread. A write that
+// fails is the last: the sheets after it are dropped, and the next handover
 // says so.
 #pragma once
 
@@ -16,13 +16,13 @@ namespace telquin {
 
 class rowwriter {
  public:
-  // The bytes a piece holds. Into a file every write costs the system a
-  // fixed amount besides the copy, and pieces of 256 KiB (which still stay
+  // The bytes a sheet holds. Into a file every write costs the system a
+  // fixed amount besides the copy, and sheets of 256 KiB (which still stay
   // in the cache between being filled and being written) take about a tenth
   // off the writing of a million people compared with 64 KiB.
-  static constexpr std::size_t piecesize = std::size_t{1} << 18;
+  static constexpr std::size_t sheetsize = std::size_t{1} << 18;
 
-  // Writes to out. One writer at a time: the pieces are the program's own,
+  // Writes to out. One writer at a time: the sheets are the program's own,
   // static rather than on the stack, where one would take a quarter of a
   // Windows thread's stack.
   explicit rowwriter(std::FILE* out);
@@ -30,16 +30,16 @@ class rowwriter {
   rowwriter(const rowwriter&) = delete;
   rowwriter& operator=(const rowwriter&) = delete;
 
-  // The piece to fill, of piecesize bytes.
-  char* piece() const { return piece_; }
+  // The sheet to fill, of sheetsize bytes.
+  char* sheet() const { return sheet_; }
 
-  // Hands the first size bytes of piece() over to be written after those
-  // before, and makes piece() an empty one, waiting for one while every
+  // Hands the first size bytes of sheet() over to be written after those
+  // before, and makes sheet() an empty one, waiting for one while every
   // other is still to be written. False once a write has failed, now or
   // before.
   bool handover(std::size_t size);
 
-  // Waits until every piece handed over is written or dropped; false when a
+  // Waits until every sheet handed over is written or dropped; false when a
   // write has failed.
   bool finish();
 
@@ -52,8 +52,8 @@ class rowwriter {
   void serve();
 
   std::FILE* out_;
-  char* piece_;
-  int pieceindex_ = 0;
+  char* sheet_;
+  int sheetindex_ = 0;
   bool threaded_ = false;    // the thread runs, and writes what is handed over
   bool unthreaded_ = false;  // the system gave no thread: the handovers write
   std::atomic<int> writeerror_{0};
