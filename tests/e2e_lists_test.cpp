@@ -203,21 +203,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<writecase>& param) { return std::string(param.param.name); });
 
 // As grep: a reader that goes (telquin "" | head -3) ends the search by
-// SIGPIPE.
+// SIGPIPE, on one worker and on three, whichever thread writes the rows.
 TEST(e2e, readergoneinthesearch) {
   std::string list;
   for (int person = 0; person < 5000; ++person) {
     list += "Person" + std::to_string(person) + " Example 555." + std::to_string(person) + "\n";
   }
-  options how;
-  how.list = list;
-  how.arguments = {""};
-  session run(how);
-  ASSERT_TRUE(run.waitforbytes(100)) << run.finish();
-  run.closeoutput();
-  const outcome result = run.finish();
-  EXPECT_EQ(describe(result.status), killedby(SIGPIPE)) << result;
-  EXPECT_EQ(result.errors, "") << result;
+  for (const std::vector<std::string>& environment :
+       {std::vector<std::string>{}, std::vector<std::string>{"TELQUIN_THREADS=3"}}) {
+    options how;
+    how.list = list;
+    how.arguments = {""};
+    how.environment = environment;
+    session run(how);
+    ASSERT_TRUE(run.waitforbytes(100)) << run.finish();
+    run.closeoutput();
+    const outcome result = run.finish();
+    EXPECT_EQ(describe(result.status), killedby(SIGPIPE)) << result;
+    EXPECT_EQ(result.errors, "") << result;
+  }
 }
 
 /* ---------------- Nothing drives the terminal ---------------- */

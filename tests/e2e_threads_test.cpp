@@ -89,6 +89,37 @@ TEST(e2ethreads, everyworkercountprintstherowsofoneworker) {
   }
 }
 
+// Rows of several of the writer's sheets (the rows of "sm" take 700 KB),
+// twice in one session: to a pipe and on the terminal, every row of a
+// search comes before its key prompt, and the next search's after the key,
+// on one worker and on three.
+TEST(e2ethreads, longrowscomebeforetheirkeyprompt) {
+  const std::vector<person> list = crowd();
+  const std::string text = listtext(list);
+  const std::string rows = smrows(list);
+  for (const char* value : {"1", "3"}) {
+    options how;
+    how.environment = threads(value);
+    const outcome piped = run_tool(text, "sm\nsm\n", {"x", "q"}, how);
+    EXPECT_TRUE(piped.output == banner(people) + search(rows) + search(rows))
+        << "TELQUIN_THREADS " << value << ": " << piped.output.size() << " bytes, " << piped.errors;
+    EXPECT_EQ(describe(piped.status), "exit 0") << value;
+
+    session run(terminalrun(text, threads(value)));
+    for (const char* key : {"x", "q"}) {
+      ASSERT_TRUE(run.waitfortext(searchprompt)) << value;
+      run.typeline("sm\r");
+      ASSERT_TRUE(run.waitforkey()) << value;
+      EXPECT_TRUE(endswith(run.shown(), "sm\r\n" + searched(rows)))
+          << "TELQUIN_THREADS " << value << ": " << run.shown().size() << " bytes shown";
+      run.type(key);
+    }
+    const outcome shown = run.finish();
+    EXPECT_EQ(describe(shown.status), "exit 0") << value;
+    EXPECT_TRUE(shown.terminalkept) << value;
+  }
+}
+
 // The lookup by number goes over every record's phone: the same rows with
 // 1 and with 3 workers: the hundred phones that hold 555012.
 TEST(e2ethreads, numberlookupisthesamewithworkers) {

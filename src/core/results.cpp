@@ -1,4 +1,4 @@
-// The fixed buffer of the result lines; on a terminal, control bytes of the
+// The result lines into the writer's sheets; on a terminal, control bytes of the
 // fields are shown as '?'.
 #include "results.h"
 
@@ -14,22 +14,8 @@
 #include "listbytes.h"
 
 namespace telquin {
-namespace {
-
-// Into a file every write costs the system a fixed amount besides the copy,
-// and pieces of 256 KiB (which still stay in the cache between being filled
-// and being written) take about a tenth off the writing of a million people
-// compared with 64 KiB. It is static rather than on the stack, where it would
-// take a quarter of a Windows thread's stack.
-char resultbuffer[std::size_t{1} << 18];
-
-}  // namespace
-
 resultlines::resultlines(rowoutput out, bool bywidth)
-    : out_(out.stream),
-      layout_(bywidth, out.terminal),
-      buffer_(resultbuffer),
-      size_(sizeof resultbuffer) {}
+    : writer_(out.stream), layout_(bywidth, out.terminal), buffer_(writer_.sheet()) {}
 
 bool rowlayout::beyondascii(const char* first, const char* second, const char* third) {
   std::uint64_t any = 0;
@@ -53,41 +39,25 @@ char* rowlayout::shownline(char* to, const char* first, const char* second,
   return laidout(to, shown[0], shown[1], shown[2], true);
 }
 
-bool resultlines::write(const char* bytes, std::size_t size) {
-  if (writeerror_ != 0) {
-    return false;
-  }
-  errno = 0;
-  // A stream may take the bytes and fail all the same (a cookie stream of
-  // glibc does): its error flag tells.
-  if (std::fwrite(bytes, 1, size, out_) != size || std::ferror(out_) != 0) {
-    writeerror_ = telquin::writeerror();
-    return false;
-  }
-  return true;
-}
-
 bool resultlines::add(const char* lines, std::size_t size) {
-  if (size == 0) {
-    return writeerror_ == 0;  // a block without lines may have no room at all
+  // Copied into the sheets, whole ones handed over as they fill, so that a
+  // worker's block is free for its next lines at once.
+  while (size > 0) {
+    if (used_ == rowwriter::sheetsize && !handover()) {
+      return false;
+    }
+    const std::size_t taken = std::min(size, rowwriter::sheetsize - used_);
+    std::memcpy(buffer_ + used_, lines, taken);
+    used_ += taken;
+    lines += taken;
+    size -= taken;
   }
-  if (size >= size_ / 4) {
-    // Lines enough to be worth a write of their own: written where they
-    // are, after what came before, instead of copied once more.
-    return flush() && write(lines, size);
-  }
-  if (size > size_ - used_ && !flush()) {
-    return false;
-  }
-  std::memcpy(buffer_ + used_, lines, size);
-  used_ += size;
-  return true;
+  return writeerror() == 0;
 }
 
 bool resultlines::flush() {
-  const bool written = write(buffer_, used_);
-  used_ = 0;
-  return written;
+  const bool handed = handover();
+  return writer_.finish() && handed;
 }
 
 void resultblock::grow() {

@@ -1,10 +1,10 @@
 // The result lines of a search: the three fields of a record in the layout
 // "%-18s %-18s %-24s\n". A line is laid out by rowlayout; resultlines
-// collects lines in one fixed buffer and hands them to the output in large
-// pieces, so that printing a million people costs a copy per line, not a
-// formatted print per line, and tells its caller when the output can no
-// longer be written; a resultblock holds the lines a worker lays out until
-// their turn to be written comes.
+// lays out lines into the row writer's fixed sheets and hands each full one
+// over, to be written while the next is filled, so that printing a million
+// people costs a copy per line, not a formatted print per line, and tells
+// its caller when the output can no longer be written; a resultblock holds
+// the lines a worker lays out until their turn to be written comes.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "bounds.h"
+#include "rowwriter.h"
 #include "shown.h"
 #include "width.h"
 
@@ -115,7 +116,7 @@ class resultlines {
   // False once the output cannot be written: the line and those after it
   // are dropped, and whoever prints stops.
   bool print(const char* first, const char* second, const char* third) {
-    if (size_ - used_ < rowlayout::longestwrite && !flush()) {
+    if (rowwriter::sheetsize - used_ < rowlayout::longestwrite && !handover()) {
       return false;
     }
     used_ = static_cast<std::size_t>(layout_.line(buffer_ + used_, first, second, third) - buffer_);
@@ -128,20 +129,26 @@ class resultlines {
   // How this output's lines are laid out.
   const rowlayout& layout() const { return layout_; }
 
-  // Writes the lines collected so far; false when the output cannot be
-  // written, now or before, and then writeerror() says why.
+  // Writes the lines collected so far and waits until they are written;
+  // false when the output cannot be written, now or before, and then
+  // writeerror() says why.
   bool flush();
-  int writeerror() const { return writeerror_; }
+  int writeerror() const { return writer_.writeerror(); }
 
  private:
-  bool write(const char* bytes, std::size_t size);
+  // Hands the lines collected so far to the writer, to be written while
+  // the next are laid out.
+  bool handover() {
+    const bool written = writer_.handover(used_);
+    buffer_ = writer_.sheet();
+    used_ = 0;
+    return written;
+  }
 
-  std::FILE* out_;
+  rowwriter writer_;
   rowlayout layout_;
   char* buffer_;
-  std::size_t size_;
   std::size_t used_ = 0;
-  int writeerror_ = 0;  // the system's reason of the first write that failed
 };
 
 // The lines one worker lays out, kept until they are written; it grows as

@@ -2,7 +2,7 @@
 // thread costs tens of microseconds (several times that on a virtual
 // machine), which a search on every core would otherwise pay for each
 // worker in each of its passes. Between tasks the kept threads sleep. Only
-// the workers module uses this.
+// the workers module uses this, and the row writer its thread starts.
 #pragma once
 
 #include <cstddef>
@@ -66,7 +66,11 @@ long processid();
 // main thread, whose handlers (a stop, a continue, a resize of the terminal)
 // expect them there, and not to a worker's thread that happens to run. The
 // signals of a fault and of abort() are not held: they belong to the thread
-// that raised them, and their handler may run on any thread.
-void withsignalsheld(const std::function<void()>& start);
+// that raised them, and their handler may run on any thread. With writes,
+// neither are those that a write raises on its own thread (SIGPIPE for a
+// reader that has gone, SIGXFSZ for a file past its limit), so that a
+// thread that writes the output ends the process by them as the main
+// thread would.
+void withsignalsheld(const std::function<void()>& start, bool writes = false);
 
 }  // namespace telquin

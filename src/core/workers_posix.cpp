@@ -71,7 +71,7 @@ void shareonemallocarena() {
 
 long processid() { return static_cast<long>(getpid()); }
 
-void withsignalsheld(const std::function<void()>& start) {
+void withsignalsheld(const std::function<void()>& start, bool writes) {
   sigset_t held;
   sigset_t before;
   sigfillset(&held);
@@ -80,6 +80,10 @@ void withsignalsheld(const std::function<void()>& start) {
   // without the handler that puts the terminal back.
   for (int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
     sigdelset(&held, signo);
+  }
+  if (writes) {
+    sigdelset(&held, SIGPIPE);
+    sigdelset(&held, SIGXFSZ);
   }
   pthread_sigmask(SIG_BLOCK, &held, &before);
   start();

@@ -51,6 +51,6 @@ long processid() { return static_cast<long>(GetCurrentProcessId()); }
 
 // Windows has no signals to keep away from a thread: Ctrl+C and Ctrl+Break
 // come on a thread of their own.
-void withsignalsheld(const std::function<void()>& start) { start(); }
+void withsignalsheld(const std::function<void()>& start, bool /*writes*/) { start(); }
 
 }  // namespace telquin
