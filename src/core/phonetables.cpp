@@ -52,7 +52,7 @@ phonetables::phonetables(int people, listencoding encoding)
   firstname_ = createtable(records * slotsize);
   surname_ = createtable(records * slotsize);
   phone_ = createtable(records * slotsize);
-  initials_ = createtable(records * 2);
+  initials_ = createtable(initialsbytes(numpeople_));
   created_ = firstname_ && surname_ && phone_ && initials_;
 }
 
