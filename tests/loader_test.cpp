@@ -546,6 +546,39 @@ TEST_F(phonelistfiles, StepsReadAtOffsetsWhereverTheFileIsRead) {
   }
 }
 
+// Blank lines leave a stretch's first records unused, and the records of
+// the stretches after it move down: their initials, which lie in runs of
+// records, go with them across the runs' borders, whatever the workers.
+TEST_F(phonelistfiles, InitialsMoveWithTheirRecords) {
+  std::string text;
+  for (int part = 0; part < 3; ++part) {
+    text += std::string(2500 + 700 * part, '\n');
+    for (int i = 0; i < 9000; ++i) {
+      const int n = i + part * 9000;
+      text += std::string{static_cast<char>('a' + n % 26), static_cast<char>('a' + n / 26 % 26)} +
+              "x " +
+              std::string{static_cast<char>('A' + n / 676 % 26), static_cast<char>('a' + n % 7)} +
+              "y 1\n";
+    }
+  }
+  const std::string path = writelist(text);
+  telquin::listfile list;
+  ASSERT_TRUE(list.open(path.c_str()));
+  for (const int workers : {1, 3, 7}) {
+    const loaded again = loadcounted(list, telquin::initialread(list, workers), path);
+    ASSERT_EQ(again.count, 27000) << workers << " workers";
+    for (int record = 0; record < again.count; ++record) {
+      const std::array<std::string, 3> fields = again.record(record);
+      std::string reverse = fields[1].substr(0, 2);
+      reverse[0] = static_cast<char>(reverse[0] - 'A' + 'a');
+      ASSERT_EQ(again.initialsof(record, 0), fields[0].substr(0, 2))
+          << "record " << record << ", " << workers << " workers";
+      ASSERT_EQ(again.initialsof(record, 1), reverse)
+          << "record " << record << ", " << workers << " workers";
+    }
+  }
+}
+
 // A list that cannot be opened or read is reported to the caller with the
 // system's reason; nothing is written, and no tables are made. A directory
 // is refused as one on POSIX, and with "Permission denied" by the Windows C
