@@ -525,11 +525,13 @@ fetches countfetches(std::int64_t people, const char* text) {
   std::FILE* out = std::tmpfile();
   mysearch(console, tables, *list.flags, line.again(), out);
   std::rewind(out);
-  for (int c = std::fgetc(out); c != EOF; c = std::fgetc(out)) {
-    counted.printed += c == '\n' ? 1 : 0;
+  // A row has its three columns, 18 + 1 + 18 + 1 + 24 wide; the prompt, the
+  // empty line and "** No matches **" are shorter.
+  char row[4096];
+  while (std::fgets(row, sizeof row, out) != nullptr) {
+    counted.printed += std::strlen(row) > 60 ? 1 : 0;
   }
   std::fclose(out);
-  counted.printed -= 2;  // the prompt's line and the empty line after the rows
   return counted;
 }
 
@@ -662,6 +664,9 @@ void printtable(const collector& figures, const std::vector<std::int64_t>& sizes
     const std::string size = "/" + std::to_string(people);
     for (const char* variant : {"core1", "wall"}) {
       const double rare = medianof(figures, std::string("search_rare/") + variant + size);
+      if (rare == 0) {
+        continue;  // not measured in this run
+      }
       const double bound = 2 * medianof(figures, std::string("rare_floor/") + variant + size) + 1;
       std::printf(
           "\n%lld people, %s: search \"zyx\" %.2f ms, within 2 x floor + 1 ms = %.2f ms: %s",
