@@ -1,17 +1,14 @@
 // The head of a folded joined name, in brief. The initials of a name need
 // only the first two characters of its fold, and most names begin with
-// characters whose folds stand whatever follows them: those are looked up
-// one by one, and only the other names take the walk of their fold
-// (unicode.cpp). Which characters stand is made, when the program is
-// compiled, from the rules of composition (compose.h), so that it cannot say
-// otherwise.
+// characters that nothing after them composes with: their folds are looked
+// up one by one (fold.h), as the walk looks them up, and only the other
+// names take the walk of their fold (unicode.cpp).
 #include "nameheads.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "compose.h"
 #include "fold.h"
 #include "text.h"
 #include "unicode.h"
@@ -21,120 +18,134 @@
 namespace telquin {
 namespace {
 
-constexpr std::uint32_t twobytesfrom = 0x80;
-constexpr std::uint32_t fourbytesfrom = 0x10000;
-
-// One bit a code point below U+10000.
-using codepointbits = std::array<std::uint64_t, fourbytesfrom / 64>;
-
-constexpr bool bitof(const codepointbits& bits, std::uint32_t c) {
-  return (bits[c >> 6] >> (c & 63) & 1) != 0;
-}
-
-constexpr void setbit(codepointbits& bits, std::uint32_t c) {
-  if (c < fourbytesfrom) {
-    bits[c >> 6] |= std::uint64_t{1} << (c & 63);
-  }
-}
-
-// The code points that a run of composition may change, or put something
-// before, when they begin it: the marks it orders (a combining class), the
-// first parts of its compositions, and what it decomposes. A Hangul syllable
-// decomposes, but one with a final is composed again as it was and composes
-// with nothing more; one without a final (an LV syllable) may take a final
-// after it, as a leading consonant takes a vowel.
-constexpr codepointbits makeunsteady() {
-  codepointbits bits{};
-  for (const unicodedata::classrange& range : unicodedata::classes) {
-    for (std::uint32_t c = range.first; c <= range.last && c < fourbytesfrom; ++c) {
-      setbit(bits, c);
-    }
-  }
-  for (const unicodedata::composition& entry : unicodedata::compositions) {
-    setbit(bits, entry.first);
-    setbit(bits, entry.composite);
-  }
-  for (std::uint32_t c = hangul::leadbase; c < hangul::leadbase + hangul::leads; ++c) {
-    setbit(bits, c);
-  }
-  for (std::uint32_t c = hangul::syllablebase; c < hangul::syllablebase + hangul::syllables;
-       c += hangul::finals) {
-    setbit(bits, c);
-  }
-  return bits;
-}
-constexpr codepointbits unsteady = makeunsteady();
-
-// Whether the code point c, first in the fold of a character, stays the
-// first of what the walk hands on whatever follows it: ASCII, which the fold
-// composes with nothing, and below U+10000 what the composition leaves as it
-// is.
-constexpr bool stands(std::uint32_t c) {
-  return c < twobytesfrom || (c < fourbytesfrom && !bitof(unsteady, c));
-}
-
-// The fold of the character beyond ASCII at p, for the head of a name, when
-// it tells it in brief: its first code point, its second when the fold has
-// two that stand, and how many bytes of p it takes (0 when the walk must
-// tell).
-struct briefchar {
-  std::uint32_t first;
-  std::uint32_t second;
-  bool both;
-  std::size_t consumed;
+// The fold of a character of two bytes, in brief: its first two code
+// points (0 where it has fewer; all are below U+10000), whether it may
+// compose with the fold before it, and whether it is known so (not for an
+// empty fold).
+struct twobytefold {
+  std::uint16_t first;
+  std::uint16_t second;
+  bool joins;
+  bool known;
 };
 
-briefchar briefat(const unsigned char* p) {
-  const utf8char c = decodeutf8(p, p + 4);
-  if (c.length == 0 || c.length == 4) {
-    return {0, 0, false, 0};
+constexpr std::uint32_t twobytesfrom = 0x80;
+constexpr std::uint32_t threebytesfrom = 0x800;
+
+// The folds of the characters of two bytes, made when the program is
+// compiled from the fold tables, so that they cannot say otherwise.
+constexpr std::array<twobytefold, threebytesfrom> maketwobytefolds() {
+  std::array<twobytefold, threebytesfrom> folds{};
+  for (std::uint32_t c = twobytesfrom; c < threebytesfrom; ++c) {
+    const unicodedata::foldentry* const entry = foldof(c);
+    if (entry == nullptr) {
+      folds[c] = {static_cast<std::uint16_t>(c), 0, false, true};
+      continue;
+    }
+    const unsigned char* const bytes = foldbytesof(*entry);
+    const unsigned char* const end = bytes + entry->length;
+    const utf8char first = decodeutf8(bytes, end);
+    const utf8char second =
+        first.length < entry->length ? decodeutf8(bytes + first.length, end) : utf8char{0, 0};
+    const bool known =
+        entry->length != 0 && first.codepoint < 0x10000 && second.codepoint < 0x10000;
+    folds[c] = {static_cast<std::uint16_t>(known ? first.codepoint : 0),
+                static_cast<std::uint16_t>(known ? second.codepoint : 0), entry->joins, known};
   }
-  const unicodedata::foldentry* entry = foldof(c.codepoint);
+  return folds;
+}
+constexpr std::array<twobytefold, threebytesfrom> twobytefolds = maketwobytefolds();
+
+// The fold of the character beyond ASCII at p for the head of a name.
+struct brieffold {
+  std::uint32_t first = 0;
+  std::uint32_t second = 0;
+  std::size_t consumed = 0;
+  bool known = false;
+};
+
+bool istwobytes(const unsigned char* p) {
+  return leadstwoormore(p[0]) && !leadsthreeormore(p[0]) && iscontinuation(p[1]);
+}
+
+// Whether the character at the byte *p from 0x80 up may compose with the
+// fold before it, as foldat tells.
+bool joinsat(const unsigned char* p) {
+  if (istwobytes(p)) {
+    return twobytefolds[bitsoftwo(p[0], p[1])].joins;
+  }
+  const utf8char c = decodeutf8(p, p + 4);
+  if (c.length == 0 || unicodedata::foldblocks[c.codepoint >> 7] == 0) {
+    return false;  // a stray byte, or a block without folds
+  }
+  const unicodedata::foldentry* const entry = foldof(c.codepoint);
+  return entry != nullptr && entry->joins;
+}
+
+// The fold of the character at the byte *p from 0x80 up, as foldat gives
+// it: from the table for two bytes, from the fold tables for more.
+brieffold brieffoldat(const unsigned char* p) {
+  if (istwobytes(p)) {
+    const twobytefold& fold = twobytefolds[bitsoftwo(p[0], p[1])];
+    return {fold.first, fold.second, 2, fold.known};
+  }
+  const utf8char c = decodeutf8(p, p + 4);
+  if (c.length == 0) {
+    return {0, 0, 1, false};  // a stray byte
+  }
+  const unicodedata::foldentry* const entry =
+      unicodedata::foldblocks[c.codepoint >> 7] == 0 ? nullptr : foldof(c.codepoint);
   if (entry == nullptr) {
-    return {c.codepoint, 0, false, stands(c.codepoint) ? c.length : 0};
+    return {c.codepoint, 0, c.length, true};
   }
   const unsigned char* const bytes = foldbytesof(*entry);
   const unsigned char* const end = bytes + entry->length;
   const utf8char first = decodeutf8(bytes, end);
-  if (first.length == 0 || !stands(first.codepoint)) {
-    return {0, 0, false, 0};  // an empty fold, or one that composes with what follows
-  }
-  if (first.length == entry->length) {
-    return {first.codepoint, 0, false, c.length};
-  }
-  const utf8char second = decodeutf8(bytes + first.length, end);
-  if (second.length == 0 || !stands(second.codepoint)) {
-    return {0, 0, false, 0};
-  }
-  return {first.codepoint, second.codepoint, true, c.length};
+  const utf8char second =
+      first.length < entry->length ? decodeutf8(bytes + first.length, end) : utf8char{0, 0};
+  return {first.codepoint, second.codepoint, c.length, entry->length != 0};
+}
+
+// The fold of the character beyond ASCII at p as the walk hands it on, when
+// the character after it does not compose with it (an ASCII byte, the end
+// of the field, or one whose fold does not join the one before); false
+// where the walk must tell: a byte that begins no character, an empty fold,
+// or a character that the next one joins. next is where the character after
+// it begins.
+bool lonefold(const unsigned char* p, brieffold& c, const unsigned char*& next) {
+  c = brieffoldat(p);
+  next = p + c.consumed;
+  return c.known && (*next < 0x80 || !joinsat(next));
 }
 
 // The first two code points of the folded joined name that begins with the
-// non-empty field p, when its first characters tell them whatever follows;
-// false when they do not. An ASCII byte is handed on by the walk as it is,
-// folded; a character beyond it is told by briefat.
+// non-empty field p, when its first characters tell them as the walk would
+// hand them on; false when they do not. An ASCII byte is handed on by the
+// walk at once, folded; a character beyond it, by lonefold.
 bool briefhead(const unsigned char* p, std::uint32_t (&head)[2]) {
+  brieffold c;
   if (*p < 0x80) {
     head[0] = fold(*p++);
   } else {
-    const briefchar c = briefat(p);
-    if (c.consumed == 0) {
+    if (!lonefold(p, c, p)) {
       return false;
     }
     head[0] = c.first;
-    if (c.both) {
+    if (c.second != 0) {
       head[1] = c.second;
       return true;
     }
-    p += c.consumed;
   }
   if (*p < 0x80) {
     head[1] = *p == '\0' ? ' ' : fold(*p);  // the joining space after a name of one character
     return true;
   }
-  const briefchar c = briefat(p);
+  const unsigned char* next = nullptr;
+  if (!lonefold(p, c, next)) {
+    return false;
+  }
   head[1] = c.first;
-  return c.consumed != 0;
+  return true;
 }
 
 }  // namespace
