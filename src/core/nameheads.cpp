@@ -37,11 +37,12 @@ constexpr std::uint32_t threebytesfrom = 0x800;
 constexpr std::array<twobytefold, threebytesfrom> maketwobytefolds() {
   std::array<twobytefold, threebytesfrom> folds{};
   for (std::uint32_t c = twobytesfrom; c < threebytesfrom; ++c) {
-    const unicodedata::foldentry* const entry = foldof(c);
-    if (entry == nullptr) {
+    const std::uint16_t number = foldnumber(c);
+    if (number == 0) {
       folds[c] = {static_cast<std::uint16_t>(c), 0, false, true};
       continue;
     }
+    const unicodedata::foldentry* const entry = &unicodedata::folds[number - 1];
     const unsigned char* const bytes = foldbytesof(*entry);
     const unsigned char* const end = bytes + entry->length;
     const utf8char first = decodeutf8(bytes, end);
