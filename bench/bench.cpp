@@ -515,7 +515,7 @@ fetches countfetches(std::int64_t people, const char* text) {
   searchtext prepared{};
   preparetext(text, tables.encoding().utf8, prepared);
   fetches counted;
-  for (int side = 0; side < 2; ++side) {
+  for (std::size_t side = 0; side < 2; ++side) {
     for (int record = 0; record < tables.filled(); ++record) {
       const initialpair pair = initialsin(tables.initials(), phonetables::initialsat(record, side));
       counted.fetched += ((pair ^ prepared.wanted) & prepared.decided) == 0 ? 1 : 0;

@@ -88,7 +88,7 @@ loaded loadcounted(const telquin::listfile& list, const telquin::countedlist& co
   result.phone.assign(tables.phone(), tables.phone() + slots * telquin::slotsize);
   // In record order, whatever the table's layout: both sides of each record.
   for (int record = 0; record < result.numpeople; ++record) {
-    for (int side = 0; side < 2; ++side) {
+    for (std::size_t side = 0; side < 2; ++side) {
       const char* const pair = tables.initials() + telquin::phonetables::initialsat(record, side);
       result.initials.insert(result.initials.end(), pair, pair + 2);
     }

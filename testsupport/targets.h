@@ -232,7 +232,8 @@ inline std::string checkslots(const phonetables& tables, int loaded) {
           std::string(fields[field] + at) + ' ' + std::string(fields[1 - field] + at);
       const initialpair initial = initialsof(fold(static_cast<unsigned char>(joined[0])),
                                              fold(static_cast<unsigned char>(joined[1])));
-      if (initialsin(tables.initials(), phonetables::initialsat(record, field)) != initial) {
+      if (initialsin(tables.initials(),
+                     phonetables::initialsat(record, static_cast<std::size_t>(field))) != initial) {
         return recordtext(tables, record) + ": initial " + std::to_string(field + 1) +
                " does not match its field";
       }

@@ -29,7 +29,7 @@ void moverecords(tablewriter tables, int from, int to, int count) {
   }
   // The initials lie in runs of records, so they move a stretch at a time
   // that stays within one run at both ends.
-  for (int side = 0; side < 2; ++side) {
+  for (std::size_t side = 0; side < 2; ++side) {
     for (int done = 0; done < count;) {
       const auto run = static_cast<int>(phonetables::initialsrun);
       const int stretch =

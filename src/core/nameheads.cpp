@@ -87,8 +87,8 @@ bool joinsat(const unsigned char* p) {
 // it: from the table for two bytes, from the fold tables for more.
 brieffold brieffoldat(const unsigned char* p) {
   if (istwobytes(p)) {
-    const twobytefold& fold = twobytefolds[bitsoftwo(p[0], p[1])];
-    return {fold.first, fold.second, 2, fold.known};
+    const twobytefold& entry = twobytefolds[bitsoftwo(p[0], p[1])];
+    return {entry.first, entry.second, 2, entry.known};
   }
   const utf8char c = decodeutf8(p, p + 4);
   if (c.length == 0) {

@@ -51,10 +51,10 @@ class phonetables {
   // its side's bytes, in long stretches, and each byte it reads is of a
   // record it looks at. In size_t, as 4 * record passes the int range.
   static constexpr std::size_t initialsrun = 8192;
-  static std::size_t initialsat(int record, int side) {
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a record and a side, as passway has them
+  static std::size_t initialsat(int record, std::size_t side) {
     const auto at = static_cast<std::size_t>(record);
-    return (at / initialsrun * 2 + static_cast<std::size_t>(side)) * initialsrun * 2 +
-           at % initialsrun * 2;
+    return (at / initialsrun * 2 + side) * initialsrun * 2 + at % initialsrun * 2;
   }
   // The bytes of the initials of records from 0 up to (not with) to, of
   // whole runs: the table holds those of numpeople.

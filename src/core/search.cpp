@@ -44,8 +44,7 @@ constexpr int batchsize = 32;
 // else its name cannot begin with the text.
 inline bool initialsagree(const phonetables& tables, const searchtext& text, const passway& way,
                           int record) {
-  const initialpair pair =
-      initialsin(tables.initials(), phonetables::initialsat(record, static_cast<int>(way.side)));
+  const initialpair pair = initialsin(tables.initials(), phonetables::initialsat(record, way.side));
   return ((pair ^ text.wanted) & text.decided) == 0;
 }
 
@@ -70,7 +69,8 @@ static_assert(phonetables::initialsrun % initialsgroup == 0, "groups stay within
 // One bit a record (bit 0 for record) for those of the group that begins
 // at record whose initials agree with the text's.
 #if defined(TELQUIN_SSE2)
-inline unsigned agreeinggroup(const char* initials, const searchtext& text, int record, int side) {
+inline unsigned agreeinggroup(const char* initials, const searchtext& text, int record,
+                              std::size_t side) {
   const auto* at =
       reinterpret_cast<const unsigned char*>(initials + phonetables::initialsat(record, side));
   const __m128i wanted = _mm_set1_epi16(static_cast<short>(text.wanted));
@@ -80,7 +80,8 @@ inline unsigned agreeinggroup(const char* initials, const searchtext& text, int 
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
 }
 #else
-inline unsigned agreeinggroup(const char* initials, const searchtext& text, int record, int side) {
+inline unsigned agreeinggroup(const char* initials, const searchtext& text, int record,
+                              std::size_t side) {
   const char* const at = initials + phonetables::initialsat(record, side);
   unsigned agreeing = 0;
   for (int i = 0; i < initialsgroup; ++i) {
@@ -98,8 +99,8 @@ inline unsigned agreeinggroup(const char* initials, const searchtext& text, int 
 // arrive, instead of one cache miss at a time. Whole groups of records are
 // compared at once, and most have none that agrees.
 int collect(const phonetables& tables, const searchtext& text, const passway& way, int end,
-            int* record, int* batch) {
-  const int side = static_cast<int>(way.side);
+            int* record, int (&batch)[batchsize]) {
+  const std::size_t side = way.side;
   int collected = 0;
   auto keep = [&](int found) {
     const std::size_t at = phonetables::slotat(found);
