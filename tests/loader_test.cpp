@@ -551,10 +551,10 @@ TEST_F(phonelistfiles, StepsReadAtOffsetsWhereverTheFileIsRead) {
 // records, go with them across the runs' borders, whatever the workers.
 TEST_F(phonelistfiles, InitialsMoveWithTheirRecords) {
   std::string text;
-  for (int part = 0; part < 3; ++part) {
+  for (std::size_t part = 0; part < 3; ++part) {
     text += std::string(2500 + 700 * part, '\n');
     for (int i = 0; i < 9000; ++i) {
-      const int n = i + part * 9000;
+      const int n = i + static_cast<int>(part) * 9000;
       text += std::string{static_cast<char>('a' + n % 26), static_cast<char>('a' + n / 26 % 26)} +
               "x " +
               std::string{static_cast<char>('A' + n / 676 % 26), static_cast<char>('a' + n % 7)} +
