@@ -39,11 +39,13 @@
 #include "activelist.h"
 #include "dialogue.h"
 #include "generatelist.h"
+#include "initials.h"
 #include "listfile.h"
 #include "loadlist.h"
 #include "phonetables.h"
 #include "plainsearch.h"
 #include "search.h"
+#include "searchtext.h"
 #include "streamconsole.h"
 #include "workers.h"
 
@@ -193,9 +195,9 @@ touchedtables touchtables(std::int64_t people, bool hugepages) {
     for (char* table : {program.firstname(), program.surname(), program.phone()}) {
       firsttouch(table, slots * slotsize);
     }
-    firsttouch(program.initials(), slots * 2);
+    firsttouch(program.initials(), phonetables::initialsbytes(static_cast<int>(people)));
   } else {
-    const std::size_t bytes = slots * (3 * slotsize + 2);
+    const std::size_t bytes = slots * (3 * slotsize + 4);
     made.plainpages.reset(new char[bytes]);
     firsttouch(made.plainpages.get(), bytes);
   }
@@ -251,8 +253,10 @@ void startupworkersfloor(benchmark::State& state, int workers) {
         firsttouch(table + phonetables::slotat(from),
                    phonetables::slotat(to) - phonetables::slotat(from));
       }
-      firsttouch(tables.initials() + phonetables::initialsat(from),
-                 phonetables::initialsat(to) - phonetables::initialsat(from));
+      // The initials lie in runs of records; a worker touches the runs that
+      // begin in its share.
+      const std::size_t first = phonetables::initialsbytes(from);
+      firsttouch(tables.initials() + first, phonetables::initialsbytes(to) - first);
     });
     state.PauseTiming();
     made.reset();
@@ -545,6 +549,109 @@ void reload(benchmark::State& state) {
   }
 }
 
+// The rare search and its floor run on one core, the calling thread pinned
+// to the first core it may run on and the search on one worker, or on every
+// core (0 workers: by the worker rule, as the program).
+struct pinned {
+  explicit pinned(bool one) : one_(one) {
+    if (one_ && sched_getaffinity(0, sizeof before_, &before_) == 0) {
+      cpu_set_t core;
+      CPU_ZERO(&core);
+      for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &before_)) {
+          CPU_SET(cpu, &core);
+          break;
+        }
+      }
+      sched_setaffinity(0, sizeof core, &core);
+    }
+  }
+  ~pinned() {
+    if (one_) {
+      sched_setaffinity(0, sizeof before_, &before_);
+    }
+  }
+  pinned(const pinned&) = delete;
+  pinned& operator=(const pinned&) = delete;
+
+ private:
+  bool one_;
+  cpu_set_t before_{};
+};
+
+// The search "zyx", which nobody matches, printed to /dev/null.
+void searchrare(benchmark::State& state, bool onecore) {
+  searchable& list = fasttables(state.range(0));
+  const pinned core(onecore);
+  typedline line("zyx");
+  const resultfile results(false);
+  for (auto _ : state) {
+    std::FILE* out = results.open(state);
+    mysearch(console, *list.tables, *list.flags, line.again(), out, onecore ? 1 : 0);
+    std::fclose(out);
+  }
+}
+
+// Its floor: 4 bytes a person of an array of their own, summed in a plain
+// loop, on the same core or shared out among every core.
+void rarefloor(benchmark::State& state, bool onecore) {
+  const pinned core(onecore);
+  const auto people = static_cast<int>(state.range(0));
+  const auto bytes = static_cast<std::size_t>(people) * 4;
+  std::unique_ptr<unsigned char[]> array(new unsigned char[bytes]);
+  for (std::size_t at = 0; at < bytes; ++at) {
+    array[at] = static_cast<unsigned char>(at * 7);
+  }
+  const int count = onecore ? 1 : availablecores();
+  for (auto _ : state) {
+    std::vector<unsigned> sums(static_cast<std::size_t>(count));
+    runonworkers(count, [&](int worker) {
+      unsigned sum = 0;
+      const std::size_t end = static_cast<std::size_t>(sharestart(worker + 1, count, people)) * 4;
+      for (std::size_t at = static_cast<std::size_t>(sharestart(worker, count, people)) * 4;
+           at < end; ++at) {
+        sum += array[at];
+      }
+      sums[static_cast<std::size_t>(worker)] = sum;
+    });
+    benchmark::DoNotOptimize(sums.data());
+  }
+}
+
+// How many records of the list the initials let a search for text fetch
+// (those of the forward pass and those of the reverse one, whose names it
+// then compares), and how many it prints.
+struct fetches {
+  long long fetched = 0;
+  long long printed = 0;
+};
+
+fetches countfetches(std::int64_t people, const char* text) {
+  searchable& list = fasttables(people);
+  const phonetables& tables = *list.tables;
+  searchtext prepared{};
+  preparetext(text, tables.encoding().utf8, prepared);
+  fetches counted;
+  for (std::size_t side = 0; side < 2; ++side) {
+    for (int record = 0; record < tables.filled(); ++record) {
+      const initialpair pair = initialsin(tables.initials(), phonetables::initialsat(record, side));
+      counted.fetched += ((pair ^ prepared.wanted) & prepared.decided) == 0 ? 1 : 0;
+    }
+  }
+  typedline line(text);
+  std::FILE* out = std::tmpfile();
+  mysearch(console, tables, *list.flags, line.again(), out);
+  std::rewind(out);
+  // A row has its three columns, 18 + 1 + 18 + 1 + 24 wide; the prompt, the
+  // empty line and "** No matches **" are shorter.
+  char row[4096];
+  while (std::fgets(row, sizeof row, out) != nullptr) {
+    counted.printed += std::strlen(row) > 60 ? 1 : 0;
+  }
+  std::fclose(out);
+  return counted;
+}
+
 /* ---------------- Peak memory of the real program ---------------- */
 
 // Runs the telquin binary in a scratch directory on the list of that many
@@ -621,7 +728,8 @@ double medianof(const collector& figures, const std::string& name) {
 void printtable(const collector& figures, const std::vector<std::int64_t>& sizes,
                 const std::map<std::int64_t, long long>& peaks,
                 const std::map<std::int64_t, long long>& wordpeaks, long long onepeak,
-                long long onewordpeak) {
+                long long onewordpeak,
+                const std::map<std::int64_t, std::map<std::string, fetches>>& fetchcounts) {
   struct row {
     const char* label;
     const char* measure;
@@ -651,6 +759,10 @@ void printtable(const collector& figures, const std::vector<std::int64_t>& sizes
       {"search \"sm\" to a pipe, 1 worker", "search_sm_pipe/w1", "search_floor"},
       {"search \"sm\" to a pipe, 4 workers", "search_sm_pipe/w4", "search_floor/w4"},
       {"search \"sm\" to a pipe, all workers", "search_sm_pipe/wall", "search_floor/wall"},
+      {"search \"zyx\", no match, 1 core (floor: 4 bytes a person summed)", "search_rare/core1",
+       "rare_floor/core1"},
+      {"search \"zyx\", no match, all cores (floor: 4 bytes a person summed)", "search_rare/wall",
+       "rare_floor/wall"},
   };
   std::printf(
       "\n| people | measure | fast ms | plain ms | floor ms | plain / fast | fast / floor |\n");
@@ -668,6 +780,24 @@ void printtable(const collector& figures, const std::vector<std::int64_t>& sizes
       std::printf("| %lld | %s | %.2f | %.2f | %.2f | %.1f | %.2f |\n",
                   static_cast<long long>(people), line.label, fast, plainms, floorms,
                   fast > 0 ? plainms / fast : 0.0, floorms > 0 ? fast / floorms : 0.0);
+    }
+  }
+  for (std::int64_t people : sizes) {
+    const std::string size = "/" + std::to_string(people);
+    for (const char* variant : {"core1", "wall"}) {
+      const double rare = medianof(figures, std::string("search_rare/") + variant + size);
+      if (rare == 0) {
+        continue;  // not measured in this run
+      }
+      const double bound = 2 * medianof(figures, std::string("rare_floor/") + variant + size) + 1;
+      std::printf(
+          "\n%lld people, %s: search \"zyx\" %.2f ms, within 2 x floor + 1 ms = %.2f ms: %s",
+          static_cast<long long>(people), variant, rare, bound, rare <= bound ? "yes" : "no");
+    }
+    std::printf("\n");
+    for (const auto& [text, counted] : fetchcounts.at(people)) {
+      std::printf("%lld people: search \"%s\" fetches %lld records, prints %lld\n",
+                  static_cast<long long>(people), text.c_str(), counted.fetched, counted.printed);
     }
   }
   for (std::int64_t people : sizes) {
@@ -810,6 +940,10 @@ int main(int argc, char** argv) {
     add("search_words_nomatch/fast", [](benchmark::State& state) { searchwords(state, "sx", 0); });
     add("search_words_number/fast",
         [](benchmark::State& state) { searchwords(state, "555 01", 0); });
+    add("search_rare/core1", [](benchmark::State& state) { searchrare(state, true); });
+    add("rare_floor/core1", [](benchmark::State& state) { rarefloor(state, true); });
+    add("search_rare/wall", [](benchmark::State& state) { searchrare(state, false); });
+    add("rare_floor/wall", [](benchmark::State& state) { rarefloor(state, false); });
     add("reload", reload);
     benchmark::RegisterBenchmark("changecheck", changecheck)
         ->Arg(people)
@@ -826,7 +960,13 @@ int main(int argc, char** argv) {
 
   collector figures;
   benchmark::RunSpecifiedBenchmarks(&figures);
-  printtable(figures, sizes, peaks, wordpeaks, onepeak, onewordpeak);
+  std::map<std::int64_t, std::map<std::string, fetches>> fetchcounts;
+  for (std::int64_t people : sizes) {
+    for (const char* text : {"sm", "zyx", "sx"}) {
+      fetchcounts[people][text] = countfetches(people, text);
+    }
+  }
+  printtable(figures, sizes, peaks, wordpeaks, onepeak, onewordpeak, fetchcounts);
   benchmark::Shutdown();
   for (std::int64_t people : sizes) {
     std::remove(listpath(people).c_str());

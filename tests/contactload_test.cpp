@@ -53,7 +53,9 @@ tableview viewof(const telquin::phonetables& tables, std::string report) {
       row[static_cast<std::size_t>(field)] = tables.word(slot);
     }
     view.rows.push_back(row);
-    view.initials.append(tables.initials() + telquin::phonetables::initialsat(record), 2);
+    for (std::size_t side = 0; side < 2; ++side) {
+      view.initials.append(tables.initials() + telquin::phonetables::initialsat(record, side), 2);
+    }
   }
   return view;
 }

@@ -4,6 +4,7 @@
 // 1, 2, 3 and 7 workers. Built where utf8proc is installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -215,6 +216,103 @@ TEST_P(unicodedifferential, searchesprintwhattheplainmethodprints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(seeds, unicodedifferential, ::testing::Range<std::uint64_t>(1, 41));
+
+// Names whose first two folded characters are not their first bytes, and
+// texts that begin them or stop short of them: Greek, Cyrillic and Chinese
+// letters of two and three bytes, É written as one character and as E and
+// an accent, a kana voicing mark apart, Hangul jamo that make a syllable,
+// ẞ (which folds to ss), fullwidth letters, names of one character and one
+// that begins with a space ('_'). Each search prints what the plain method
+// prints, with the rows counted, so that a search that wrongly passes over
+// a record cannot hide behind a text that finds nobody.
+struct headcase {
+  const char* typed;
+  int rows;
+};
+
+const headcase headcases[] = {
+    {"\xCF\x83\xCE\xBF", 1},          // σο
+    {"\xCE\xA3\xCE\x9F\xCE\xA6", 1},  // ΣΟΦ
+    {"\xCF\x83", 3},                  // σ
+    {"\xCF\x83 ", 1},                 // "σ " finds the one-letter Σ
+    {"\xCF\x83 \xCF\x89", 1},         // σ ω
+    {"\xCF\x89", 1},                  // ω, the one-letter surname
+    {"\xD0\xB4\xD0\xBC", 1},          // дм
+    {"\xD0\x94\xD0\x90\xD0\xA0", 1},  // ДАР
+    {"\xD0\xB4", 2},                  // д
+    {"\xD0\xB8", 2},                  // и, two surnames
+    {"\xE7\x8E\x8B\xE5\xB0\x8F", 1},  // 王小
+    {"\xE7\x8E\x8B", 2},              // 王
+    {"\xE7\x8E\x8B ", 1},             // "王 "
+    {"\xE6\x9D\x8E", 1},              // 李
+    {"em", 2},                        // both É
+    {"\xC3\xA9m", 2},                 // ém
+    {"E\xCC\x81M", 2},                // EM with an accent apart
+    {"\xE3\x82\xAC\xE3\x83\x88", 1},  // ガト: the voicing mark apart
+    {"\xE3\x82\xAB\xE3\x83\x88", 1},  // カト, not ガト
+    {"\xE3\x82\xAB\xE3\x82\x99", 1},  // カ and a voicing mark: ガ
+    {"\xEA\xB9\x80", 1},              // 김, written in jamo
+    {"\xEA\xB8\xB0", 1},              // 기, not 김
+    {"ss", 1},                        // ẞoren Sss, once
+    {"\xE1\xBA\x9E", 1},              // ẞ
+    {" \xCF\x89", 1},                 // " ω"
+    {"_\xCE\xA9", 1},                 // _Ω
+    {"_", 1},
+    {"jo", 1},            // ｊｏｈｎ
+    {"\xEF\xBD\x8A", 1},  // ｊ
+    {"zyx", 0},
+    {"\xCF\x89z", 0},
+};
+
+TEST_F(unicodedifferential, headsbeyondasciiprintwhattheplainmethodprints) {
+  const std::vector<plainunicode::person> people = {
+      {"\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", "\xCE\xA0\xCE\xB1\xCF\x80\xCF\x80\xCE\xAC", "1"},
+      {"\xCE\xA3\xCF\x89\xCE\xBA\xCF\x81\xCE\xAC\xCF\x84\xCE\xB7\xCF\x82",
+       "\xCE\x9B\xCE\xAC\xCE\xBC\xCF\x80\xCF\x81\xCE\xBF\xCF\x85", "2"},
+      {"\xD0\x94\xD0\xBC\xD0\xB8\xD1\x82\xD1\x80\xD0\xB8\xD0\xB9",
+       "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\xD0\xBE\xD0\xB2", "3"},
+      {"\xD0\x94\xD0\xB0\xD1\x80\xD1\x8C\xD1\x8F",
+       "\xD0\x98\xD0\xBB\xD1\x8C\xD0\xB8\xD0\xBD\xD0\xB0", "4"},
+      {"\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E", "\xE6\x9D\x8E", "5"},
+      {"\xE7\x8E\x8B", "\xE8\x8A\xB3", "6"},
+      {"E\xCC\x81mile", "Durand", "7"},
+      {"\xC3\x89mile", "Zola", "8"},
+      {"\xE3\x82\xAB\xE3\x82\x99\xE3\x83\x88\xE3\x82\xA6", "\xE8\x8A\xB1\xE5\xAD\x90", "9"},
+      {"\xE3\x82\xAB\xE3\x83\x88\xE3\x82\xA6", "\xE5\x81\xA5", "10"},
+      {"\xE1\x84\x80\xE1\x85\xB5\xE1\x86\xB7", "\xED\x95\x98\xEB\x82\x98", "11"},
+      {"\xEA\xB8\xB0", "Ha", "12"},
+      {"\xE1\xBA\x9Eoren", "Sss", "13"},
+      {"\xCE\xA3", "\xCE\xA9", "14"},
+      {" \xCE\xA9mega", "Ward", "15"},
+      {"\xEF\xBD\x8A\xEF\xBD\x8F\xEF\xBD\x88\xEF\xBD\x8E", "Doe", "16"},
+  };
+  std::string list;
+  for (const plainunicode::person& someone : people) {
+    // The list writes the space of a name as '_', as a person would.
+    std::string first = someone.first;
+    for (char& c : first) {
+      c = c == ' ' ? '_' : c;
+    }
+    list += first + " " + someone.second + " " + someone.phone + "\n";
+  }
+  std::FILE* discard = std::tmpfile();
+  const loadedlist loaded = loadlist(writelist(list).c_str(), discard);
+  std::fclose(discard);
+  ASSERT_EQ(loaded.status, loadstatus::loaded);
+  ASSERT_EQ(loaded.tables->filled(), static_cast<int>(people.size()));
+  listedflags flags(loaded.tables->numpeople());
+  for (const headcase& c : headcases) {
+    const std::string expected = plainunicode::search(people, c.typed);
+    const auto rows = expected.find("** No matches **") != std::string::npos
+                          ? 0
+                          : std::count(expected.begin(), expected.end(), '\n') - 1;
+    EXPECT_EQ(rows, c.rows) << "the plain method, typed \"" << c.typed << "\"";
+    for (const int workers : {1, 2, 3, 7}) {
+      EXPECT_EQ(searched(*loaded.tables, flags, c.typed, workers), expected)
+          << "typed \"" << c.typed << "\", " << workers << " workers";
+    }
+  }
+}
 
 }  // namespace
 }  // namespace telquin

@@ -55,6 +55,10 @@ struct loaded {
   std::array<std::string, 3> record(int i) const {
     return {field(firstname, i), field(surname, i), field(phone, i)};
   }
+  // The two initials of a record's side as the two characters they keep.
+  std::string initialsof(int i, int side) const {
+    return std::string(initials.data() + (i * 2 + side) * 2, 2);
+  }
 };
 
 std::string replaceall(std::string text, const std::string& from, const std::string& to) {
@@ -82,7 +86,13 @@ loaded loadcounted(const telquin::listfile& list, const telquin::countedlist& co
   result.firstname.assign(tables.firstname(), tables.firstname() + slots * telquin::slotsize);
   result.surname.assign(tables.surname(), tables.surname() + slots * telquin::slotsize);
   result.phone.assign(tables.phone(), tables.phone() + slots * telquin::slotsize);
-  result.initials.assign(tables.initials(), tables.initials() + slots * 2);
+  // In record order, whatever the table's layout: both sides of each record.
+  for (int record = 0; record < result.numpeople; ++record) {
+    for (std::size_t side = 0; side < 2; ++side) {
+      const char* const pair = tables.initials() + telquin::phonetables::initialsat(record, side);
+      result.initials.insert(result.initials.end(), pair, pair + 2);
+    }
+  }
   result.report = replaceall(out.text(), path, "TelquinList.txt");
   return result;
 }
@@ -395,30 +405,32 @@ TEST_F(phonelistfiles, CrLfLoadsLikeLf) {
 }
 
 // The initials table holds, for "first surname" and then "surname first",
-// the low five bits of the first folded byte above the low three of the
-// second: "jo" is 0x0A << 3 | 7. After a one-byte field the joining space
-// (0x20) comes second, and first for an empty one; high bytes are not
-// folded. Each line is loaded twice: alone, by the line loader, and among
-// usual lines with more than a window of bytes behind it, where the fast
-// loader takes it.
+// the first two folded bytes of the joined name. After a one-byte field the
+// joining space comes second, and first for an empty one; high bytes are
+// not folded. Each line is loaded twice: alone, by the line loader, and
+// among usual lines with more than a window of bytes behind it, where the
+// fast loader takes it.
 struct initialscase {
   const char* name;
   std::string line;
-  unsigned char forward;
-  unsigned char reverse;
+  std::string forward;
+  std::string reverse;
 };
 
 void PrintTo(const initialscase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<initialscase> initialscases = {
-    {"TwoLetters", "John smith 1\n", 0x57, 0x9D},                 // "jo", "sm"
-    {"Capitals", "sMITA RAO 2\n", 0x9D, 0x91},                    // "sm", "ra"
-    {"HighBytesNotFolded", "\xC9mile \xE9mile 3\n", 0x4D, 0x4D},  // "\xC9m", "\xE9m"
-    {"JoinersAreSpaces", "_x -y 4\n", 0x00, 0x01},                // " x", " y"
-    {"NeighboursOfLetters", "@a [b 5\n", 0x01, 0xDA},             // "@a", "[b"
-    {"OneByteNames", "J B 6\n", 0x50, 0x10},                      // "j ", "b "
-    {"OneByteNameBeforeATab", "J\tB 7\n", 0x50, 0x10},            // "j ", "b "
-    {"OneByteNamesBetweenTabs", "\tJ\tB\v8\f\n", 0x50, 0x10},
+    {"TwoLetters", "John smith 1\n", "jo", "sm"},
+    {"Capitals", "sMITA RAO 2\n", "sm", "ra"},
+    {"HighBytesNotFolded", "\xC9mile \xE9mile 3\n", "\xC9m", "\xE9m"},
+    {"JoinersAreSpaces", "_x -y 4\n", " x", " y"},
+    {"NeighboursOfLetters", "@a [b 5\n", "@a", "[b"},
+    {"LettersThatShareLowBits", "Zy Za 5\n", "zy", "za"},
+    {"Digits", "0123 Pq 5\n", "01", "pq"},
+    {"OneByteNames", "J B 6\n", "j ", "b "},
+    {"NulAfterTheFirstByte", std::string("J\0x B\0y 6\n", 10), "j ", "b "},
+    {"OneByteNameBeforeATab", "J\tB 7\n", "j ", "b "},
+    {"OneByteNamesBetweenTabs", "\tJ\tB\v8\f\n", "j ", "b "},
 };
 
 class initialstable : public phonelistfiles, public ::testing::WithParamInterface<initialscase> {};
@@ -431,11 +443,8 @@ TEST_P(initialstable, HoldsTheInitialsOfBothJoinedNames) {
     const loaded list = load(writelist(bytes));
     const int record = fast ? 1 : 0;
     ASSERT_GT(list.count, record);
-    const std::size_t pair = telquin::phonetables::initialsat(record);
-    EXPECT_EQ(static_cast<unsigned char>(list.initials[pair]), c.forward)
-        << (fast ? "among usual lines" : "alone");
-    EXPECT_EQ(static_cast<unsigned char>(list.initials[pair + 1]), c.reverse)
-        << (fast ? "among usual lines" : "alone");
+    EXPECT_EQ(list.initialsof(record, 0), c.forward) << (fast ? "among usual lines" : "alone");
+    EXPECT_EQ(list.initialsof(record, 1), c.reverse) << (fast ? "among usual lines" : "alone");
     expectsoundtables(list);
   }
 }
@@ -449,8 +458,8 @@ INSTANTIATE_TEST_SUITE_P(lines, initialstable, ::testing::ValuesIn(initialscases
 TEST_F(phonelistfiles, InitialsOfAnEmptyField) {
   const loaded list = load(writelist("Zed\n"));
   ASSERT_EQ(list.count, 1);
-  EXPECT_EQ(static_cast<unsigned char>(list.initials[0]), 0xD5);  // "ze"
-  EXPECT_EQ(static_cast<unsigned char>(list.initials[1]), 0x02);  // " z"
+  EXPECT_EQ(list.initialsof(0, 0), "ze");
+  EXPECT_EQ(list.initialsof(0, 1), " z");
 }
 
 // The list was rewritten in place, longer, between counting and loading: the
@@ -534,6 +543,39 @@ TEST_F(phonelistfiles, StepsReadAtOffsetsWhereverTheFileIsRead) {
     }
     EXPECT_EQ(again.initials, fresh.initials) << workers << " workers";
     EXPECT_EQ(again.record(again.count - 1), (std::array<std::string, 3>{"Last", "One", "1"}));
+  }
+}
+
+// Blank lines leave a stretch's first records unused, and the records of
+// the stretches after it move down: their initials, which lie in runs of
+// records, go with them across the runs' borders, whatever the workers.
+TEST_F(phonelistfiles, InitialsMoveWithTheirRecords) {
+  std::string text;
+  for (std::size_t part = 0; part < 3; ++part) {
+    text += std::string(2500 + 700 * part, '\n');
+    for (int i = 0; i < 9000; ++i) {
+      const int n = i + static_cast<int>(part) * 9000;
+      text += std::string{static_cast<char>('a' + n % 26), static_cast<char>('a' + n / 26 % 26)} +
+              "x " +
+              std::string{static_cast<char>('A' + n / 676 % 26), static_cast<char>('a' + n % 7)} +
+              "y 1\n";
+    }
+  }
+  const std::string path = writelist(text);
+  telquin::listfile list;
+  ASSERT_TRUE(list.open(path.c_str()));
+  for (const int workers : {1, 3, 7}) {
+    const loaded again = loadcounted(list, telquin::initialread(list, workers), path);
+    ASSERT_EQ(again.count, 27000) << workers << " workers";
+    for (int record = 0; record < again.count; ++record) {
+      const std::array<std::string, 3> fields = again.record(record);
+      std::string reverse = fields[1].substr(0, 2);
+      reverse[0] = static_cast<char>(reverse[0] - 'A' + 'a');
+      ASSERT_EQ(again.initialsof(record, 0), fields[0].substr(0, 2))
+          << "record " << record << ", " << workers << " workers";
+      ASSERT_EQ(again.initialsof(record, 1), reverse)
+          << "record " << record << ", " << workers << " workers";
+    }
   }
 }
 

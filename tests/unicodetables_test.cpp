@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 #include <utf8proc.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "nameheads.h"
 #include "plainunicode.h"
 #include "unicode.h"
+#include "utf8.h"
 
 namespace {
 
@@ -55,17 +58,35 @@ TEST(unicodetables, foldistheplainmethods) {
   }
 }
 
-// The first two bytes of a folded joined name, from which its initials are
-// made, against the plain method's fold of the whole joined name: every
-// character below U+10000 and some of four bytes, first in a name, alone or
-// followed by ASCII, by an accent (dropped), by marks and a Hangul vowel and
-// final that compose with the letter or syllable before, by letters of two
-// and three bytes, by a mark of a low combining class (U+0711, which
-// canonical order puts before a mark of a higher one), and by a byte that
-// begins no valid character.
+// The first two characters of a folded joined name, from which its
+// initials are made, against the plain method's fold of the whole joined
+// name: every character below U+10000 and some of four bytes, first in a
+// name, alone or followed by ASCII, by an accent (dropped), by marks and a
+// Hangul vowel and final that compose with the letter or syllable before,
+// by letters of two and three bytes, by a mark of a low combining class
+// (U+0711, which canonical order puts before a mark of a higher one), by a
+// character whose fold is empty, and by a byte that begins no valid
+// character. Each is also tried after an ASCII letter, where it is the
+// name's second character.
+std::array<std::uint32_t, 2> firsttwo(const std::string& folded) {
+  std::array<std::uint32_t, 2> head{0, 0};
+  const auto* p = reinterpret_cast<const unsigned char*>(folded.data());
+  const unsigned char* const end = p + folded.size();
+  for (std::uint32_t& c : head) {
+    if (p == end) {
+      break;
+    }
+    const telquin::utf8char decoded = telquin::decodeutf8(p, end);
+    c = decoded.length == 0 ? *p : decoded.codepoint;
+    p += decoded.length == 0 ? 1 : decoded.length;
+  }
+  return head;
+}
+
 TEST(unicodetables, headoffoldistheplainmethods) {
   // Empty, ASCII, an accent, a nukta, a voicing mark, a Hangul vowel and
-  // final, De, Wang, fullwidth A, U+0711, a stray continuation byte.
+  // final, De, Wang, fullwidth A, U+0711, a soft hyphen (an empty fold), a
+  // stray continuation byte.
   const char* const followers[] = {"",
                                    "a",
                                    "\xCC\x81",
@@ -77,6 +98,7 @@ TEST(unicodetables, headoffoldistheplainmethods) {
                                    "\xE7\x8E\x8B",
                                    "\xEF\xBC\xA1",
                                    "\xDC\x91",
+                                   "\xC2\xAD",
                                    "\x80"};
   int differences = 0;
   for (std::uint32_t c = 0x80; c <= 0x1F0FF && differences < 20; ++c) {
@@ -85,13 +107,18 @@ TEST(unicodetables, headoffoldistheplainmethods) {
       continue;
     }
     for (const char* follower : followers) {
-      const std::string first = utf8of(c) + follower;
-      unsigned char head[2];
-      telquin::foldedhead(first.c_str(), "Lee", head);
-      const std::string expected = telquin::plainunicode::folded(first + " Lee").substr(0, 2);
-      if (std::string(reinterpret_cast<const char*>(head), 2) != expected) {
-        ADD_FAILURE() << "U+" << std::hex << c << " before \"" << follower << "\"";
-        ++differences;
+      for (const char* before : {"", "k"}) {
+        const std::string first = before + utf8of(c) + follower;
+        std::uint32_t head[2];
+        telquin::foldedhead(first.c_str(), "Lee", head);
+        const std::array<std::uint32_t, 2> expected =
+            firsttwo(telquin::plainunicode::folded(first + " Lee"));
+        if (head[0] != expected[0] || head[1] != expected[1]) {
+          ADD_FAILURE() << "\"" << before << "\" U+" << std::hex << c << " before \"" << follower
+                        << "\": " << head[0] << " " << head[1] << ", the plain method "
+                        << expected[0] << " " << expected[1];
+          ++differences;
+        }
       }
     }
   }

@@ -17,7 +17,7 @@ inline void filltables(phonetables& tables, char byte) {
   for (char* table : {writer.firstname(), writer.surname(), writer.phone()}) {
     std::memset(table, byte, records * slotsize);
   }
-  std::memset(writer.initials(), byte, records * 2);
+  std::memset(writer.initials(), byte, phonetables::initialsbytes(tables.numpeople()));
 }
 
 }  // namespace telquin::testing

@@ -35,7 +35,8 @@ inline std::string describetables(const phonetables& tables) {
       text += tables.word(table + at);
       text += '|';
     }
-    text.append(tables.initials() + phonetables::initialsat(record), 2);
+    text.append(tables.initials() + phonetables::initialsat(record, 0), 2);
+    text.append(tables.initials() + phonetables::initialsat(record, 1), 2);
     text += '\n';
   }
   return text;

@@ -207,7 +207,7 @@ inline std::string recordtext(const phonetables& tables, int record) {
 // What the search relies on in the first loaded records: each slot holds a
 // NUL within its 40 bytes, and before it no '_', no '-' and no white space but
 // the space; the initials are those of the joined names "first surname" and
-// "surname first", taken from their first two bytes.
+// "surname first", their first two bytes folded by the byte rules.
 inline std::string checkslots(const phonetables& tables, int loaded) {
   const char* fields[3] = {tables.firstname(), tables.surname(), tables.phone()};
   for (int record = 0; record < loaded; ++record) {
@@ -230,10 +230,10 @@ inline std::string checkslots(const phonetables& tables, int loaded) {
     for (int field = 0; field < 2; ++field) {
       const std::string joined =
           std::string(fields[field] + at) + ' ' + std::string(fields[1 - field] + at);
-      const char initial = static_cast<char>(
-          initialsof(static_cast<unsigned char>(joined[0]), static_cast<unsigned char>(joined[1])));
-      if (tables.initials()[phonetables::initialsat(record) + static_cast<std::size_t>(field)] !=
-          initial) {
+      const initialpair initial = initialsof(fold(static_cast<unsigned char>(joined[0])),
+                                             fold(static_cast<unsigned char>(joined[1])));
+      if (initialsin(tables.initials(),
+                     phonetables::initialsat(record, static_cast<std::size_t>(field))) != initial) {
         return recordtext(tables, record) + ": initial " + std::to_string(field + 1) +
                " does not match its field";
       }

@@ -158,7 +158,7 @@ __m128i putword(const unsigned char* from, unsigned size, char* slot) {
 
 // The initials of the joined name that begins with the word whose first
 // piece is head.
-unsigned char initialsofhead(__m128i head, unsigned size) {
+initialpair initialsofhead(__m128i head, unsigned size) {
   const auto firsttwo = static_cast<unsigned>(_mm_cvtsi128_si32(head));
   return initialsofword(firsttwo & 0xFFu, firsttwo >> 8 & 0xFFu, size > 1);
 }
@@ -204,13 +204,12 @@ std::size_t shortline(const unsigned char* p, const linemasks& masks, fieldtable
     return 0;
   }
   const std::size_t at = phonetables::slotat(record);
-  const std::size_t pair = phonetables::initialsat(record);
   // The first name begins the forward joined name, the surname the reverse
   // one.
-  into.initials[pair] = static_cast<char>(
-      initialsofhead(putword(p + start[0], size[0], into.fields[0] + at), size[0]));
-  into.initials[pair + 1] = static_cast<char>(
-      initialsofhead(putword(p + start[1], size[1], into.fields[1] + at), size[1]));
+  putinitials(into.initials, phonetables::initialsat(record, 0),
+              initialsofhead(putword(p + start[0], size[0], into.fields[0] + at), size[0]));
+  putinitials(into.initials, phonetables::initialsat(record, 1),
+              initialsofhead(putword(p + start[1], size[1], into.fields[1] + at), size[1]));
   putword(p + start[2], size[2], into.fields[2] + at);
   return static_cast<std::size_t>(__builtin_ctzll(masks.lfs)) + 1;
 }
@@ -233,12 +232,11 @@ void foldinitials(fieldtables into, int first, int last) {
     const std::size_t at = phonetables::slotat(record);
     const char* const given = into.fields[0] + at;
     const char* const family = into.fields[1] + at;
-    char* const pair = into.initials + phonetables::initialsat(record);
     if (((given[0] | given[1]) & 0x80) != 0) {
-      pair[0] = foldedinitials(given, family);
+      putinitials(into.initials, phonetables::initialsat(record, 0), foldedinitials(given, family));
     }
     if (((family[0] | family[1]) & 0x80) != 0) {
-      pair[1] = foldedinitials(family, given);
+      putinitials(into.initials, phonetables::initialsat(record, 1), foldedinitials(family, given));
     }
   }
 }
@@ -267,9 +265,10 @@ void setinitials(fieldtables into, int record) {
   const std::size_t at = phonetables::slotat(record);
   const char* const given = into.fields[0] + at;
   const char* const family = into.fields[1] + at;
-  char* const pair = into.initials + phonetables::initialsat(record);
-  pair[0] = into.utf8 ? foldedinitials(given, family) : initialsofjoined(given, family);
-  pair[1] = into.utf8 ? foldedinitials(family, given) : initialsofjoined(family, given);
+  putinitials(into.initials, phonetables::initialsat(record, 0),
+              into.utf8 ? foldedinitials(given, family) : initialsofjoined(given, family));
+  putinitials(into.initials, phonetables::initialsat(record, 1),
+              into.utf8 ? foldedinitials(family, given) : initialsofjoined(family, given));
 }
 
 // Loads the usual lines from p on into the records from first on, below

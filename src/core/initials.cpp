@@ -1,23 +1,48 @@
-// The initials of joined names, by bytes and by the Unicode fold.
+// The initials of joined names, by bytes and by the Unicode fold, and those
+// a search text needs.
 #include "initials.h"
 
 #include "nameheads.h"
+#include "utf8.h"
 
 namespace telquin {
 
-char initialsofjoined(const char* first, const char* second) {
+initialpair initialsofjoined(const char* first, const char* second) {
   const auto* a = reinterpret_cast<const unsigned char*>(first);
   const auto* b = reinterpret_cast<const unsigned char*>(second);
   if (a[0] == '\0') {
-    return static_cast<char>(initialsof(' ', b[0]));
+    return initialsof(' ', fold(b[0]));
   }
-  return static_cast<char>(initialsof(a[0], a[1] == '\0' ? ' ' : a[1]));
+  return initialsof(fold(a[0]), a[1] == '\0' ? ' ' : fold(a[1]));
 }
 
-char foldedinitials(const char* first, const char* second) {
-  unsigned char head[2] = {0, 0};
+initialpair foldedinitials(const char* first, const char* second) {
+  std::uint32_t head[2] = {0, 0};
   foldedhead(first, second, head);
-  return static_cast<char>(initialsof(head[0], head[1]));
+  return initialsof(head[0], head[1]);
+}
+
+wantedinitials initialsoftext(const char* folded, std::size_t length, bool utf8) {
+  const auto* p = reinterpret_cast<const unsigned char*>(folded);
+  const unsigned char* const end = p + length;
+  wantedinitials result{0, 0};
+  for (int which = 0; which < 2 && p < end; ++which) {
+    std::uint32_t c = *p;
+    std::size_t bytes = 1;
+    if (utf8 && c >= 0x80) {
+      const utf8char decoded = decodeutf8(p, end);
+      if (decoded.length == 0) {
+        break;  // the names' bytes here may begin a longer character
+      }
+      c = decoded.codepoint;
+      bytes = decoded.length;
+    }
+    const auto shift = static_cast<unsigned>(which * 8);
+    result.wanted = static_cast<initialpair>(result.wanted | (c & 0xFFu) << shift);
+    result.decided = static_cast<initialpair>(result.decided | 0xFFu << shift);
+    p += bytes;
+  }
+  return result;
 }
 
 }  // namespace telquin

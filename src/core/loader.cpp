@@ -1,6 +1,7 @@
 // The loading step over the stretches of the list, and its reports.
 #include "loader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -26,9 +27,19 @@ void moverecords(tablewriter tables, int from, int to, int count) {
     std::memmove(table + phonetables::slotat(to), table + phonetables::slotat(from),
                  static_cast<std::size_t>(count) * slotsize);
   }
-  std::memmove(tables.initials() + phonetables::initialsat(to),
-               tables.initials() + phonetables::initialsat(from),
-               static_cast<std::size_t>(count) * 2);
+  // The initials lie in runs of records, so they move a stretch at a time
+  // that stays within one run at both ends.
+  for (std::size_t side = 0; side < 2; ++side) {
+    for (int done = 0; done < count;) {
+      const auto run = static_cast<int>(phonetables::initialsrun);
+      const int stretch =
+          std::min({count - done, run - (from + done) % run, run - (to + done) % run});
+      std::memmove(tables.initials() + phonetables::initialsat(to + done, side),
+                   tables.initials() + phonetables::initialsat(from + done, side),
+                   static_cast<std::size_t>(stretch) * 2);
+      done += stretch;
+    }
+  }
 }
 
 }  // namespace

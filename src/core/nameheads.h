@@ -1,13 +1,15 @@
-// The head of a folded joined name: its first two bytes, from which the
-// initials are made, read for most names from tables that the compiler
-// makes from the fold tables and the rules of composition, and for the
-// others from the walk of their whole fold.
+// The head of a folded joined name: its first two characters, from which
+// the initials are made, read for most names from the folds of their first
+// characters, and for the others from the walk of their fold.
 #pragma once
+
+#include <cstdint>
 
 namespace telquin {
 
-// The first two bytes of the folded joined name "first second" (0 where it
-// is shorter), from which its initials are made.
-void foldedhead(const char* first, const char* second, unsigned char (&head)[2]);
+// The first two code points of the folded joined name "first second" (0
+// where it is shorter); a byte that begins no valid character counts as a
+// character of its own, its byte.
+void foldedhead(const char* first, const char* second, std::uint32_t (&head)[2]);
 
 }  // namespace telquin

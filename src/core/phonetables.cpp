@@ -130,7 +130,7 @@ phonetables::phonetables(int people, listencoding encoding)
   firstname_ = fieldtable(records * slotsize);
   surname_ = fieldtable(records * slotsize);
   phone_ = fieldtable(records * slotsize);
-  initials_ = fieldtable(records * 2);
+  initials_ = fieldtable(initialsbytes(numpeople_));
   created_ = firstname_ && surname_ && phone_ && initials_;
 }
 

@@ -1,6 +1,6 @@
 // The phone tables: the tables of one list as one object. Three field tables
 // of numpeople slots of slotsize characters (first name, surname, phone) and
-// the initials table, each created in one piece and asked for large pages,
+// the initials table (initialsat), each created in one piece and asked for large pages,
 // with the list's encoding and how many records the loading filled. Only the
 // loading writes them, through a tablewriter; everyone else reads them
 // through const.
@@ -58,9 +58,22 @@ class phonetables {
 
   // Where the slots of a record begin in each field table.
   static std::size_t slotat(int record) { return static_cast<std::size_t>(record) * slotsize; }
-  // Where the two initials of a record begin: forward, then reverse. In
-  // size_t, as 2 * record passes the int range from 2^30 records on.
-  static std::size_t initialsat(int record) { return 2 * static_cast<std::size_t>(record); }
+  // Where the initials of a record on a side (0 for "first surname", 1 for
+  // "surname first") begin: two bytes each. The records are kept in runs of
+  // initialsrun, a side of a run after the other, so that a pass reads only
+  // its side's bytes, in long stretches, and each byte it reads is of a
+  // record it looks at. In size_t, as 4 * record passes the int range.
+  static constexpr std::size_t initialsrun = 8192;
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a record and a side, as passway has them
+  static std::size_t initialsat(int record, std::size_t side) {
+    const auto at = static_cast<std::size_t>(record);
+    return (at / initialsrun * 2 + side) * initialsrun * 2 + at % initialsrun * 2;
+  }
+  // The bytes of the initials of records from 0 up to (not with) to, of
+  // whole runs: the table holds those of numpeople.
+  static std::size_t initialsbytes(int to) {
+    return (static_cast<std::size_t>(to) + initialsrun - 1) / initialsrun * initialsrun * 4;
+  }
 
   int numpeople() const { return numpeople_; }  // the records there is room for
   int filled() const { return filled_; }        // the records loaded: a search looks at these
@@ -68,7 +81,7 @@ class phonetables {
   const char* firstname() const { return firstname_.get(); }
   const char* surname() const { return surname_.get(); }
   const char* phone() const { return phone_.get(); }
-  // Two a record: of "first surname", then of "surname first".
+  // Two a record and a side, where initialsat says.
   const char* initials() const { return initials_.get(); }
 
   // The whole word of a field slot: the slot itself, or for a word of a

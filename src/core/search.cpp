@@ -17,7 +17,8 @@
 #include <cstring>
 #include <vector>
 
-#include "listbytes.h"  // TELQUIN_BUILTINS, which gives the prefetch below
+#include "initials.h"
+#include "listbytes.h"  // TELQUIN_BUILTINS and TELQUIN_SSE2, which give the prefetch and the skip loop
 #include "namepass.h"
 #include "numbers.h"
 #include "results.h"
@@ -43,26 +44,85 @@ constexpr int batchsize = 32;
 // else its name cannot begin with the text.
 inline bool initialsagree(const phonetables& tables, const searchtext& text, const passway& way,
                           int record) {
-  const auto* initials = reinterpret_cast<const unsigned char*>(tables.initials());
-  return ((initials[phonetables::initialsat(record) + way.side] ^ text.wanted) & text.decided) == 0;
+  const initialpair pair = initialsin(tables.initials(), phonetables::initialsat(record, way.side));
+  return ((pair ^ text.wanted) & text.decided) == 0;
 }
+
+// The lowest bit set in bits, which is not 0.
+#if defined(TELQUIN_BUILTINS)
+inline int lowestbit(unsigned bits) { return __builtin_ctz(bits); }
+#else
+inline int lowestbit(unsigned bits) {
+  int at = 0;
+  while ((bits >> at & 1u) == 0) {
+    ++at;
+  }
+  return at;
+}
+#endif
+
+// How many records the skip loop compares at once, from a record that is a
+// multiple of it: a group never crosses a run of the initials table.
+constexpr int initialsgroup = 16;
+static_assert(phonetables::initialsrun % initialsgroup == 0, "groups stay within a run");
+
+// One bit a record (bit 0 for record) for those of the group that begins
+// at record whose initials agree with the text's.
+#if defined(TELQUIN_SSE2)
+inline unsigned agreeinggroup(const char* initials, const searchtext& text, int record,
+                              std::size_t side) {
+  const auto* at =
+      reinterpret_cast<const unsigned char*>(initials + phonetables::initialsat(record, side));
+  const __m128i wanted = _mm_set1_epi16(static_cast<short>(text.wanted));
+  const __m128i decided = _mm_set1_epi16(static_cast<short>(text.decided));
+  const __m128i low = _mm_cmpeq_epi16(_mm_and_si128(load16(at), decided), wanted);
+  const __m128i high = _mm_cmpeq_epi16(_mm_and_si128(load16(at + 16), decided), wanted);
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+}
+#else
+inline unsigned agreeinggroup(const char* initials, const searchtext& text, int record,
+                              std::size_t side) {
+  const char* const at = initials + phonetables::initialsat(record, side);
+  unsigned agreeing = 0;
+  for (int i = 0; i < initialsgroup; ++i) {
+    const initialpair pair = initialsin(at, static_cast<std::size_t>(i) * 2);
+    agreeing |= static_cast<unsigned>(((pair ^ text.wanted) & text.decided) == 0) << i;
+  }
+  return agreeing;
+}
+#endif
 
 // Collects in batch, in record order from *record up to end, up to batchsize
 // records whose initials agree with the text's, asks for the first bytes of
 // their two names, and moves *record past them; returns how many it found.
 // The names are then compared after their cache lines have had time to
-// arrive, instead of one cache miss at a time.
+// arrive, instead of one cache miss at a time. Whole groups of records are
+// compared at once, and most have none that agrees.
 int collect(const phonetables& tables, const searchtext& text, const passway& way, int end,
-            int* record, int* batch) {
-  const auto* initials = reinterpret_cast<const unsigned char*>(tables.initials());
+            int* record, int (&batch)[batchsize]) {
+  const std::size_t side = way.side;
   int collected = 0;
-  for (; *record < end && collected < batchsize; ++*record) {
-    if (((initials[phonetables::initialsat(*record) + way.side] ^ text.wanted) & text.decided) ==
-        0) {
-      const std::size_t at = phonetables::slotat(*record);
-      prefetch(way.first + at);
-      prefetch(way.second + at);
-      batch[collected++] = *record;
+  auto keep = [&](int found) {
+    const std::size_t at = phonetables::slotat(found);
+    prefetch(way.first + at);
+    prefetch(way.second + at);
+    batch[collected++] = found;
+  };
+  for (; *record < end && *record % initialsgroup != 0 && collected < batchsize; ++*record) {
+    if (initialsagree(tables, text, way, *record)) {
+      keep(*record);
+    }
+  }
+  for (; end - *record >= initialsgroup && collected <= batchsize - initialsgroup;
+       *record += initialsgroup) {
+    for (unsigned agreeing = agreeinggroup(tables.initials(), text, *record, side); agreeing != 0;
+         agreeing &= agreeing - 1) {
+      keep(*record + lowestbit(agreeing));
+    }
+  }
+  for (; *record < end && collected < batchsize && end - *record < initialsgroup; ++*record) {
+    if (initialsagree(tables, text, way, *record)) {
+      keep(*record);
     }
   }
   return collected;

@@ -30,11 +30,9 @@ void preparetext(const char* typed, bool utf8, searchtext& text) {
     lower(text.searching);
   }
   clean(text.searching);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.searching);
-  text.wanted = initialsof(bytes[0], text.namelength > 1 ? bytes[1] : 0);
-  text.decided = static_cast<unsigned char>(text.namelength > 1    ? 0xFF
-                                            : text.namelength == 1 ? initialmask
-                                                                   : 0);
+  const wantedinitials initials = initialsoftext(text.searching, text.namelength, utf8);
+  text.wanted = initials.wanted;
+  text.decided = initials.decided;
 }
 
 }  // namespace telquin

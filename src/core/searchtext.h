@@ -5,20 +5,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "bounds.h"
 
 namespace telquin {
 
 // The search text, folded and cleaned, and what a record's initials must
-// hold for it to be looked at: wanted, in the bits decided (all of them for
-// two bytes or more, the first byte's for one, none for the empty text,
-// which every record matches).
+// hold for it to be looked at: wanted, in the bits decided (both characters'
+// for a text of two characters or more, the first's for one, none for the
+// empty text, which every record matches).
 struct searchtext {
   char searching[foldedlimit + 1];  // room for the fold of a UTF-8 text
   std::size_t namelength;
-  unsigned char wanted;
-  unsigned char decided;
+  std::uint16_t wanted;
+  std::uint16_t decided;
 };
 
 // Makes the search text of typed (a NUL ends it, and so does the limit: 79

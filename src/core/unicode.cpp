@@ -193,14 +193,14 @@ bool foldedbegins(const unsigned char* text, std::size_t n, const char* first, c
   return k == n;
 }
 
-void walkedhead(const char* first, const char* second, unsigned char (&head)[2]) {
-  head[0] = head[1] = 0;
-  int taken = 0;
+std::size_t walkedhead(const char* first, const char* second, unsigned char (&head)[8]) {
+  std::size_t taken = 0;
   auto take = [&](unsigned char c) {
     head[taken++] = c;
-    return taken < 2;
+    return taken < sizeof head;
   };
   walkjoined(first, second, take);
+  return taken;
 }
 
 }  // namespace telquin

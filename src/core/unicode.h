@@ -28,9 +28,10 @@ std::size_t foldutf8(const char* text, char* into);
 // text, which is folded already (foldutf8) and cleaned.
 bool foldedbegins(const unsigned char* text, std::size_t n, const char* first, const char* second);
 
-// The first two bytes of the folded joined name "first second" (0 where it
-// is shorter), by the walk of its whole fold: foldedhead (nameheads.h) for
-// the names whose first characters do not tell them in brief.
-void walkedhead(const char* first, const char* second, unsigned char (&head)[2]);
+// The first bytes of the folded joined name "first second", as many as head
+// holds or the name has, by the walk of its fold; returns how many. For
+// foldedhead (nameheads.h), for the names whose first characters do not
+// tell their head in brief.
+std::size_t walkedhead(const char* first, const char* second, unsigned char (&head)[8]);
 
 }  // namespace telquin
