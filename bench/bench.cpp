@@ -267,22 +267,30 @@ void startupworkersfloor(benchmark::State& state, int workers) {
 /* ---------------- Start-up on one core ---------------- */
 
 // Runs its benchmark on the one core alone, as taskset would, and lets it
-// run where it could again afterwards.
+// run where it could again afterwards; with single false, changes nothing.
 class pinned {
  public:
-  pinned() {
-    sched_getaffinity(0, sizeof before_, &before_);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(onecore, &one);
-    sched_setaffinity(0, sizeof one, &one);
+  explicit pinned(bool single = true) : single_(single) {
+    if (single_ && sched_getaffinity(0, sizeof before_, &before_) == 0) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(onecore, &one);
+      sched_setaffinity(0, sizeof one, &one);
+    } else {
+      single_ = false;
+    }
   }
-  ~pinned() { sched_setaffinity(0, sizeof before_, &before_); }
+  ~pinned() {
+    if (single_) {
+      sched_setaffinity(0, sizeof before_, &before_);
+    }
+  }
   pinned(const pinned&) = delete;
   pinned& operator=(const pinned&) = delete;
 
  private:
-  cpu_set_t before_;
+  bool single_;
+  cpu_set_t before_{};
 };
 
 // The start-up on the one core, loaded by one worker; of the UTF-8 list
@@ -549,60 +557,33 @@ void reload(benchmark::State& state) {
   }
 }
 
-// The rare search and its floor run on one core, the calling thread pinned
-// to the first core it may run on and the search on one worker, or on every
-// core (0 workers: by the worker rule, as the program).
-struct pinned {
-  explicit pinned(bool one) : one_(one) {
-    if (one_ && sched_getaffinity(0, sizeof before_, &before_) == 0) {
-      cpu_set_t core;
-      CPU_ZERO(&core);
-      for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (CPU_ISSET(cpu, &before_)) {
-          CPU_SET(cpu, &core);
-          break;
-        }
-      }
-      sched_setaffinity(0, sizeof core, &core);
-    }
-  }
-  ~pinned() {
-    if (one_) {
-      sched_setaffinity(0, sizeof before_, &before_);
-    }
-  }
-  pinned(const pinned&) = delete;
-  pinned& operator=(const pinned&) = delete;
-
- private:
-  bool one_;
-  cpu_set_t before_{};
-};
-
+// The rare search and its floor run on the one core (the calling thread
+// pinned, the search on one worker), or on every core (0 workers: by the
+// worker rule, as the program).
 // The search "zyx", which nobody matches, printed to /dev/null.
-void searchrare(benchmark::State& state, bool onecore) {
+void searchrare(benchmark::State& state, bool single) {
   searchable& list = fasttables(state.range(0));
-  const pinned core(onecore);
+  const pinned core(single);
   typedline line("zyx");
   const resultfile results(false);
   for (auto _ : state) {
     std::FILE* out = results.open(state);
-    mysearch(console, *list.tables, *list.flags, line.again(), out, onecore ? 1 : 0);
+    mysearch(console, *list.tables, *list.flags, line.again(), out, single ? 1 : 0);
     std::fclose(out);
   }
 }
 
 // Its floor: 4 bytes a person of an array of their own, summed in a plain
 // loop, on the same core or shared out among every core.
-void rarefloor(benchmark::State& state, bool onecore) {
-  const pinned core(onecore);
+void rarefloor(benchmark::State& state, bool single) {
+  const pinned core(single);
   const auto people = static_cast<int>(state.range(0));
   const auto bytes = static_cast<std::size_t>(people) * 4;
   std::unique_ptr<unsigned char[]> array(new unsigned char[bytes]);
   for (std::size_t at = 0; at < bytes; ++at) {
     array[at] = static_cast<unsigned char>(at * 7);
   }
-  const int count = onecore ? 1 : availablecores();
+  const int count = single ? 1 : availablecores();
   for (auto _ : state) {
     std::vector<unsigned> sums(static_cast<std::size_t>(count));
     runonworkers(count, [&](int worker) {
