@@ -66,6 +66,7 @@ inline std::vector<record> records(std::string_view text, std::int64_t firstline
       ++i;
       continue;
     }
+    const std::size_t start = i;
     record current;
     current.line = line;
     current.fields.emplace_back();
@@ -106,7 +107,11 @@ inline std::vector<record> records(std::string_view text, std::int64_t firstline
       ++i;
     }
     if (!ended && quoted) {
+      // Only the record's first line is lost; the next one is read afresh.
       current.unterminated = true;
+      const std::size_t lf = text.find('\n', start);
+      i = lf == std::string_view::npos ? text.size() : lf + 1;
+      line = current.line + 1;
     } else if (!ended && plaincr) {
       current.fields.back().pop_back();
     }
@@ -208,7 +213,7 @@ inline void read(std::string_view text, std::int64_t firstline, const csvcolumns
   for (const record& each : records(text, firstline, columns.separator)) {
     if (each.unterminated) {
       sink.unreadable(each.line, "a quoted field that never ends");
-      return;
+      continue;
     }
     emit(each.fields, columns.roles, sink);
   }

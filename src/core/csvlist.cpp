@@ -381,9 +381,21 @@ class csvreader {
         continue;
       }
       const std::int64_t recordline = line_;
+      const char* const recordstart = p_;
       if (!readrecord()) {
+        // A stray quote must not take the rest of the file with it: only
+        // the record's first line is lost. The quotes after the stray one
+        // come in pairs, or it would have ended, so this happens once.
         sink_.unreadable(recordline, "a quoted field that never ends");
-        return;
+        const void* lf =
+            std::memchr(recordstart, '\n', static_cast<std::size_t>(end_ - recordstart));
+        if (lf == nullptr) {
+          return;
+        }
+        p_ = static_cast<const char*>(lf) + 1;
+        line_ = recordline + 1;
+        look(p_);
+        continue;
       }
       emit();
     }

@@ -63,8 +63,9 @@ csvcolumns csvheader(std::string_view text, bool tabsallowed);
 // inside one becomes a space. A record with a name but no phone is counted
 // by withoutphone(); one with phones and no name at all gives rows with
 // both names empty; one with neither is skipped like a blank line; a
-// quoted field that never ends makes the rest of text one unreadable
-// record. firstline is the number of text's first line in the file.
+// record with a quoted field that never ends is reported by its first
+// line, and the reading goes on at the line after that one. firstline is
+// the number of text's first line in the file.
 void readcsv(std::string_view text, std::int64_t firstline, const csvcolumns& columns,
              contactsink& sink);
 
