@@ -170,12 +170,18 @@ inline void emit(const std::vector<std::string>& fields, const std::vector<csvro
   }
   if (given.empty() && surname.empty()) {
     const std::string whole = first(fields, roles, csvrole::fullname);
-    std::size_t wordstart = whole.size();
-    while (wordstart > 0 && !isspaceortab(whole[wordstart - 1])) {
-      --wordstart;
+    const std::size_t comma = whole.find(',');
+    if (comma != std::string::npos) {
+      surname = trim(whole.substr(0, comma));
+      given = trim(whole.substr(comma + 1));
+    } else {
+      std::size_t wordstart = whole.size();
+      while (wordstart > 0 && !isspaceortab(whole[wordstart - 1])) {
+        --wordstart;
+      }
+      surname = whole.substr(wordstart);
+      given = trim(whole.substr(0, wordstart));
     }
-    surname = whole.substr(wordstart);
-    given = trim(whole.substr(0, wordstart));
   }
   if (given.empty() && surname.empty()) {
     surname = first(fields, roles, csvrole::organisation);

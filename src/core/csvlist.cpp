@@ -599,9 +599,16 @@ class csvreader {
     }
     if (first.empty() && surname.empty()) {
       const std::string_view whole = namevalue(csvrole::fullname);
-      const std::size_t gap = whole.find_last_of(" \t");
-      surname = gap == std::string_view::npos ? whole : whole.substr(gap + 1);
-      first = gap == std::string_view::npos ? std::string_view() : trimmed(whole.substr(0, gap));
+      const std::size_t comma = whole.find(',');
+      if (comma !=
+          std::string_view::npos) {  // "Okafor, Grace", as lists sorted by surname write it
+        surname = trimmed(whole.substr(0, comma));
+        first = trimmed(whole.substr(comma + 1));
+      } else {
+        const std::size_t gap = whole.find_last_of(" \t");
+        surname = gap == std::string_view::npos ? whole : whole.substr(gap + 1);
+        first = gap == std::string_view::npos ? std::string_view() : trimmed(whole.substr(0, gap));
+      }
     }
     if (first.empty() && surname.empty()) {
       surname = namevalue(csvrole::organisation);

@@ -58,7 +58,9 @@ csvcolumns csvheader(std::string_view text, bool tabsallowed);
 // of a record, in column order; the first and middle names joined by a
 // space as the first name; the last name as the surname; where both are
 // empty, a whole name's last word as the surname and the words before it
-// as the first name; where that is empty too, the organisation as the
+// as the first name, or where it holds a comma ("Okafor, Grace") what is
+// before the first comma as the surname and what is after it as the first
+// name; where that is empty too, the organisation as the
 // surname. Spaces and tabs around every value are left out, and a line end
 // inside one becomes a space. A record with a name but no phone is counted
 // by withoutphone(); one with phones and no name at all gives rows with
