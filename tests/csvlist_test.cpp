@@ -103,6 +103,13 @@ const headercase headercases[] = {
     {"semicoloninacommaheader", "name,phone,a;b", false, ',', "np"},
     {"morecolumnswins", "name;phone;mobile phone;x,name,phone", false, ';', "npp"},
     {"tiegoestocomma", "name;phone;x,name,phone", false, ',', "-np"},
+    // A spreadsheet's first line "sep=;" names the separator of the header
+    // on the line after it.
+    {"separatorhint", "sep=;\r\nFirst Name;Last Name;Mobile Phone", false, ';', "flp"},
+    {"separatorhintanycase", "\xEF\xBB\xBFSEP=,\nname,phone", false, ',', "np"},
+    {"separatorhintwins", "sep=;\nname;phone;x,name,phone", false, ';', "np"},
+    {"separatorhintnotinheader", "sep=;\nname,phone", false, '\0', ""},
+    {"separatorhintalone", "sep=;", false, '\0', ""},
     {"laterduplicatenamesnotread", "name,last name,Name,Last Name,phone,phone", false, ',',
      "nl--pp"},
 };
@@ -115,6 +122,7 @@ TEST(csvheader, recordsbeginafterthefirstlineend) {
   EXPECT_EQ(csvheader("name,phone\r\nGrace,555\n", false).recordsat, 12u);
   EXPECT_EQ(csvheader("\xEF\xBB\xBFname,phone\nGrace,555\n", false).recordsat, 14u);
   EXPECT_EQ(csvheader("name,phone", false).recordsat, 10u);
+  EXPECT_EQ(csvheader("sep=,\r\nname,phone\r\nGrace,555\n", false).recordsat, 19u);
 }
 
 TEST(csvheader, athreewordlineissaidtobeone) {
@@ -370,7 +378,8 @@ TEST(csvborders, nobordersafteraquotethatneverends) {
 TEST(csvlist, readsrandomfilesastheplainreader) {
   const char bytes[] = {',', ';', '\t', '"', '"', '\n', '\r', ' ', ':', 'a', 'b', '5'};
   const std::string headers[] = {"name,phone\n", "First Name;Phone 1 - Value;Middle Name\n",
-                                 "\"Last Name\"\t\"Mobile Phone\"\tName\n", ""};
+                                 "\"Last Name\"\t\"Mobile Phone\"\tName\n", "sep=;\r\nname;phone\n",
+                                 ""};
   randomstream random(27);
   for (int round = 0; round < 4000; ++round) {
     std::string input(1, static_cast<char>(random.below(256)));

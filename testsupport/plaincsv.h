@@ -287,13 +287,31 @@ inline csvcolumns header(std::string_view text, bool tabsallowed) {
     rest.remove_prefix(3);
   }
   std::string line;
-  result.recordsat = text.size();
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '\n') {
-      result.recordsat = (text.size() - rest.size()) + i + 1;
+  char hinted = '\0';
+  for (int pass = 0; pass < 2; ++pass) {
+    line.clear();
+    result.recordsat = text.size();
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      if (rest[i] == '\n') {
+        result.recordsat = (text.size() - rest.size()) + i + 1;
+        break;
+      }
+      line += rest[i];
+    }
+    // A first line "sep=X" names the separator of the header after it.
+    std::string bare = line;
+    if (!bare.empty() && bare.back() == '\r') {
+      bare.pop_back();
+    }
+    for (char& c : bare) {
+      c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    if (pass > 0 || bare.size() != 5 || bare.substr(0, 4) != "sep=" ||
+        std::string_view(",;\t").find(bare[4]) == std::string_view::npos) {
       break;
     }
-    line += rest[i];
+    hinted = bare[4];
+    rest = text.substr(result.recordsat);
   }
   if (line.find(',') == std::string::npos && line.find(';') == std::string::npos) {
     int words = 0;
@@ -310,7 +328,8 @@ inline csvcolumns header(std::string_view text, bool tabsallowed) {
   }
   std::size_t best = 0;
   for (const char separator : {',', ';', '\t'}) {
-    if ((separator == '\t' && !tabsallowed) || line.find(separator) == std::string::npos) {
+    if ((separator == '\t' && !tabsallowed) || (hinted != '\0' && separator != hinted) ||
+        line.find(separator) == std::string::npos) {
       continue;
     }
     const std::vector<record> split = records(line, 1, separator);

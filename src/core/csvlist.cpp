@@ -310,6 +310,17 @@ int columnroles(const std::vector<std::string>& fields, std::vector<csvrole>& ro
 }
 
 // Three words parted by white space, and no ',' or ';': a line of a list.
+// The separator that a first line "sep=;" names, as spreadsheets write it
+// to say how the lines after it are parted; '\0' for any other line.
+char separatorhint(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  const bool hint = line.size() == 5 && sameletters(line.substr(0, 4), "sep=") &&
+                    (line[4] == ',' || line[4] == ';' || line[4] == '\t');
+  return hint ? line[4] : '\0';
+}
+
 bool isthreewords(std::string_view line) {
   if (line.find_first_of(",;") != std::string_view::npos) {
     return false;
@@ -672,6 +683,13 @@ csvcolumns csvheader(std::string_view text, bool tabsallowed) {
   if (!line.empty() && line.back() == '\n') {
     line.remove_suffix(1);
   }
+  const char hinted = separatorhint(line);
+  if (hinted != '\0') {  // the header is the line after the hint
+    const std::size_t next = text.find('\n', result.recordsat);
+    line = text.substr(result.recordsat, next == std::string_view::npos ? std::string_view::npos
+                                                                        : next - result.recordsat);
+    result.recordsat = next == std::string_view::npos ? text.size() : next + 1;
+  }
   if (isthreewords(line)) {
     result.threewords = true;
     return result;
@@ -680,8 +698,8 @@ csvcolumns csvheader(std::string_view text, bool tabsallowed) {
   std::vector<csvrole> roles;
   int best = 0;
   for (const char separator : {',', ';', '\t'}) {
-    if ((separator == '\t' && !tabsallowed) || line.find(separator) == std::string_view::npos ||
-        !headerfields(line, separator, fields)) {
+    if ((separator == '\t' && !tabsallowed) || (hinted != '\0' && separator != hinted) ||
+        line.find(separator) == std::string_view::npos || !headerfields(line, separator, fields)) {
       continue;
     }
     const int read = columnroles(fields, roles);

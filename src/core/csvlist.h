@@ -52,6 +52,9 @@ struct csvcolumns {
 // them. Where several separators appear, the one that makes the header
 // usable with the most columns read wins, then ',' before ';' before tab.
 // A first line with a quoted stretch that does not end in it is no header.
+// A first line "sep=;" (or "sep=," or, where allowed, "sep=" and a tab),
+// which spreadsheets write, makes the line after it the header, parted by
+// that separator alone.
 csvcolumns csvheader(std::string_view text, bool tabsallowed);
 
 // Reads the records of text (no header) into sink: one row for every phone
