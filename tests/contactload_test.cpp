@@ -336,6 +336,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "BEGIN:VCARD\nN:Dupr\xE9;Ren\xE9\nTEL:555 0301\nEND:VCARD\n"
                  "BEGIN:VCARD\nN:Petrova;Olga\nTEL:555 0201\nEND:VCARD\n",
                  encoded("latin1")},
+        // A card's CHARSET= names the bytes of the file; where the file was
+        // turned into UTF-8 as a whole they are not turned again, but a
+        // quoted-printable value's decoded bytes still are.
+        filecase{"vcardcharsetinawindows1252file",
+                 "BEGIN:VCARD\nVERSION:2.1\nN:Watkins;Mary Jane\nTEL:555 0101\nTEL:555 0102\n"
+                 "END:VCARD\nBEGIN:VCARD\nVERSION:2.1\nN;CHARSET=ISO-8859-1:Dupr\xE9;Ren\xE9\n"
+                 "TEL:555 0301\nEND:VCARD\nBEGIN:VCARD\nN:Petrova;Olga\nTEL:555 0201\nEND:VCARD\n"},
+        filecase{"vcardquotedprintablecharsetinalatin1file",
+                 "BEGIN:VCARD\nVERSION:2.1\nN:Watkins;Mary Jane\nTEL:555 0101\nTEL:555 0102\n"
+                 "END:VCARD\nBEGIN:VCARD\nVERSION:2.1\n"
+                 "N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Dupr=E9;Ren=E9\n"
+                 "TEL:555 0301\nEND:VCARD\nBEGIN:VCARD\nN:Petrova;Olga\nTEL:555 0201\nEND:VCARD\n",
+                 encoded("latin1")},
         filecase{"windows1252bymajority", outlooklatin1},
         filecase{"utf8bom",
                  "\xEF\xBB\xBF"

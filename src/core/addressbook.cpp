@@ -108,6 +108,7 @@ struct decodedbook {
   std::string utf8;              // as turned into UTF-8, where they were turned
   contacttext book;
   bool tabsallowed = false;
+  bool transcoded = false;  // the text is utf8, turned from a code page or UTF-16
 };
 
 // Reads the whole list into decoded on workers workers, a share each, in
@@ -179,6 +180,7 @@ void decode(decodedbook& decoded, const listform& form, int workers) {
   contacttext& book = decoded.book;
   if (isutf16(bytes)) {
     utf16toutf8(bytes, decoded.utf8);
+    decoded.transcoded = true;
     decoded.tabsallowed = true;
     book.text = asview(decoded.utf8);
     return;
@@ -192,6 +194,7 @@ void decode(decodedbook& decoded, const listform& form, int workers) {
   const codepage* const given = form.encoding.empty() ? nullptr : findcodepage(form.encoding);
   if (given != nullptr) {
     toutf8(*given, bytes, decoded.utf8);
+    decoded.transcoded = true;
     book.text = asview(decoded.utf8);
     return;
   }
@@ -206,6 +209,7 @@ void decode(decodedbook& decoded, const listform& form, int workers) {
   const codepage* const windows = findcodepage("cp1252");
   if (windows != nullptr) {
     toutf8(*windows, bytes, decoded.utf8);
+    decoded.transcoded = true;
     book.text = asview(decoded.utf8);
   } else {
     book.text = bytes;
@@ -221,6 +225,23 @@ bool convertcharset(std::string_view charset, std::string_view bytes, std::strin
   }
   utf8.clear();
   return toutf8(*page, bytes, utf8);
+}
+
+// The same for a text turned into UTF-8 as a whole: there a value's own
+// bytes are UTF-8 already, and turning them again would garble them
+// ("RenÃ©"). Only a quoted-printable value, decoded after, is still in the
+// card's character set, and such bytes are seldom valid UTF-8 by chance.
+bool convertcharsetoftranscoded(std::string_view charset, std::string_view bytes,
+                                std::string& utf8) {
+  utf8check check;
+  const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+  check.feed(begin, begin + bytes.size());
+  check.finish();
+  if (!check.valid() || findcodepage(charset) == nullptr) {
+    return convertcharset(charset, bytes, utf8);
+  }
+  utf8.assign(bytes);
+  return true;
 }
 
 }  // namespace
@@ -260,7 +281,7 @@ std::unique_ptr<phonetables> loadaddressbook(const listfile& list, bookkind kind
   decode(decoded, form, workers);
   contacttext& book = decoded.book;
   contactreader reader;
-  reader.convert = convertcharset;
+  reader.convert = decoded.transcoded ? convertcharsetoftranscoded : convertcharset;
   if (kind == bookkind::vcard) {
     reader.unit = "card";
     reader.borders = [](std::string_view text, int pieces) {
