@@ -421,6 +421,28 @@ TEST_F(contactfiles, astraylineisreportedasinalist) {
   EXPECT_EQ(view.report, "book line 3: not valid UTF-8\n\n");
 }
 
+// In cards, a line whose CHARSET= names another character set is read in
+// it, folded lines and all, and is no stray line; one that says UTF-8 and
+// is not still is, and so are the lines past the reported ones.
+TEST_F(contactfiles, acardsowncharsetisnostrayline) {
+  std::string text =
+      "BEGIN:VCARD\nN;CHARSET=ISO-8859-1:Dupr\xE9;Ren\xE9\n \xE9\nTEL:555 0301\nEND:VCARD\n"
+      "BEGIN:VCARD\nN;CHARSET=utf-8:Zola;\xC9mile\nTEL:555 0401\nEND:VCARD\n";
+  for (int i = 0; i < 40; ++i) {
+    text += "BEGIN:VCARD\nN:Lindqvist;Zo\xC3\xAB\nFN:Zo\xC3\xAB Lindqvist\nTEL:555 0204\n";
+    text += i % 3 == 0 ? "NOTE:\xFF\n" : "NOTE;CHARSET=latin1:\xFF\n";
+    text += "END:VCARD\n";
+  }
+  const tableview view = loadfile(*this, writelist(text), 1);
+  ASSERT_EQ(view.rows.size(), 42u);
+  EXPECT_EQ(view.rows[0], (row{"Renéé", "Dupré", "555 0301"}));
+  std::string report = "book line 7: not valid UTF-8\n";
+  for (int i = 0; i < 9; ++i) {
+    report += "book line " + std::to_string(14 + 18 * i) + ": not valid UTF-8\n";
+  }
+  EXPECT_EQ(view.report, report + "book: 5 more lines with problems\n\n");
+}
+
 // What the command line says of the form wins over the first line.
 TEST_F(contactfiles, theformgivenwins) {
   const std::string vcard = "BEGIN:VCARD\nN:Petrova;Olga\nTEL:555 0201\nEND:VCARD\n";

@@ -76,24 +76,63 @@ bookkind kindof(std::string_view text, bool tabsallowed) {
   return bookkind::none;
 }
 
+// Whether a card's line names, by CHARSET=, a character set other than
+// UTF-8 for its value: its bytes are then that set's, which the card reader
+// turns into UTF-8, and not stray ones.
+bool declarescharset(std::string_view line) {
+  const std::string_view head = line.substr(0, line.find(':'));
+  constexpr std::string_view name = "charset=";
+  const auto same = [](std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() &&
+           std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) {
+             return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+  };
+  for (std::size_t at = 0; at + name.size() <= head.size(); ++at) {
+    if (same(head.substr(at, name.size()), name)) {
+      const std::string_view value = head.substr(at + name.size());
+      return !same(value.substr(0, value.find(';')), "utf-8");
+    }
+  }
+  return false;
+}
+
 // The lines of a UTF-8 text that are not valid UTF-8, as far as the reports
-// name them, and how many there are.
-void invalidlinesof(std::string_view text, std::int64_t count, contacttext& book) {
-  book.invalidcount = count;
+// name them, and how many there are, of count found by the list's rule. In
+// cards, a line that names its character set (and the folded lines after
+// it) is left out.
+void invalidlinesof(std::string_view text, std::int64_t count, bool cards, contacttext& book) {
   std::int64_t line = book.firstline;
+  std::int64_t found = 0;
+  std::int64_t declared = 0;
+  bool lastdeclared = false;
   std::size_t at = 0;
-  while (at < text.size() && book.invalidlines.size() < static_cast<std::size_t>(reportlimit)) {
+  // Past the lines reported, only the declared ones change the count, so
+  // the walk ends once every invalid line is found.
+  while (at < text.size() && (book.invalidlines.size() < static_cast<std::size_t>(reportlimit) ||
+                              (cards && found < count))) {
     const std::size_t lf = std::min(text.find('\n', at), text.size());
     utf8check check;
     const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
     check.feed(begin + at, begin + lf);
     check.finish();
+    const std::string_view bytes = text.substr(at, lf - at);
+    if (cards) {
+      const bool folded = !bytes.empty() && (bytes[0] == ' ' || bytes[0] == '\t');
+      lastdeclared = folded ? lastdeclared : declarescharset(bytes);
+    }
     if (!check.valid()) {
-      book.invalidlines.push_back(line);
+      ++found;
+      if (lastdeclared) {
+        ++declared;
+      } else if (book.invalidlines.size() < static_cast<std::size_t>(reportlimit)) {
+        book.invalidlines.push_back(line);
+      }
     }
     at = lf + 1;
     ++line;
   }
+  book.invalidcount = count - declared;
 }
 
 // The bytes of the list as UTF-8 text: a UTF-16 file by its byte order
@@ -175,7 +214,7 @@ utf8lines countlinesof(std::string_view bytes, int workers) {
   return counts[0];
 }
 
-void decode(decodedbook& decoded, const listform& form, int workers) {
+void decode(decodedbook& decoded, const listform& form, int workers, bool cards) {
   std::string_view bytes = decoded.bytes;
   contacttext& book = decoded.book;
   if (isutf16(bytes)) {
@@ -202,7 +241,7 @@ void decode(decodedbook& decoded, const listform& form, int workers) {
   if (bom || !lines.beyondascii() || lines.validlines() > lines.invalidlines()) {
     book.text = bytes;
     if (lines.invalidlines() > 0) {
-      invalidlinesof(bytes, lines.invalidlines(), book);
+      invalidlinesof(bytes, lines.invalidlines(), cards, book);
     }
     return;
   }
@@ -278,7 +317,7 @@ std::unique_ptr<phonetables> loadaddressbook(const listfile& list, bookkind kind
   if (aftercount) {
     aftercount();
   }
-  decode(decoded, form, workers);
+  decode(decoded, form, workers, kind == bookkind::vcard);
   contacttext& book = decoded.book;
   contactreader reader;
   reader.convert = decoded.transcoded ? convertcharsetoftranscoded : convertcharset;
