@@ -303,9 +303,9 @@ inline csvcolumns header(std::string_view text, bool tabsallowed) {
     if (!bare.empty() && bare.back() == '\r') {
       bare.pop_back();
     }
-    for (char& c : bare) {
-      c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
+    std::transform(bare.begin(), bare.end(), bare.begin(), [](char c) {
+      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
     if (pass > 0 || bare.size() != 5 || bare.substr(0, 4) != "sep=" ||
         std::string_view(",;\t").find(bare[4]) == std::string_view::npos) {
       break;
