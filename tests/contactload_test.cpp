@@ -338,6 +338,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "BEGIN:VCARD\nN:Dupr\xE9;Ren\xE9\nTEL:555 0301\nEND:VCARD\n"
                  "BEGIN:VCARD\nN:Petrova;Olga\nTEL:555 0201\nEND:VCARD\n",
                  encoded("latin1")},
+        // A card's CHARSET= names the bytes of the file; where the file was
+        // turned into UTF-8 as a whole they are not turned again, but a
+        // quoted-printable value's decoded bytes still are.
+        filecase{"vcardcharsetinawindows1252file",
+                 "BEGIN:VCARD\nVERSION:2.1\nN:Watkins;Mary Jane\nTEL:555 0101\nTEL:555 0102\n"
+                 "END:VCARD\nBEGIN:VCARD\nVERSION:2.1\nN;CHARSET=ISO-8859-1:Dupr\xE9;Ren\xE9\n"
+                 "TEL:555 0301\nEND:VCARD\nBEGIN:VCARD\nN:Petrova;Olga\nTEL:555 0201\nEND:VCARD\n"},
+        filecase{"vcardquotedprintablecharsetinalatin1file",
+                 "BEGIN:VCARD\nVERSION:2.1\nN:Watkins;Mary Jane\nTEL:555 0101\nTEL:555 0102\n"
+                 "END:VCARD\nBEGIN:VCARD\nVERSION:2.1\n"
+                 "N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Dupr=E9;Ren=E9\n"
+                 "TEL:555 0301\nEND:VCARD\nBEGIN:VCARD\nN:Petrova;Olga\nTEL:555 0201\nEND:VCARD\n",
+                 encoded("latin1")},
         filecase{"windows1252bymajority", outlooklatin1},
         filecase{"utf8bom",
                  "\xEF\xBB\xBF"
@@ -408,6 +421,28 @@ TEST_F(contactfiles, astraylineisreportedasinalist) {
   EXPECT_EQ(view.rows[1], (row{"Ren\xE9", "Dupr\xE9", "555 0301"}));
   EXPECT_EQ(view.rows[2], (row{"Émile", "Zola", "555 0401"}));
   EXPECT_EQ(view.report, "book line 3: not valid UTF-8\n\n");
+}
+
+// In cards, a line whose CHARSET= names another character set is read in
+// it, folded lines and all, and is no stray line; one that says UTF-8 and
+// is not still is, and so are the lines past the reported ones.
+TEST_F(contactfiles, acardsowncharsetisnostrayline) {
+  std::string text =
+      "BEGIN:VCARD\nN;CHARSET=ISO-8859-1:Dupr\xE9;Ren\xE9\n \xE9\nTEL:555 0301\nEND:VCARD\n"
+      "BEGIN:VCARD\nN;CHARSET=utf-8:Zola;\xC9mile\nTEL:555 0401\nEND:VCARD\n";
+  for (int i = 0; i < 40; ++i) {
+    text += "BEGIN:VCARD\nN:Lindqvist;Zo\xC3\xAB\nFN:Zo\xC3\xAB Lindqvist\nTEL:555 0204\n";
+    text += i % 3 == 0 ? "NOTE:\xFF\n" : "NOTE;CHARSET=latin1:\xFF\n";
+    text += "END:VCARD\n";
+  }
+  const tableview view = loadfile(*this, writelist(text), 1);
+  ASSERT_EQ(view.rows.size(), 42u);
+  EXPECT_EQ(view.rows[0], (row{"Renéé", "Dupré", "555 0301"}));
+  std::string report = "book line 7: not valid UTF-8\n";
+  for (int i = 0; i < 9; ++i) {
+    report += "book line " + std::to_string(14 + 18 * i) + ": not valid UTF-8\n";
+  }
+  EXPECT_EQ(view.report, report + "book: 5 more lines with problems\n\n");
 }
 
 // What the command line says of the form wins over the first line.

@@ -103,6 +103,13 @@ const headercase headercases[] = {
     {"semicoloninacommaheader", "name,phone,a;b", false, ',', "np"},
     {"morecolumnswins", "name;phone;mobile phone;x,name,phone", false, ';', "npp"},
     {"tiegoestocomma", "name;phone;x,name,phone", false, ',', "-np"},
+    // A spreadsheet's first line "sep=;" names the separator of the header
+    // on the line after it.
+    {"separatorhint", "sep=;\r\nFirst Name;Last Name;Mobile Phone", false, ';', "flp"},
+    {"separatorhintanycase", "\xEF\xBB\xBFSEP=,\nname,phone", false, ',', "np"},
+    {"separatorhintwins", "sep=;\nname;phone;x,name,phone", false, ';', "np"},
+    {"separatorhintnotinheader", "sep=;\nname,phone", false, '\0', ""},
+    {"separatorhintalone", "sep=;", false, '\0', ""},
     {"laterduplicatenamesnotread", "name,last name,Name,Last Name,phone,phone", false, ',',
      "nl--pp"},
 };
@@ -115,6 +122,7 @@ TEST(csvheader, recordsbeginafterthefirstlineend) {
   EXPECT_EQ(csvheader("name,phone\r\nGrace,555\n", false).recordsat, 12u);
   EXPECT_EQ(csvheader("\xEF\xBB\xBFname,phone\nGrace,555\n", false).recordsat, 14u);
   EXPECT_EQ(csvheader("name,phone", false).recordsat, 10u);
+  EXPECT_EQ(csvheader("sep=,\r\nname,phone\r\nGrace,555\n", false).recordsat, 19u);
 }
 
 TEST(csvheader, athreewordlineissaidtobeone) {
@@ -189,6 +197,11 @@ const recordcase recordcases[] = {
      "Ana María López,,,,,555 0107\n",
      {"row Ana María|López|555 0107"}},
     {"plainonewordisasurname", "name,phone", "Cher,555 0110\n", {"row |Cher|555 0110"}},
+    {"plainsurnamebeforeacomma",
+     "name;phone",
+     "Okafor, Grace;555 0112\nde la Cruz ,Ana María;555 0113\nLee,;555 0114\n, Bo;555 0115\n",
+     {"row Grace|Okafor|555 0112", "row Ana María|de la Cruz|555 0113", "row |Lee|555 0114",
+      "row Bo||555 0115"}},
     {"plainwholenamespaces",
      "name,phone",
      "  Jean  Luc\tPicard ,555 0111\n",
@@ -251,14 +264,19 @@ const recordcase recordcases[] = {
      "Mobile Phone,name,Phone 1 - Value,Home Phone",
      "1 ::: 2,Ann Roy,3 ::: 4,5\n",
      {"row Ann|Roy|1 ::: 2", "row Ann|Roy|3", "row Ann|Roy|4", "row Ann|Roy|5"}},
-    {"unterminatedquoterunstotheend",
+    {"unterminatedquotelosesonlyitsline",
      "First Name,Last Name,Phone",
-     "Ann,Roy,556\n\n\"Mary\nJane\",Smith,557\nBob,\"Lee,558\nCy,Wu,559\n",
-     {"row Ann|Roy|556", "row Mary Jane|Smith|557", "unreadable 6 a quoted field that never ends"}},
+     "Ann,Roy,556\n\n\"Mary\nJane\",Smith,557\nBob,\"Lee,558\nCy,Wu,559\n\nDee,\"\"Al\"\",560",
+     {"row Ann|Roy|556", "row Mary Jane|Smith|557", "unreadable 6 a quoted field that never ends",
+      "row Cy|Wu|559", "row Dee|Al|560"}},
     {"unterminatedpastthecolumnsread",
      "First Name,Phone",
      "Ann,556,\"x\nBo,557\n",
-     {"unreadable 2 a quoted field that never ends"}},
+     {"unreadable 2 a quoted field that never ends", "row Bo||557"}},
+    {"unterminatedonthelastline",
+     "First Name,Phone",
+     "Ann,556\nBo,\"557",
+     {"row Ann||556", "unreadable 3 a quoted field that never ends"}},
     {"quotedlinesarecounted",
      "First Name,Phone,Notes",
      "Ann,556,\"a\nb\nc\"\nBo,557,\"\"\"\n\"\n\"Cy",
@@ -360,7 +378,8 @@ TEST(csvborders, nobordersafteraquotethatneverends) {
 TEST(csvlist, readsrandomfilesastheplainreader) {
   const char bytes[] = {',', ';', '\t', '"', '"', '\n', '\r', ' ', ':', 'a', 'b', '5'};
   const std::string headers[] = {"name,phone\n", "First Name;Phone 1 - Value;Middle Name\n",
-                                 "\"Last Name\"\t\"Mobile Phone\"\tName\n", ""};
+                                 "\"Last Name\"\t\"Mobile Phone\"\tName\n", "sep=;\r\nname;phone\n",
+                                 ""};
   randomstream random(27);
   for (int round = 0; round < 4000; ++round) {
     std::string input(1, static_cast<char>(random.below(256)));

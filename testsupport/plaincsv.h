@@ -66,6 +66,7 @@ inline std::vector<record> records(std::string_view text, std::int64_t firstline
       ++i;
       continue;
     }
+    const std::size_t start = i;
     record current;
     current.line = line;
     current.fields.emplace_back();
@@ -106,7 +107,11 @@ inline std::vector<record> records(std::string_view text, std::int64_t firstline
       ++i;
     }
     if (!ended && quoted) {
+      // Only the record's first line is lost; the next one is read afresh.
       current.unterminated = true;
+      const std::size_t lf = text.find('\n', start);
+      i = lf == std::string_view::npos ? text.size() : lf + 1;
+      line = current.line + 1;
     } else if (!ended && plaincr) {
       current.fields.back().pop_back();
     }
@@ -165,12 +170,18 @@ inline void emit(const std::vector<std::string>& fields, const std::vector<csvro
   }
   if (given.empty() && surname.empty()) {
     const std::string whole = first(fields, roles, csvrole::fullname);
-    std::size_t wordstart = whole.size();
-    while (wordstart > 0 && !isspaceortab(whole[wordstart - 1])) {
-      --wordstart;
+    const std::size_t comma = whole.find(',');
+    if (comma != std::string::npos) {
+      surname = trim(whole.substr(0, comma));
+      given = trim(whole.substr(comma + 1));
+    } else {
+      std::size_t wordstart = whole.size();
+      while (wordstart > 0 && !isspaceortab(whole[wordstart - 1])) {
+        --wordstart;
+      }
+      surname = whole.substr(wordstart);
+      given = trim(whole.substr(0, wordstart));
     }
-    surname = whole.substr(wordstart);
-    given = trim(whole.substr(0, wordstart));
   }
   if (given.empty() && surname.empty()) {
     surname = first(fields, roles, csvrole::organisation);
@@ -208,7 +219,7 @@ inline void read(std::string_view text, std::int64_t firstline, const csvcolumns
   for (const record& each : records(text, firstline, columns.separator)) {
     if (each.unterminated) {
       sink.unreadable(each.line, "a quoted field that never ends");
-      return;
+      continue;
     }
     emit(each.fields, columns.roles, sink);
   }
@@ -276,13 +287,31 @@ inline csvcolumns header(std::string_view text, bool tabsallowed) {
     rest.remove_prefix(3);
   }
   std::string line;
-  result.recordsat = text.size();
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '\n') {
-      result.recordsat = (text.size() - rest.size()) + i + 1;
+  char hinted = '\0';
+  for (int pass = 0; pass < 2; ++pass) {
+    line.clear();
+    result.recordsat = text.size();
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      if (rest[i] == '\n') {
+        result.recordsat = (text.size() - rest.size()) + i + 1;
+        break;
+      }
+      line += rest[i];
+    }
+    // A first line "sep=X" names the separator of the header after it.
+    std::string bare = line;
+    if (!bare.empty() && bare.back() == '\r') {
+      bare.pop_back();
+    }
+    std::transform(bare.begin(), bare.end(), bare.begin(), [](char c) {
+      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    if (pass > 0 || bare.size() != 5 || bare.substr(0, 4) != "sep=" ||
+        std::string_view(",;\t").find(bare[4]) == std::string_view::npos) {
       break;
     }
-    line += rest[i];
+    hinted = bare[4];
+    rest = text.substr(result.recordsat);
   }
   if (line.find(',') == std::string::npos && line.find(';') == std::string::npos) {
     int words = 0;
@@ -299,7 +328,8 @@ inline csvcolumns header(std::string_view text, bool tabsallowed) {
   }
   std::size_t best = 0;
   for (const char separator : {',', ';', '\t'}) {
-    if ((separator == '\t' && !tabsallowed) || line.find(separator) == std::string::npos) {
+    if ((separator == '\t' && !tabsallowed) || (hinted != '\0' && separator != hinted) ||
+        line.find(separator) == std::string::npos) {
       continue;
     }
     const std::vector<record> split = records(line, 1, separator);

@@ -76,24 +76,63 @@ bookkind kindof(std::string_view text, bool tabsallowed) {
   return bookkind::none;
 }
 
+// Whether a card's line names, by CHARSET=, a character set other than
+// UTF-8 for its value: its bytes are then that set's, which the card reader
+// turns into UTF-8, and not stray ones.
+bool declarescharset(std::string_view line) {
+  const std::string_view head = line.substr(0, line.find(':'));
+  constexpr std::string_view name = "charset=";
+  const auto same = [](std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() &&
+           std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) {
+             return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+  };
+  for (std::size_t at = 0; at + name.size() <= head.size(); ++at) {
+    if (same(head.substr(at, name.size()), name)) {
+      const std::string_view value = head.substr(at + name.size());
+      return !same(value.substr(0, value.find(';')), "utf-8");
+    }
+  }
+  return false;
+}
+
 // The lines of a UTF-8 text that are not valid UTF-8, as far as the reports
-// name them, and how many there are.
-void invalidlinesof(std::string_view text, std::int64_t count, contacttext& book) {
-  book.invalidcount = count;
+// name them, and how many there are, of count found by the list's rule. In
+// cards, a line that names its character set (and the folded lines after
+// it) is left out.
+void invalidlinesof(std::string_view text, std::int64_t count, bool cards, contacttext& book) {
   std::int64_t line = book.firstline;
+  std::int64_t found = 0;
+  std::int64_t declared = 0;
+  bool lastdeclared = false;
   std::size_t at = 0;
-  while (at < text.size() && book.invalidlines.size() < static_cast<std::size_t>(reportlimit)) {
+  // Past the lines reported, only the declared ones change the count, so
+  // the walk ends once every invalid line is found.
+  while (at < text.size() && (book.invalidlines.size() < static_cast<std::size_t>(reportlimit) ||
+                              (cards && found < count))) {
     const std::size_t lf = std::min(text.find('\n', at), text.size());
     utf8check check;
     const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
     check.feed(begin + at, begin + lf);
     check.finish();
+    const std::string_view bytes = text.substr(at, lf - at);
+    if (cards) {
+      const bool folded = !bytes.empty() && (bytes[0] == ' ' || bytes[0] == '\t');
+      lastdeclared = folded ? lastdeclared : declarescharset(bytes);
+    }
     if (!check.valid()) {
-      book.invalidlines.push_back(line);
+      ++found;
+      if (lastdeclared) {
+        ++declared;
+      } else if (book.invalidlines.size() < static_cast<std::size_t>(reportlimit)) {
+        book.invalidlines.push_back(line);
+      }
     }
     at = lf + 1;
     ++line;
   }
+  book.invalidcount = count - declared;
 }
 
 // The bytes of the list as UTF-8 text: a UTF-16 file by its byte order
@@ -108,6 +147,7 @@ struct decodedbook {
   std::string utf8;              // as turned into UTF-8, where they were turned
   contacttext book;
   bool tabsallowed = false;
+  bool transcoded = false;  // the text is utf8, turned from a code page or UTF-16
 };
 
 // Reads the whole list into decoded on workers workers, a share each, in
@@ -174,11 +214,12 @@ utf8lines countlinesof(std::string_view bytes, int workers) {
   return counts[0];
 }
 
-void decode(decodedbook& decoded, const listform& form, int workers) {
+void decode(decodedbook& decoded, const listform& form, int workers, bool cards) {
   std::string_view bytes = decoded.bytes;
   contacttext& book = decoded.book;
   if (isutf16(bytes)) {
     utf16toutf8(bytes, decoded.utf8);
+    decoded.transcoded = true;
     decoded.tabsallowed = true;
     book.text = asview(decoded.utf8);
     return;
@@ -192,6 +233,7 @@ void decode(decodedbook& decoded, const listform& form, int workers) {
   const codepage* const given = form.encoding.empty() ? nullptr : findcodepage(form.encoding);
   if (given != nullptr) {
     toutf8(*given, bytes, decoded.utf8);
+    decoded.transcoded = true;
     book.text = asview(decoded.utf8);
     return;
   }
@@ -199,13 +241,14 @@ void decode(decodedbook& decoded, const listform& form, int workers) {
   if (bom || !lines.beyondascii() || lines.validlines() > lines.invalidlines()) {
     book.text = bytes;
     if (lines.invalidlines() > 0) {
-      invalidlinesof(bytes, lines.invalidlines(), book);
+      invalidlinesof(bytes, lines.invalidlines(), cards, book);
     }
     return;
   }
   const codepage* const windows = findcodepage("cp1252");
   if (windows != nullptr) {
     toutf8(*windows, bytes, decoded.utf8);
+    decoded.transcoded = true;
     book.text = asview(decoded.utf8);
   } else {
     book.text = bytes;
@@ -221,6 +264,23 @@ bool convertcharset(std::string_view charset, std::string_view bytes, std::strin
   }
   utf8.clear();
   return toutf8(*page, bytes, utf8);
+}
+
+// The same for a text turned into UTF-8 as a whole: there a value's own
+// bytes are UTF-8 already, and turning them again would garble them
+// ("RenÃ©"). Only a quoted-printable value, decoded after, is still in the
+// card's character set, and such bytes are seldom valid UTF-8 by chance.
+bool convertcharsetoftranscoded(std::string_view charset, std::string_view bytes,
+                                std::string& utf8) {
+  utf8check check;
+  const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+  check.feed(begin, begin + bytes.size());
+  check.finish();
+  if (!check.valid() || findcodepage(charset) == nullptr) {
+    return convertcharset(charset, bytes, utf8);
+  }
+  utf8.assign(bytes);
+  return true;
 }
 
 }  // namespace
@@ -257,10 +317,10 @@ std::unique_ptr<phonetables> loadaddressbook(const listfile& list, bookkind kind
   if (aftercount) {
     aftercount();
   }
-  decode(decoded, form, workers);
+  decode(decoded, form, workers, kind == bookkind::vcard);
   contacttext& book = decoded.book;
   contactreader reader;
-  reader.convert = convertcharset;
+  reader.convert = decoded.transcoded ? convertcharsetoftranscoded : convertcharset;
   if (kind == bookkind::vcard) {
     reader.unit = "card";
     reader.borders = [](std::string_view text, int pieces) {

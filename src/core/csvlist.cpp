@@ -310,6 +310,17 @@ int columnroles(const std::vector<std::string>& fields, std::vector<csvrole>& ro
 }
 
 // Three words parted by white space, and no ',' or ';': a line of a list.
+// The separator that a first line "sep=;" names, as spreadsheets write it
+// to say how the lines after it are parted; '\0' for any other line.
+char separatorhint(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  const bool hint = line.size() == 5 && sameletters(line.substr(0, 4), "sep=") &&
+                    (line[4] == ',' || line[4] == ';' || line[4] == '\t');
+  return hint ? line[4] : '\0';
+}
+
 bool isthreewords(std::string_view line) {
   if (line.find_first_of(",;") != std::string_view::npos) {
     return false;
@@ -381,9 +392,21 @@ class csvreader {
         continue;
       }
       const std::int64_t recordline = line_;
+      const char* const recordstart = p_;
       if (!readrecord()) {
+        // A stray quote must not take the rest of the file with it: only
+        // the record's first line is lost. The quotes after the stray one
+        // come in pairs, or it would have ended, so this happens once.
         sink_.unreadable(recordline, "a quoted field that never ends");
-        return;
+        const void* lf =
+            std::memchr(recordstart, '\n', static_cast<std::size_t>(end_ - recordstart));
+        if (lf == nullptr) {
+          return;
+        }
+        p_ = static_cast<const char*>(lf) + 1;
+        line_ = recordline + 1;
+        look(p_);
+        continue;
       }
       emit();
     }
@@ -587,9 +610,16 @@ class csvreader {
     }
     if (first.empty() && surname.empty()) {
       const std::string_view whole = namevalue(csvrole::fullname);
-      const std::size_t gap = whole.find_last_of(" \t");
-      surname = gap == std::string_view::npos ? whole : whole.substr(gap + 1);
-      first = gap == std::string_view::npos ? std::string_view() : trimmed(whole.substr(0, gap));
+      const std::size_t comma = whole.find(',');
+      if (comma !=
+          std::string_view::npos) {  // "Okafor, Grace", as lists sorted by surname write it
+        surname = trimmed(whole.substr(0, comma));
+        first = trimmed(whole.substr(comma + 1));
+      } else {
+        const std::size_t gap = whole.find_last_of(" \t");
+        surname = gap == std::string_view::npos ? whole : whole.substr(gap + 1);
+        first = gap == std::string_view::npos ? std::string_view() : trimmed(whole.substr(0, gap));
+      }
     }
     if (first.empty() && surname.empty()) {
       surname = namevalue(csvrole::organisation);
@@ -653,6 +683,13 @@ csvcolumns csvheader(std::string_view text, bool tabsallowed) {
   if (!line.empty() && line.back() == '\n') {
     line.remove_suffix(1);
   }
+  const char hinted = separatorhint(line);
+  if (hinted != '\0') {  // the header is the line after the hint
+    const std::size_t next = text.find('\n', result.recordsat);
+    line = text.substr(result.recordsat, next == std::string_view::npos ? std::string_view::npos
+                                                                        : next - result.recordsat);
+    result.recordsat = next == std::string_view::npos ? text.size() : next + 1;
+  }
   if (isthreewords(line)) {
     result.threewords = true;
     return result;
@@ -661,8 +698,8 @@ csvcolumns csvheader(std::string_view text, bool tabsallowed) {
   std::vector<csvrole> roles;
   int best = 0;
   for (const char separator : {',', ';', '\t'}) {
-    if ((separator == '\t' && !tabsallowed) || line.find(separator) == std::string_view::npos ||
-        !headerfields(line, separator, fields)) {
+    if ((separator == '\t' && !tabsallowed) || (hinted != '\0' && separator != hinted) ||
+        line.find(separator) == std::string_view::npos || !headerfields(line, separator, fields)) {
       continue;
     }
     const int read = columnroles(fields, roles);

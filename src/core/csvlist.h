@@ -52,19 +52,25 @@ struct csvcolumns {
 // them. Where several separators appear, the one that makes the header
 // usable with the most columns read wins, then ',' before ';' before tab.
 // A first line with a quoted stretch that does not end in it is no header.
+// A first line "sep=;" (or "sep=," or, where allowed, "sep=" and a tab),
+// which spreadsheets write, makes the line after it the header, parted by
+// that separator alone.
 csvcolumns csvheader(std::string_view text, bool tabsallowed);
 
 // Reads the records of text (no header) into sink: one row for every phone
 // of a record, in column order; the first and middle names joined by a
 // space as the first name; the last name as the surname; where both are
 // empty, a whole name's last word as the surname and the words before it
-// as the first name; where that is empty too, the organisation as the
+// as the first name, or where it holds a comma ("Okafor, Grace") what is
+// before the first comma as the surname and what is after it as the first
+// name; where that is empty too, the organisation as the
 // surname. Spaces and tabs around every value are left out, and a line end
 // inside one becomes a space. A record with a name but no phone is counted
 // by withoutphone(); one with phones and no name at all gives rows with
 // both names empty; one with neither is skipped like a blank line; a
-// quoted field that never ends makes the rest of text one unreadable
-// record. firstline is the number of text's first line in the file.
+// record with a quoted field that never ends is reported by its first
+// line, and the reading goes on at the line after that one. firstline is
+// the number of text's first line in the file.
 void readcsv(std::string_view text, std::int64_t firstline, const csvcolumns& columns,
              contactsink& sink);
 
