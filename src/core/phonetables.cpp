@@ -118,7 +118,10 @@ fieldtablememory fieldtable(std::size_t bytes) {
   return fieldtablememory(createtable(bytes).release(), fieldtablefree{bytes});
 }
 
-void fieldtablefree::operator()(char* table) const { delete[] table; }
+// The deleter takes the pointer the table's unique_ptr holds, as it holds it.
+void fieldtablefree::operator()(char* table) const {  // NOLINT(readability-non-const-parameter)
+  delete[] table;
+}
 #endif
 
 phonetables::phonetables(int people, listencoding encoding)
