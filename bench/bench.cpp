@@ -552,8 +552,8 @@ void reload(benchmark::State& state) {
 // The rare search and its floor run on one core, the calling thread pinned
 // to the first core it may run on and the search on one worker, or on every
 // core (0 workers: by the worker rule, as the program).
-struct pinned {
-  explicit pinned(bool one) : one_(one) {
+struct pinnedfirst {
+  explicit pinnedfirst(bool one) : one_(one) {
     if (one_ && sched_getaffinity(0, sizeof before_, &before_) == 0) {
       cpu_set_t core;
       CPU_ZERO(&core);
@@ -566,13 +566,13 @@ struct pinned {
       sched_setaffinity(0, sizeof core, &core);
     }
   }
-  ~pinned() {
+  ~pinnedfirst() {
     if (one_) {
       sched_setaffinity(0, sizeof before_, &before_);
     }
   }
-  pinned(const pinned&) = delete;
-  pinned& operator=(const pinned&) = delete;
+  pinnedfirst(const pinnedfirst&) = delete;
+  pinnedfirst& operator=(const pinnedfirst&) = delete;
 
  private:
   bool one_;
@@ -580,29 +580,29 @@ struct pinned {
 };
 
 // The search "zyx", which nobody matches, printed to /dev/null.
-void searchrare(benchmark::State& state, bool onecore) {
+void searchrare(benchmark::State& state, bool one) {
   searchable& list = fasttables(state.range(0));
-  const pinned core(onecore);
+  const pinnedfirst core(one);
   typedline line("zyx");
   const resultfile results(false);
   for (auto _ : state) {
     std::FILE* out = results.open(state);
-    mysearch(console, *list.tables, *list.flags, line.again(), out, onecore ? 1 : 0);
+    mysearch(console, *list.tables, *list.flags, line.again(), out, one ? 1 : 0);
     std::fclose(out);
   }
 }
 
 // Its floor: 4 bytes a person of an array of their own, summed in a plain
 // loop, on the same core or shared out among every core.
-void rarefloor(benchmark::State& state, bool onecore) {
-  const pinned core(onecore);
+void rarefloor(benchmark::State& state, bool one) {
+  const pinnedfirst core(one);
   const auto people = static_cast<int>(state.range(0));
   const auto bytes = static_cast<std::size_t>(people) * 4;
   std::unique_ptr<unsigned char[]> array(new unsigned char[bytes]);
   for (std::size_t at = 0; at < bytes; ++at) {
     array[at] = static_cast<unsigned char>(at * 7);
   }
-  const int count = onecore ? 1 : availablecores();
+  const int count = one ? 1 : availablecores();
   for (auto _ : state) {
     std::vector<unsigned> sums(static_cast<std::size_t>(count));
     runonworkers(count, [&](int worker) {
