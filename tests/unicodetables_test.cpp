@@ -124,4 +124,38 @@ TEST(unicodetables, headoffoldistheplainmethods) {
   }
 }
 
+// Bytes that look like a character by their high bits but are none: the
+// head takes each of their bytes as a character of its own, as the fold
+// does, wherever they stand in the first three characters of a name.
+TEST(unicodetables, headofmalformedbytesistheplainmethods) {
+  const char* const malformed[] = {
+      "\xE0\x80\x80",  // overlong forms of three bytes
+      "\xE0\x9F\xBF",
+      "\xED\xA0\x80",  // surrogates
+      "\xED\xBF\xBF",
+      "\xC0\xAF",  // overlong forms of two bytes
+      "\xC1\xBF",
+      "\xF0\x80\x80\x80",  // an overlong form of four bytes
+      "\xF4\x90\x80\x80",  // past U+10FFFF
+      "\xD0",
+      "\xE3\x82",  // cut short
+      "\xF0\x9F\x98",
+      "\xF8\x88\x80\x80",  // a lead byte of no length
+  };
+  for (const char* bytes : malformed) {
+    for (const char* shape : {"%", "k%", "\xD0\x94%", "%a", "%\xD0\x94", "\xE7\x8E\x8B%\xCC\x81"}) {
+      std::string first;
+      for (const char* c = shape; *c != '\0'; ++c) {
+        first += *c == '%' ? std::string(bytes) : std::string(1, *c);
+      }
+      std::uint32_t head[2];
+      telquin::foldedhead(first.c_str(), "Lee", head);
+      const std::array<std::uint32_t, 2> expected =
+          firsttwo(telquin::plainunicode::folded(first + " Lee"));
+      EXPECT_EQ(head[0], expected[0]) << telquin::plainunicode::folded(first + " Lee");
+      EXPECT_EQ(head[1], expected[1]) << telquin::plainunicode::folded(first + " Lee");
+    }
+  }
+}
+
 }  // namespace
