@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "compose.h"
 #include "fold.h"
 #include "text.h"
 #include "unicode.h"
@@ -72,6 +73,43 @@ constexpr std::array<brieffold, threebytesfrom> maketwobytefolds() {
   return folds;
 }
 constexpr std::array<brieffold, threebytesfrom> twobytefolds = maketwobytefolds();
+
+// The code points below U+10000 that may not stay first in a run of
+// characters that compose across, one bit each: a mark (it may be put in
+// canonical order after another), the first of a composition, and a
+// character that decomposes. The Hangul leads and syllables, which compose
+// by rule, are told apart by their ranges.
+constexpr std::size_t bmpwords = 0x10000 / 64;
+constexpr std::array<std::uint64_t, bmpwords> makeunsettled() {
+  std::array<std::uint64_t, bmpwords> bits{};
+  auto mark = [&bits](std::uint32_t c) {
+    if (c < 0x10000) {
+      bits[c / 64] |= std::uint64_t{1} << (c % 64);
+    }
+  };
+  for (const unicodedata::classrange& range : unicodedata::classes) {
+    for (std::uint32_t c = range.first; c <= range.last && c < 0x10000; ++c) {
+      mark(c);
+    }
+  }
+  for (const unicodedata::composition& entry : unicodedata::compositions) {
+    mark(entry.first);
+  }
+  for (const unicodedata::composition& entry : unicodedata::decompositions) {
+    mark(entry.composite);
+  }
+  return bits;
+}
+constexpr std::array<std::uint64_t, bmpwords> unsettled = makeunsettled();
+
+// Whether the code point c stays the first of a run of characters that
+// compose across, whatever follows it in the run: then the characters that
+// join it do not change the head.
+bool staysfirst(std::uint32_t c) {
+  const bool hangul = (c >= hangul::leadbase && c < hangul::leadbase + hangul::leads) ||
+                      (c >= hangul::syllablebase && c < hangul::syllablebase + hangul::syllables);
+  return !hangul && (unsettled[c / 64] >> (c % 64) & 1u) == 0;
+}
 
 // The fold of the character at a byte of a field for the head of a name, as
 // foldat gives it, and how many bytes the character takes (0 for ASCII):
@@ -163,7 +201,10 @@ bool briefhead(const unsigned char* p, std::uint32_t (&head)[2]) {
     return false;
   }
   head[1] = next.fold.first;
-  return !joinsat(p + next.consumed);
+  // The walk composes the second character with the ones that join it; that
+  // run begins with the second, as the first (ASCII, or one that the
+  // second does not join) is handed on before it.
+  return !joinsat(p + next.consumed) || (!next.fold.joins && staysfirst(next.fold.first));
 }
 
 }  // namespace
