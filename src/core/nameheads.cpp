@@ -102,6 +102,19 @@ constexpr std::array<std::uint64_t, bmpwords> makeunsettled() {
 }
 constexpr std::array<std::uint64_t, bmpwords> unsettled = makeunsettled();
 
+// The code points below U+10000 that decompose in a run of characters that
+// compose across, one bit each, the Hangul syllables apart.
+constexpr std::array<std::uint64_t, bmpwords> makedecomposing() {
+  std::array<std::uint64_t, bmpwords> bits{};
+  for (const unicodedata::composition& entry : unicodedata::decompositions) {
+    if (entry.composite < 0x10000) {
+      bits[entry.composite / 64] |= std::uint64_t{1} << (entry.composite % 64);
+    }
+  }
+  return bits;
+}
+constexpr std::array<std::uint64_t, bmpwords> decomposing = makedecomposing();
+
 // Whether the code point c stays the first of a run of characters that
 // compose across, whatever follows it in the run: then the characters that
 // join it do not change the head.
@@ -109,6 +122,13 @@ bool staysfirst(std::uint32_t c) {
   const bool hangul = (c >= hangul::leadbase && c < hangul::leadbase + hangul::leads) ||
                       (c >= hangul::syllablebase && c < hangul::syllablebase + hangul::syllables);
   return !hangul && (unsettled[c / 64] >> (c % 64) & 1u) == 0;
+}
+
+// Whether the code point c stays as it is when a run of characters that
+// compose across decomposes it.
+bool stayswhole(std::uint32_t c) {
+  const bool syllable = c >= hangul::syllablebase && c < hangul::syllablebase + hangul::syllables;
+  return !syllable && (decomposing[c / 64] >> (c % 64) & 1u) == 0;
 }
 
 // The fold of the character at a byte of a field for the head of a name, as
@@ -194,7 +214,12 @@ bool briefhead(const unsigned char* p, std::uint32_t (&head)[2]) {
     }
     next = foldatbyte(p);
     if (next.fold.joins) {
-      return false;
+      // The run of the two: the first stays first and composes with
+      // nothing, and the second's one code point stays whole after it, when
+      // nothing after them joins the run.
+      head[1] = next.fold.first;
+      return next.fold.known && next.fold.second == 0 && staysfirst(c.fold.first) &&
+             stayswhole(next.fold.first) && !joinsat(p + next.consumed);
     }
   }
   if (!next.fold.known) {
