@@ -124,4 +124,79 @@ TEST(unicodetables, headoffoldistheplainmethods) {
   }
 }
 
+// Bytes that look like a character by their high bits but are none: the
+// head takes each of their bytes as a character of its own, as the fold
+// does, wherever they stand in the first three characters of a name.
+TEST(unicodetables, headofmalformedbytesistheplainmethods) {
+  const char* const malformed[] = {
+      "\xE0\x80\x80",  // overlong forms of three bytes
+      "\xE0\x9F\xBF",
+      "\xED\xA0\x80",  // surrogates
+      "\xED\xBF\xBF",
+      "\xC0\xAF",  // overlong forms of two bytes
+      "\xC1\xBF",
+      "\xF0\x80\x80\x80",  // an overlong form of four bytes
+      "\xF4\x90\x80\x80",  // past U+10FFFF
+      "\xD0",
+      "\xE3\x82",  // cut short
+      "\xF0\x9F\x98",
+      "\xF8\x88\x80\x80",  // a lead byte of no length
+  };
+  for (const char* bytes : malformed) {
+    for (const char* shape : {"%", "k%", "\xD0\x94%", "%a", "%\xD0\x94", "\xE7\x8E\x8B%\xCC\x81"}) {
+      std::string first;
+      for (const char* c = shape; *c != '\0'; ++c) {
+        first += *c == '%' ? std::string(bytes) : std::string(1, *c);
+      }
+      std::uint32_t head[2];
+      telquin::foldedhead(first.c_str(), "Lee", head);
+      const std::array<std::uint32_t, 2> expected =
+          firsttwo(telquin::plainunicode::folded(first + " Lee"));
+      EXPECT_EQ(head[0], expected[0]) << telquin::plainunicode::folded(first + " Lee");
+      EXPECT_EQ(head[1], expected[1]) << telquin::plainunicode::folded(first + " Lee");
+    }
+  }
+}
+
+// Names whose first character is followed by two that may compose with what
+// comes before them: the marks put in canonical order, composed with the
+// letter, or kept apart, and a Hangul vowel and final after a lead or a
+// syllable, against the plain method's fold of the whole joined name.
+TEST(unicodetables, headbeforetwojoiningcharactersistheplainmethods) {
+  const char* const letters[] = {"\xE0\xB8\xAA",  // Thai so suea
+                                 "\xE0\xA4\xAA",  // Devanagari pa
+                                 "\xE0\xA4\xA8",  // Devanagari na, which a nukta composes with
+                                 "\xE3\x81\x8B",  // hiragana ka, which a voicing mark composes with
+                                 "\xE1\x84\x80",  // a Hangul lead
+                                 "\xEA\xB0\x80",  // a Hangul syllable without a final
+                                 "\xD0\x94",      // De
+                                 "\xE7\x8E\x8B",  // Wang
+                                 "k"};
+  const char* const joiners[] = {"",
+                                 "\xE0\xB8\xB8",  // Thai sara u, class 103
+                                 "\xE0\xB9\x88",  // Thai mai ek, class 107
+                                 "\xE0\xA4\xBC",  // nukta, class 7
+                                 "\xE0\xA5\x8D",  // virama, class 9
+                                 "\xE3\x82\x99",  // voicing mark
+                                 "\xE1\x85\xA1",  // a Hangul vowel
+                                 "\xE1\x86\xA8",  // a Hangul final
+                                 "\xDC\x91",      // U+0711, class 36
+                                 "\xCC\x81",      // an accent, dropped
+                                 "\xE0\xBD\xB3",  // a Tibetan vowel sign that decomposes
+                                 "\xE0\xBD\xB1"};
+  for (const char* letter : letters) {
+    for (const char* second : joiners) {
+      for (const char* third : joiners) {
+        const std::string first = std::string(letter) + second + third;
+        std::uint32_t head[2];
+        telquin::foldedhead(first.c_str(), "Lee", head);
+        const std::array<std::uint32_t, 2> expected =
+            firsttwo(telquin::plainunicode::folded(first + " Lee"));
+        EXPECT_EQ(head[0], expected[0]) << telquin::plainunicode::folded(first + " Lee");
+        EXPECT_EQ(head[1], expected[1]) << telquin::plainunicode::folded(first + " Lee");
+      }
+    }
+  }
+}
+
 }  // namespace
