@@ -552,8 +552,8 @@ void reload(benchmark::State& state) {
 // The rare search and its floor run on one core, the calling thread pinned
 // to the first core it may run on and the search on one worker, or on every
 // core (0 workers: by the worker rule, as the program).
-struct pinned {
-  explicit pinned(bool one) : one_(one) {
+struct firstcore {
+  explicit firstcore(bool one) : one_(one) {
     if (one_ && sched_getaffinity(0, sizeof before_, &before_) == 0) {
       cpu_set_t core;
       CPU_ZERO(&core);
@@ -566,13 +566,13 @@ struct pinned {
       sched_setaffinity(0, sizeof core, &core);
     }
   }
-  ~pinned() {
+  ~firstcore() {
     if (one_) {
       sched_setaffinity(0, sizeof before_, &before_);
     }
   }
-  pinned(const pinned&) = delete;
-  pinned& operator=(const pinned&) = delete;
+  firstcore(const firstcore&) = delete;
+  firstcore& operator=(const firstcore&) = delete;
 
  private:
   bool one_;
@@ -582,7 +582,7 @@ struct pinned {
 // The search "zyx", which nobody matches, printed to /dev/null.
 void searchrare(benchmark::State& state, bool onecore) {
   searchable& list = fasttables(state.range(0));
-  const pinned core(onecore);
+  const firstcore core(onecore);
   typedline line("zyx");
   const resultfile results(false);
   for (auto _ : state) {
@@ -595,7 +595,7 @@ void searchrare(benchmark::State& state, bool onecore) {
 // Its floor: 4 bytes a person of an array of their own, summed in a plain
 // loop, on the same core or shared out among every core.
 void rarefloor(benchmark::State& state, bool onecore) {
-  const pinned core(onecore);
+  const firstcore core(onecore);
   const auto people = static_cast<int>(state.range(0));
   const auto bytes = static_cast<std::size_t>(people) * 4;
   std::unique_ptr<unsigned char[]> array(new unsigned char[bytes]);
