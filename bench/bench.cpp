@@ -580,29 +580,29 @@ struct firstcore {
 };
 
 // The search "zyx", which nobody matches, printed to /dev/null.
-void searchrare(benchmark::State& state, bool onecore) {
+void searchrare(benchmark::State& state, bool single) {
   searchable& list = fasttables(state.range(0));
-  const firstcore core(onecore);
+  const firstcore core(single);
   typedline line("zyx");
   const resultfile results(false);
   for (auto _ : state) {
     std::FILE* out = results.open(state);
-    mysearch(console, *list.tables, *list.flags, line.again(), out, onecore ? 1 : 0);
+    mysearch(console, *list.tables, *list.flags, line.again(), out, single ? 1 : 0);
     std::fclose(out);
   }
 }
 
 // Its floor: 4 bytes a person of an array of their own, summed in a plain
 // loop, on the same core or shared out among every core.
-void rarefloor(benchmark::State& state, bool onecore) {
-  const firstcore core(onecore);
+void rarefloor(benchmark::State& state, bool single) {
+  const firstcore core(single);
   const auto people = static_cast<int>(state.range(0));
   const auto bytes = static_cast<std::size_t>(people) * 4;
   std::unique_ptr<unsigned char[]> array(new unsigned char[bytes]);
   for (std::size_t at = 0; at < bytes; ++at) {
     array[at] = static_cast<unsigned char>(at * 7);
   }
-  const int count = onecore ? 1 : availablecores();
+  const int count = single ? 1 : availablecores();
   for (auto _ : state) {
     std::vector<unsigned> sums(static_cast<std::size_t>(count));
     runonworkers(count, [&](int worker) {
