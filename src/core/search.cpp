@@ -343,11 +343,11 @@ void namepasses(const phonetables& tables, char* listed, const searchtext& text,
   const int records = tables.filled();
   if (workers <= 1) {
     for (int pass = 0; pass < 2; ++pass) {
-      printed[pass] = results.writeerror() == 0 &&
-                      printfound(tables, ways[pass], 1, results,
-                                 [&](workrange range, const auto& take) {
-                                   matchpass<begins>(tables, listed, text, ways[pass], range, take);
-                                 });
+      printed[pass] =
+          results.writeerror() == 0 &&
+          printfound(tables, ways[pass], 1, results, [&](workrange range, const auto& take) {
+            matchpass<begins>(tables, listed, text, ways[pass], range, take);
+          });
     }
     return;
   }
