@@ -13,8 +13,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "initials.h"
@@ -23,6 +26,7 @@
 #include "numbers.h"
 #include "results.h"
 #include "searchtext.h"
+#include "spinwait.h"
 #include "unicode.h"
 #include "wordpass.h"
 #include "workers.h"
@@ -133,13 +137,37 @@ int collect(const phonetables& tables, const searchtext& text, const passway& wa
 // the range's flags and marks those listed, the reverse pass leaves out those
 // marked. Each worker has a range of its own, so each writes only its own
 // records' flags.
+// Sets every flag of range to unlisted, writing only the cache lines that
+// hold a listed one: after most searches few are, and reading the flags
+// costs half of what writing them all does (each line written is first
+// read, then written back).
+void unlistrange(char* listed, workrange range) {
+  constexpr std::uint64_t unlisted = static_cast<unsigned char>(unlistedflag) * ones;
+  constexpr int line = 64;
+  int record = range.from;
+  const int lineend = range.from + (range.to - range.from) / line * line;
+  for (; record < lineend; record += line) {
+    const auto* const at = reinterpret_cast<const unsigned char*>(listed + record);
+    std::uint64_t differ = 0;
+    for (int word = 0; word < line; word += 8) {
+      differ |= loadword(at + word) ^ unlisted;
+    }
+    if (differ != 0) {
+      std::memset(listed + record, unlistedflag, line);
+    }
+  }
+  for (; record < range.to; ++record) {
+    listed[record] = unlistedflag;
+  }
+}
+
 template <beginstest begins, typename taker>
 void matchpass(const phonetables& tables, char* listed, const searchtext& text, const passway& way,
                workrange range, const taker& take) {
   if (way.forward) {
     // Each search begins with nobody listed; the worker of a range clears
     // its flags, so that no pass over every flag runs on one thread.
-    std::memset(listed + range.from, unlistedflag, static_cast<std::size_t>(range.to - range.from));
+    unlistrange(listed, range);
   }
   int batch[batchsize];
   for (int record = range.from; record < range.to;) {
@@ -264,14 +292,104 @@ bool printfound(const phonetables& tables, const passway& way, int workers, resu
   return printed;
 }
 
-// Prints the records whose joined name, joined the pass's way, begins with
-// the text, found by workers workers; returns whether it printed any.
+// Which blocks of the forward pass have been made, for the reverse pass,
+// which reads the flags that a forward block sets in its records: a worker
+// waits for the forward block of its reverse block's records. A forward
+// block never waits, and the blocks are used in order, so the forward block
+// waited for is always under way or made.
+class forwardblocks {
+ public:
+  explicit forwardblocks(int blocks)
+      : made_(new std::atomic<bool>[static_cast<std::size_t>(blocks)]()) {}
+  void made(int block) {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      made_[static_cast<std::size_t>(block)].store(true, std::memory_order_release);
+    }
+    if (waiting_.load() > 0) {
+      madeone_.notify_all();
+    }
+  }
+  void waitfor(int block) {
+    const std::atomic<bool>& made = made_[static_cast<std::size_t>(block)];
+    const auto ismade = [&] { return made.load(std::memory_order_acquire); };
+    if (spinuntil(ismade)) {
+      return;
+    }
+    std::unique_lock<std::mutex> hold(lock_);
+    waiting_.fetch_add(1);
+    madeone_.wait(hold, ismade);
+    waiting_.fetch_sub(1);
+  }
+
+ private:
+  std::unique_ptr<std::atomic<bool>[]> made_;
+  std::mutex lock_;
+  std::condition_variable madeone_;
+  std::atomic<int> waiting_{0};
+};
+
+// The forward and the reverse name pass: prints the records whose joined
+// name, joined first name first, begins with the text, then those whose name
+// joined surname first does, found by workers workers; says whether each
+// printed any. On several workers both passes are one run of blocks, the
+// forward pass's and then the reverse pass's, so that the workers are woken
+// once, and a worker that has done its share of the forward pass goes on
+// with reverse blocks while the rows of the forward pass are written.
 template <beginstest begins>
-bool searchpass(const phonetables& tables, char* listed, const searchtext& text, const passway& way,
-                int workers, resultlines& results) {
-  return printfound(tables, way, workers, results, [&](workrange range, const auto& take) {
-    matchpass<begins>(tables, listed, text, way, range, take);
-  });
+void namepasses(const phonetables& tables, char* listed, const searchtext& text, int workers,
+                resultlines& results, bool (&printed)[2]) {
+  const passway ways[2] = {forwardway(tables), reverseway(tables)};
+  const int records = tables.filled();
+  if (workers <= 1) {
+    for (int pass = 0; pass < 2; ++pass) {
+      printed[pass] =
+          results.writeerror() == 0 &&
+          printfound(tables, ways[pass], 1, results, [&](workrange range, const auto& take) {
+            matchpass<begins>(tables, listed, text, ways[pass], range, take);
+          });
+    }
+    return;
+  }
+  const int size = blocksize(records, workers);
+  const int blocks = (records + size - 1) / size;
+  forwardblocks forward(blocks);
+  std::atomic<bool> lost{false};
+  std::vector<resultblock> made;
+  made.reserve(static_cast<std::size_t>(buffersfor(workers)));
+  for (int buffer = 0; buffer < buffersfor(workers); ++buffer) {
+    made.emplace_back(results.layout());
+  }
+  printed[0] = false;
+  printed[1] = false;
+  inorderblocks(workers, 2 * blocks,
+                {[&](int block, int buffer) {
+                   resultblock& lines = made[static_cast<std::size_t>(buffer)];
+                   lines.clear();
+                   const int pass = block < blocks ? 0 : 1;
+                   const int from = (block - pass * blocks) * size;
+                   if (pass == 1) {
+                     forward.waitfor(block - blocks);
+                   }
+                   if (!lost.load(std::memory_order_relaxed)) {
+                     rowprinter<resultblock> rows(tables, ways[pass], lines);
+                     matchpass<begins>(tables, listed, text, ways[pass],
+                                       workrange{from, std::min(records, from + size)},
+                                       [&rows](int record) { rows.add(record); });
+                     rows.finish();
+                   }
+                   if (pass == 0) {
+                     forward.made(block);
+                   }
+                 },
+                 [&](int block, int buffer) {
+                   const resultblock& lines = made[static_cast<std::size_t>(buffer)];
+                   if (!results.add(lines.lines(), lines.size())) {
+                     lost.store(true, std::memory_order_relaxed);
+                   }
+                   bool& any = printed[block < blocks ? 0 : 1];
+                   any = any || lines.size() > 0;
+                 }});
 }
 
 // The empty text: every record matches forward, so none is left for the
@@ -661,20 +779,19 @@ searchresult findpeople(const phonetables& tables, listedflags& flags, const cha
   } else {
     // Each pass runs only while the output takes the rows.
     const int count = searchworkersfor(tables.filled(), workers);
-    const auto pass = unicodenames ? searchpass<foldedbegins> : searchpass<joinedbegins>;
+    const auto passes = unicodenames ? namepasses<foldedbegins> : namepasses<joinedbegins>;
     const auto words = unicodenames ? wordpasses<foldedbegins> : wordpasses<joinedbegins>;
     const auto numbers = unicodenames ? numberpass<foldedbegins> : numberpass<joinedbegins>;
     char* const marks = flags.wordmarks();
     const laterwordstarts fields =
         marks != nullptr ? flags.laterwordfields(tables, count) : laterwordstarts{};
-    const bool forward = pass(tables, listed, text, forwardway(tables), count, results);
-    const bool reverse =
-        results.writeerror() == 0 && pass(tables, listed, text, reverseway(tables), count, results);
+    bool printed[2] = {};
+    passes(tables, listed, text, count, results, printed);
     const bool inwords = results.writeerror() == 0 && marks != nullptr &&
                          words(tables, listed, marks, fields, text, count, results);
     const bool number =
         results.writeerror() == 0 && numbers(tables, listed, marks, text, count, results);
-    result.found = forward || reverse || inwords || number;
+    result.found = printed[0] || printed[1] || inwords || number;
   }
   results.flush();
   result.writeerror = results.writeerror();
