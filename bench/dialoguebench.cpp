@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+#include "cpuset.h"
+
 namespace telquin::bench {
 namespace {
 
@@ -47,34 +49,6 @@ constexpr char keyprompt[] = "Press any key to try again, or 'Q' to quit\n\n";
 
 double millisecondsbetween(monotonic::time_point from, monotonic::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// "0-5,8" as a CPU set; false when the text is not such a list.
-bool parsecpus(const char* text, cpu_set_t* cpus) {
-  CPU_ZERO(cpus);
-  while (*text != '\0') {
-    char* end = nullptr;
-    const long first = std::strtol(text, &end, 10);
-    long last = first;
-    if (end == text || first < 0) {
-      return false;
-    }
-    if (*end == '-') {
-      text = end + 1;
-      last = std::strtol(text, &end, 10);
-      if (end == text || last < first) {
-        return false;
-      }
-    }
-    for (long cpu = first; cpu <= last && cpu < CPU_SETSIZE; ++cpu) {
-      CPU_SET(static_cast<int>(cpu), cpus);
-    }
-    text = *end == ',' ? end + 1 : end;
-    if (*end != ',' && *end != '\0') {
-      return false;
-    }
-  }
-  return CPU_COUNT(cpus) > 0;
 }
 
 struct placement {
