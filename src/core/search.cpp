@@ -311,8 +311,8 @@ class forwardblocks {
     }
   }
   void waitfor(int block) {
-    const std::atomic<bool>& made = made_[static_cast<std::size_t>(block)];
-    const auto ismade = [&] { return made.load(std::memory_order_acquire); };
+    const std::atomic<bool>& flag = made_[static_cast<std::size_t>(block)];
+    const auto ismade = [&] { return flag.load(std::memory_order_acquire); };
     if (spinuntil(ismade)) {
       return;
     }
