@@ -19,10 +19,12 @@ namespace {
 constexpr int sheetcount = 2;
 char sheets[sheetcount][rowwriter::sheetsize];
 
-// What the search and the writing thread share, under lock. It is static
-// as the sheets are: the thread touches it, and nothing of the rowwriter,
-// after it has said that it ends, so it may end after the rowwriter has
-// gone.
+// What the search and the writing thread share, under lock. The thread is
+// started by the first search that fills a sheet and stays, waiting for the
+// next search's sheets, until the process ends: a thread that ended after
+// each search would still be going away while the next prompt waits, and a
+// thread starts once. The state is made once and never destroyed, so that
+// the thread may wait on it while the process exits.
 struct handoff {
   std::mutex lock;
   std::condition_variable handed;   // the thread's: a sheet, or the end
@@ -30,10 +32,12 @@ struct handoff {
   int first = 0;                    // the sheet to write next
   int queued = 0;                   // the sheets handed over and not yet written
   std::size_t sizes[sheetcount] = {};
-  bool closing = false;  // no sheet comes after those queued
-  bool running = false;  // the thread has not ended
+  bool closing = false;         // no sheet of this search comes after those queued
+  bool running = false;         // this search's sheets are not all written
+  bool started = false;         // the thread is there
+  rowwriter* writer = nullptr;  // whose sheets the thread writes now
 };
-handoff shared;
+handoff& shared = *new handoff;
 
 }  // namespace
 
@@ -63,6 +67,11 @@ bool rowwriter::startthread() {
     shared.queued = 0;
     shared.closing = false;
     shared.running = true;
+    shared.writer = this;
+    if (shared.started) {
+      threaded_ = true;
+      return true;
+    }
   }
   bool started = false;
   // The thread writes, so a reader that has gone ends the process by
@@ -71,17 +80,20 @@ bool rowwriter::startthread() {
   withsignalsheld(
       [&] {
         try {
-          started = telquin::startthread([this] { serve(); });
+          started = telquin::startthread([] { serve(); });
         } catch (const std::bad_alloc&) {
         }
       },
       true);
-  if (!started) {
-    // The system gives no thread: every sheet is written as it is handed
-    // over, as if the search were the writer.
+  {
     const std::lock_guard<std::mutex> hold(shared.lock);
-    shared.running = false;
-    unthreaded_ = true;
+    shared.started = started;
+    if (!started) {
+      // The system gives no thread: every sheet is written as it is
+      // handed over, as if the search were the writer.
+      shared.running = false;
+      unthreaded_ = true;
+    }
   }
   threaded_ = started;
   return started;
@@ -92,19 +104,23 @@ void rowwriter::serve() {
   for (;;) {
     shared.handed.wait(hold, [] { return shared.queued > 0 || shared.closing; });
     if (shared.queued == 0) {
-      break;
+      // This search's sheets are written: it may go on, and the thread
+      // waits for the next search's.
+      shared.closing = false;
+      shared.running = false;
+      shared.written.notify_one();
+      continue;
     }
+    rowwriter* const writer = shared.writer;
     const int index = shared.first;
     const std::size_t size = shared.sizes[index];
     hold.unlock();
-    write(sheets[index], size);  // dropped after a write that failed
+    writer->write(sheets[index], size);  // dropped after a write that failed
     hold.lock();
     shared.first = (index + 1) % sheetcount;
     --shared.queued;
     shared.written.notify_one();
   }
-  shared.running = false;
-  shared.written.notify_one();
 }
 
 bool rowwriter::handover(std::size_t size) {

@@ -49,7 +49,7 @@ class rowwriter {
  private:
   bool write(const char* bytes, std::size_t size);
   bool startthread();
-  void serve();
+  static void serve();  // the thread: writes the sheets handed over, search after search
 
   std::FILE* out_;
   char* sheet_;
