@@ -37,7 +37,10 @@ struct handoff {
   bool started = false;         // the thread is there
   rowwriter* writer = nullptr;  // whose sheets the thread writes now
 };
-handoff& shared = *new handoff;
+handoff& sharedstate() {
+  static handoff* const state = new handoff;
+  return *state;
+}
 
 }  // namespace
 
@@ -58,6 +61,7 @@ bool rowwriter::write(const char* bytes, std::size_t size) {
 }
 
 bool rowwriter::startthread() {
+  handoff& shared = sharedstate();
   if (unthreaded_) {
     return false;
   }
@@ -100,9 +104,10 @@ bool rowwriter::startthread() {
 }
 
 void rowwriter::serve() {
+  handoff& shared = sharedstate();
   std::unique_lock<std::mutex> hold(shared.lock);
   for (;;) {
-    shared.handed.wait(hold, [] { return shared.queued > 0 || shared.closing; });
+    shared.handed.wait(hold, [&shared] { return shared.queued > 0 || shared.closing; });
     if (shared.queued == 0) {
       // This search's sheets are written: it may go on, and the thread
       // waits for the next search's.
@@ -124,6 +129,7 @@ void rowwriter::serve() {
 }
 
 bool rowwriter::handover(std::size_t size) {
+  handoff& shared = sharedstate();
   if (size == 0 || writeerror() != 0) {
     return writeerror() == 0;
   }
@@ -137,17 +143,18 @@ bool rowwriter::handover(std::size_t size) {
   // The sheets are handed over in turn, so the next is free once fewer
   // than all are queued.
   sheetindex_ = (sheetindex_ + 1) % sheetcount;
-  shared.written.wait(hold, [] { return shared.queued < sheetcount; });
+  shared.written.wait(hold, [&shared] { return shared.queued < sheetcount; });
   sheet_ = sheets[sheetindex_];
   return writeerror() == 0;
 }
 
 bool rowwriter::finish() {
+  handoff& shared = sharedstate();
   if (threaded_) {
     std::unique_lock<std::mutex> hold(shared.lock);
     shared.closing = true;
     shared.handed.notify_one();
-    shared.written.wait(hold, [] { return !shared.running; });
+    shared.written.wait(hold, [&shared] { return !shared.running; });
     threaded_ = false;
     sheetindex_ = 0;
     sheet_ = sheets[0];
