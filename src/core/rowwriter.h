@@ -3,7 +3,8 @@
 // over, and a thread of the writer's own writes the sheets in the order they
 // came while the search fills the next, so that a search whose rows go to a
 // slow reader (a pipe, a terminal) waits for it only when every sheet is
-// full. An output that ends within one sheet starts no thread. A write that
+// full. An output that ends within one sheet needs no thread; the first that
+// fills one starts it, and it stays for the searches after. A write that
 // fails is the last: the sheets after it are dropped, and the next handover
 // says so.
 #pragma once
