@@ -64,12 +64,13 @@ std::string listpath(std::int64_t people, bool world) {
 }
 std::string listpath(std::int64_t people) { return listpath(people, worldly); }
 
-// A loaded list and the flags of its searches, without and with the word
-// passes.
+// A loaded list and what its searches keep, without and with the word
+// passes; for the plain method, its listed flags.
 struct searchable {
   std::unique_ptr<phonetables> tables;
-  std::unique_ptr<listedflags> flags;
-  std::unique_ptr<listedflags> wordflags;
+  std::unique_ptr<searchmarks> marks;
+  std::unique_ptr<searchmarks> wordmarks;
+  std::vector<char> listed;
 };
 
 // Loads the list at path as the program does; ends the benchmark when it
@@ -106,7 +107,7 @@ searchable& fasttables(std::int64_t people) {
       it = it->first == people ? std::next(it) : fastloaded.erase(it);
     }
     list.tables = loaded(listpath(people));
-    list.flags = std::make_unique<listedflags>(list.tables->numpeople());
+    list.marks = std::make_unique<searchmarks>(list.tables->numpeople());
   }
   return list;
 }
@@ -115,7 +116,7 @@ searchable& plaintables(std::int64_t people) {
   searchable& list = plainloaded[people];
   if (!list.tables) {
     list.tables = std::make_unique<phonetables>(static_cast<int>(people), listencoding{});
-    list.flags = std::make_unique<listedflags>(static_cast<int>(people));
+    list.listed.resize(static_cast<std::size_t>(people) + 1);
     plain::read(tablewriter(*list.tables), listpath(people).c_str(), stderr);
   }
   return list;
@@ -424,7 +425,7 @@ void searchfast(benchmark::State& state, const char* text) {
   const resultfile results(text[0] == '\0');
   for (auto _ : state) {
     std::FILE* out = results.open(state);
-    mysearch(console, *list.tables, *list.flags, line.again(), out);
+    mysearch(console, *list.tables, *list.marks, line.again(), out);
     std::fclose(out);
   }
 }
@@ -435,7 +436,7 @@ void searchplain(benchmark::State& state, const char* text) {
   const resultfile results(text[0] == '\0');
   for (auto _ : state) {
     std::FILE* out = results.open(state);
-    plain::mysearch(*list.tables, list.flags->listed(), line.again(), out);
+    plain::mysearch(*list.tables, list.listed.data(), line.again(), out);
     std::fclose(out);
   }
 }
@@ -446,14 +447,14 @@ void searchwords(benchmark::State& state, const char* text, int workers) {
   searchable& list = fasttables(state.range(0));
   // Made only here, so that the other searches run beside the memory they
   // always had.
-  if (!list.wordflags) {
-    list.wordflags = std::make_unique<listedflags>(list.tables->numpeople(), true);
+  if (!list.wordmarks) {
+    list.wordmarks = std::make_unique<searchmarks>(list.tables->numpeople(), true);
   }
   typedline line(text);
   const resultfile results(false);
   for (auto _ : state) {
     std::FILE* out = results.open(state);
-    mysearch(console, *list.tables, *list.wordflags, line.again(), out, workers);
+    mysearch(console, *list.tables, *list.wordmarks, line.again(), out, workers);
     std::fclose(out);
   }
 }
@@ -469,7 +470,7 @@ void searchpipe(benchmark::State& state, int workers) {
     return;
   }
   for (auto _ : state) {
-    mysearch(console, *list.tables, *list.flags, line.again(), out, workercount(workers));
+    mysearch(console, *list.tables, *list.marks, line.again(), out, workercount(workers));
     std::fflush(out);
   }
   pclose(out);
@@ -506,7 +507,7 @@ void searchallfloor(benchmark::State& state) {
   const resultfile results(true);
   std::FILE* out = std::fopen(results.path.c_str(), "wb");
   typedline line("");
-  mysearch(console, *list.tables, *list.flags, line.again(), out);
+  mysearch(console, *list.tables, *list.marks, line.again(), out);
   const long total = std::ftell(out);
   std::fclose(out);
   static char piece[1 << 18];
@@ -568,7 +569,7 @@ void searchrare(benchmark::State& state, bool single) {
   const resultfile results(false);
   for (auto _ : state) {
     std::FILE* out = results.open(state);
-    mysearch(console, *list.tables, *list.flags, line.again(), out, single ? 1 : 0);
+    mysearch(console, *list.tables, *list.marks, line.again(), out, single ? 1 : 0);
     std::fclose(out);
   }
 }
@@ -621,7 +622,7 @@ fetches countfetches(std::int64_t people, const char* text) {
   }
   typedline line(text);
   std::FILE* out = std::tmpfile();
-  mysearch(console, tables, *list.flags, line.again(), out);
+  mysearch(console, tables, *list.marks, line.again(), out);
   std::rewind(out);
   // A row has its three columns, 18 + 1 + 18 + 1 + 24 wide; the prompt, the
   // empty line and "** No matches **" are shorter.

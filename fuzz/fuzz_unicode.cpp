@@ -81,7 +81,7 @@ const phonetables& loaded() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace telquin;
   const phonetables& tables = fuzz::loaded();
-  static listedflags flags(tables.numpeople());
+  static searchmarks marks(tables.numpeople());
   // The fixture's folds and result lines, the same at every search.
   static const std::vector<plainunicode::preparedperson> ready =
       plainunicode::prepared(fuzz::fixture());
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::source in(typed + "\n");
       fuzz::sink out;
       telquin::testing::streamconsole console;
-      mysearch(console, tables, flags, in.stream(), out.stream(), workers);
+      mysearch(console, tables, marks, in.stream(), out.stream(), workers);
       if (out.text() != expected) {
         std::fprintf(stderr,
                      "fuzz_unicode: typed \"%s\" with %d workers printed\n%s\nwhere the plain "

@@ -111,7 +111,7 @@ int dialogue(telquin::activelist& list) {
     telquin::reloadifchanged(list, stdout, onterminal);
     matchconsole(list);
     const telquin::roundresult round =
-        telquin::mysearch(console, list.tables(), list.flags(), in, stdout, list.workers());
+        telquin::mysearch(console, list.tables(), list.marks(), in, stdout, list.workers());
     switch (round.how) {
       case roundend::searched:
         break;
@@ -170,7 +170,7 @@ int lookup(telquin::activelist& list, const std::string& text) {
     return failed;
   }
   const telquin::searchresult found =
-      telquin::findpeople(list.tables(), list.flags(), text.c_str(),
+      telquin::findpeople(list.tables(), list.marks(), text.c_str(),
                           {stdout, telquin::isterminal(stdout)}, list.workers());
   const int failure = found.writeerror != 0 ? found.writeerror : telquin::flushfailure(stdout);
   if (failure != 0) {

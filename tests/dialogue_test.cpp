@@ -45,11 +45,11 @@ class typed {
   std::FILE* stream;  // after bytes, which must exist first
 };
 
-// A loaded list and the flags of its searches, made once for all its
+// A loaded list and the marks of its searches, made once for all its
 // rounds, as the program makes them.
 struct searched {
   std::unique_ptr<telquin::phonetables> tables;
-  std::unique_ptr<telquin::listedflags> flags;
+  std::unique_ptr<telquin::searchmarks> marks;
   std::string reports;  // the problem lines of the load
 };
 
@@ -64,7 +64,7 @@ class dialogueround : public telquin::testing::listdirectory {
     searched list;
     list.tables = telquin::loadlist(path.c_str(), report.stream, "TelquinList.txt", workers).tables;
     list.reports = report.text();
-    list.flags = std::make_unique<telquin::listedflags>(list.tables->numpeople());
+    list.marks = std::make_unique<telquin::searchmarks>(list.tables->numpeople());
     return list;
   }
 
@@ -76,7 +76,7 @@ class dialogueround : public telquin::testing::listdirectory {
     capture out;
     telquin::testing::streamconsole console;
     const roundend how =
-        telquin::mysearch(console, *list.tables, *list.flags, in, out.stream, workers).how;
+        telquin::mysearch(console, *list.tables, *list.marks, in, out.stream, workers).how;
     if (ended != nullptr) {
       *ended = how;
     }
@@ -342,7 +342,7 @@ TEST_F(dialogueround, PromptThatCannotBeFlushedEndsTheRound) {
   ASSERT_NE(full, nullptr);
   typed in("sm\n");
   telquin::testing::streamconsole console;
-  EXPECT_EQ(telquin::mysearch(console, *list.tables, *list.flags, in.stream, full),
+  EXPECT_EQ(telquin::mysearch(console, *list.tables, *list.marks, in.stream, full),
             roundend::outputgone);
   EXPECT_EQ(std::ftell(in.stream), 0);
   std::fclose(full);
@@ -365,7 +365,7 @@ TEST_F(dialogueround, LargeBlocksOfLinesComeOutInRecordOrder) {
     typed in("s\n");
     capture out;
     telquin::testing::streamconsole console;
-    EXPECT_EQ(telquin::mysearch(console, *list.tables, *list.flags, in.stream, out.stream, workers),
+    EXPECT_EQ(telquin::mysearch(console, *list.tables, *list.marks, in.stream, out.stream, workers),
               roundend::searched);
     return out.text();
   };
@@ -467,7 +467,7 @@ TEST_F(dialogueround, TabCompletesWithNamesAsRowsShowThem) {
   tabconsole console({"jo", "jo\xE2\x80\xAE"}, 3);
   capture out;
   typed in("");
-  EXPECT_EQ(telquin::mysearch(console, *list.tables, *list.flags, in.stream, out.stream, 1).how,
+  EXPECT_EQ(telquin::mysearch(console, *list.tables, *list.marks, in.stream, out.stream, 1).how,
             roundend::endofinput);
   ASSERT_EQ(console.got.size(), 2U);
   const telquin::completion& all = console.got[0];
@@ -493,7 +493,7 @@ TEST_F(dialogueround, LineEditorLimitOnlyWhereCharactersAreCounted) {
     tabconsole console({}, 1);
     capture out;
     typed in("");
-    telquin::mysearch(console, *list.tables, *list.flags, in.stream, out.stream, 1);
+    telquin::mysearch(console, *list.tables, *list.marks, in.stream, out.stream, 1);
     EXPECT_THAT(console.limits, ::testing::ElementsAre(limit)) << listtext;
   }
 }

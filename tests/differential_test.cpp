@@ -165,16 +165,19 @@ std::string contentsof(std::FILE* stream) {
 }
 
 // The tables for a list of people read by the byte rules, as the plain
-// method reads every list, and the flags of their searches; filled with a
-// byte that loading never writes.
+// method reads every list, what the program's searches keep beside them, and
+// the listed flags of the plain method's; filled with a byte that loading
+// never writes.
 struct searchedtables {
   explicit searchedtables(std::int64_t people)
-      : tables(static_cast<int>(people), listencoding{}), flags(static_cast<int>(people)) {
+      : tables(static_cast<int>(people), listencoding{}),
+        marks(static_cast<int>(people)),
+        listed(static_cast<std::size_t>(people) + 1, '#') {
     telquin::testing::filltables(tables, '#');
   }
   phonetables tables;
-  listedflags flags;
-  std::string listed() const { return {flags.flags(), static_cast<std::size_t>(tables.filled())}; }
+  searchmarks marks;
+  std::vector<char> listed;
 };
 
 // Loads the list at path into fast with the program's loading step and into
@@ -198,9 +201,9 @@ void searchboth(searchedtables& fast, searchedtables& reference, std::FILE* fast
                 std::FILE* plainin, std::FILE* fastout, std::FILE* plainout, int workers) {
   telquin::testing::streamconsole console;
   const bool fastgoeson =
-      mysearch(console, fast.tables, fast.flags, fastin, fastout, workers) == roundend::searched;
+      mysearch(console, fast.tables, fast.marks, fastin, fastout, workers) == roundend::searched;
   const bool plaingoeson =
-      plain::mysearch(reference.tables, reference.flags.listed(), plainin, plainout);
+      plain::mysearch(reference.tables, reference.listed.data(), plainin, plainout);
   EXPECT_EQ(fastgoeson, plaingoeson) << "whether the input has ended";
 }
 
@@ -277,7 +280,6 @@ TEST_P(DifferentialTest, LoadAndSearchPrintWhatThePlainMethodPrints) {
       ASSERT_EQ(contentsof(fastout), contentsof(plainout))
           << "seed " << param.seed << ", search " << search << ", typed \"" << line << "\", "
           << workers << " workers";
-      ASSERT_EQ(fast.listed(), reference.listed()) << workers << " workers";
     }
   }
 }

@@ -126,14 +126,14 @@ std::string stored(const std::string& word) {
 }
 
 // What one search for typed prints over tables, on workers workers.
-std::string searched(const phonetables& tables, listedflags& flags, const std::string& typed,
+std::string searched(const phonetables& tables, searchmarks& marks, const std::string& typed,
                      int workers) {
   std::FILE* in = std::tmpfile();
   std::fputs((typed + "\n").c_str(), in);
   std::rewind(in);
   std::FILE* out = std::tmpfile();
   testing::streamconsole console;
-  mysearch(console, tables, flags, in, out, workers);
+  mysearch(console, tables, marks, in, out, workers);
   std::fclose(in);
   std::string printed;
   std::rewind(out);
@@ -166,7 +166,7 @@ TEST_P(unicodedifferential, searchesprintwhattheplainmethodprints) {
   std::fclose(discard);
   ASSERT_EQ(loaded.status, loadstatus::loaded);
   const phonetables& tables = *loaded.tables;
-  listedflags flags(tables.numpeople());
+  searchmarks marks(tables.numpeople());
   ASSERT_TRUE(tables.encoding().utf8);
   ASSERT_EQ(tables.filled(), static_cast<int>(people.size()));
   for (int record = 0; record < tables.filled(); ++record) {
@@ -209,7 +209,7 @@ TEST_P(unicodedifferential, searchesprintwhattheplainmethodprints) {
     }
     const std::string expected = plainunicode::search(people, typed);
     for (const int workers : {1, 2, 3, 7}) {
-      ASSERT_EQ(searched(tables, flags, typed, workers), expected)
+      ASSERT_EQ(searched(tables, marks, typed, workers), expected)
           << "typed \"" << typed << "\", " << workers << " workers";
     }
   }
@@ -300,7 +300,7 @@ TEST_F(unicodedifferential, headsbeyondasciiprintwhattheplainmethodprints) {
   std::fclose(discard);
   ASSERT_EQ(loaded.status, loadstatus::loaded);
   ASSERT_EQ(loaded.tables->filled(), static_cast<int>(people.size()));
-  listedflags flags(loaded.tables->numpeople());
+  searchmarks marks(loaded.tables->numpeople());
   for (const headcase& c : headcases) {
     const std::string expected = plainunicode::search(people, c.typed);
     const auto rows = expected.find("** No matches **") != std::string::npos
@@ -308,7 +308,7 @@ TEST_F(unicodedifferential, headsbeyondasciiprintwhattheplainmethodprints) {
                           : std::count(expected.begin(), expected.end(), '\n') - 1;
     EXPECT_EQ(rows, c.rows) << "the plain method, typed \"" << c.typed << "\"";
     for (const int workers : {1, 2, 3, 7}) {
-      EXPECT_EQ(searched(*loaded.tables, flags, c.typed, workers), expected)
+      EXPECT_EQ(searched(*loaded.tables, marks, c.typed, workers), expected)
           << "typed \"" << c.typed << "\", " << workers << " workers";
     }
   }

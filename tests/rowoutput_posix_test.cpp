@@ -83,11 +83,11 @@ class rowoutput : public telquin::testing::listdirectory {
     tables = telquin::loadlist(writelist(bytes).c_str(), reports.stream).tables;
     ASSERT_NE(tables, nullptr);
     ASSERT_EQ(tables->filled(), 80000) << reports.text();
-    flags = std::make_unique<telquin::listedflags>(tables->numpeople());
+    marks = std::make_unique<telquin::searchmarks>(tables->numpeople());
   }
 
   std::unique_ptr<telquin::phonetables> tables;
-  std::unique_ptr<telquin::listedflags> flags;
+  std::unique_ptr<telquin::searchmarks> marks;
 };
 
 // The rows of "smi" in the list above: every Smith by first name in list
@@ -121,7 +121,7 @@ TEST_F(rowoutput, FailedWriteStopsTheSearchWithItsReason) {
         SCOPED_TRACE(reason);
         fullstream out(room, reason);
         const telquin::searchresult result =
-            telquin::findpeople(*tables, *flags, "smi", {out.stream, false}, workers);
+            telquin::findpeople(*tables, *marks, "smi", {out.stream, false}, workers);
         EXPECT_EQ(result.writeerror, reason);
         // The sheet whose write fails is the last the search offers.
         EXPECT_LE(out.offered, room + (std::size_t{1} << 18));
@@ -138,7 +138,7 @@ TEST_F(rowoutput, SlowStreamTakesEveryRowInOrder) {
     SCOPED_TRACE(workers);
     fullstream out(100u << 20, ENOSPC, true, 2000);
     const telquin::searchresult result =
-        telquin::findpeople(*tables, *flags, "smi", {out.stream, false}, workers);
+        telquin::findpeople(*tables, *marks, "smi", {out.stream, false}, workers);
     EXPECT_TRUE(result.found);
     EXPECT_EQ(result.writeerror, 0);
     // Compared as a whole only when the sizes agree, so that a failure
@@ -162,7 +162,7 @@ TEST_F(rowoutput, RoundReturnsWithEveryRowWritten) {
     fullstream out(100u << 20, ENOSPC, true, 2000);
     telquin::testing::streamconsole console;
     const telquin::roundresult round =
-        telquin::mysearch(console, *tables, *flags, in, out.stream, workers);
+        telquin::mysearch(console, *tables, *marks, in, out.stream, workers);
     std::fclose(in);
     EXPECT_EQ(round.how, telquin::roundend::searched);
     const std::string expected = std::string("Enter a part of the name: \n") + rows;
@@ -174,7 +174,7 @@ TEST_F(rowoutput, RoundReturnsWithEveryRowWritten) {
 TEST_F(rowoutput, SearchThatFitsReportsNoFailure) {
   fullstream out(100u << 20);
   const telquin::searchresult result =
-      telquin::findpeople(*tables, *flags, "smithson1999", {out.stream, false}, 1);
+      telquin::findpeople(*tables, *marks, "smithson1999", {out.stream, false}, 1);
   EXPECT_TRUE(result.found);
   EXPECT_EQ(result.writeerror, 0);
   EXPECT_EQ(out.taken,
@@ -186,7 +186,7 @@ TEST_F(rowoutput, RoundWhoseRowsFailEndsAsOutputGone) {
   std::FILE* in = fmemopen(line.data(), line.size(), "r");
   fullstream out(100);  // the prompt fits, the rows do not
   telquin::testing::streamconsole console;
-  const telquin::roundresult round = telquin::mysearch(console, *tables, *flags, in, out.stream);
+  const telquin::roundresult round = telquin::mysearch(console, *tables, *marks, in, out.stream);
   std::fclose(in);
   EXPECT_EQ(round.how, telquin::roundend::outputgone);
   EXPECT_EQ(round.writeerror, ENOSPC);

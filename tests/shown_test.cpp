@@ -146,13 +146,13 @@ TEST_P(shownrows, HideWhatWouldDriveTheTerminal) {
   const std::unique_ptr<telquin::phonetables> tables =
       telquin::loadlist(writelist(*GetParam().list).c_str(), reports.stream).tables;
   ASSERT_NE(tables, nullptr) << reports.text();
-  telquin::listedflags flags(tables->numpeople());
+  telquin::searchmarks marks(tables->numpeople());
   // One worker lays out the rows where they are written, three in blocks.
   for (const int workers : {1, 3}) {
     SCOPED_TRACE(workers);
     capture out;
     const telquin::searchresult found =
-        telquin::findpeople(*tables, flags, "cs", {out.stream, GetParam().terminal}, workers);
+        telquin::findpeople(*tables, marks, "cs", {out.stream, GetParam().terminal}, workers);
     EXPECT_TRUE(found.found);
     EXPECT_EQ(out.text(), GetParam().rows);
   }

@@ -167,11 +167,11 @@ class latelongwordload : public testing::listdirectory,
     if (loaded.status != loadstatus::loaded) {
       return "not loaded";
     }
-    listedflags flags(loaded.tables->numpeople());
+    searchmarks marks(loaded.tables->numpeople());
     std::string lines = typed;
     std::FILE* in = fmemopen(lines.data(), lines.size(), "r");
     testing::streamconsole console;
-    while (mysearch(console, *loaded.tables, flags, in, out.stream, 1) == roundend::searched) {
+    while (mysearch(console, *loaded.tables, marks, in, out.stream, 1) == roundend::searched) {
     }
     std::fclose(in);
     return out.text();

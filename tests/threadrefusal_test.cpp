@@ -126,10 +126,10 @@ std::string mixedlist() {
 
 // What the searches print with workers workers, one after another.
 std::string searchrows(const phonetables& tables, int workers) {
-  listedflags flags(tables.numpeople());
+  searchmarks marks(tables.numpeople());
   testing::capture out;
   for (const char* typed : {"", "sm", "oka", "0142"}) {
-    findpeople(tables, flags, typed, {out.stream, false}, workers);
+    findpeople(tables, marks, typed, {out.stream, false}, workers);
   }
   return out.text();
 }

@@ -37,7 +37,7 @@ class unicodelist : public telquin::testing::listdirectory {
     capture problems;
     tables = telquin::loadlist(path.c_str(), problems.stream).tables;
     ASSERT_NE(tables, nullptr);
-    flags = std::make_unique<telquin::listedflags>(tables->numpeople());
+    marks = std::make_unique<telquin::searchmarks>(tables->numpeople());
     report = problems.text();
   }
 
@@ -49,13 +49,13 @@ class unicodelist : public telquin::testing::listdirectory {
     std::rewind(in.stream);
     capture out;
     telquin::testing::streamconsole console;
-    telquin::mysearch(console, *tables, *flags, in.stream, out.stream);
+    telquin::mysearch(console, *tables, *marks, in.stream, out.stream);
     return out.text().substr(std::string("Enter a part of the name: \n").size());
   }
 
   std::string path;
   std::unique_ptr<telquin::phonetables> tables;
-  std::unique_ptr<telquin::listedflags> flags;
+  std::unique_ptr<telquin::searchmarks> marks;
   std::string report;
 };
 

@@ -150,7 +150,7 @@ TEST_P(wordsdifferential, printswhatwholestringsgive) {
   const auto tables = randomlist(random, 1 + random.below(400), people);
   ASSERT_NE(tables, nullptr);
   ASSERT_EQ(tables->filled(), static_cast<int>(people.size()));
-  telquin::listedflags flags(tables->numpeople(), true);
+  telquin::searchmarks marks(tables->numpeople(), true);
   for (int search = 0; search < 40; ++search) {
     // A later word's start, a start of any name, a few digits or anything.
     const person& someone = people[random.below(people.size())];
@@ -165,7 +165,7 @@ TEST_P(wordsdifferential, printswhatwholestringsgive) {
     const std::string expected = plainsearch(people, typed);
     for (const int workers : {1, 3, 7}) {
       capture out;
-      telquin::findpeople(*tables, flags, typed.c_str(), {out.stream, false}, workers);
+      telquin::findpeople(*tables, marks, typed.c_str(), {out.stream, false}, workers);
       ASSERT_EQ(out.text(), expected)
           << "seed " << GetParam() << ", typed \"" << typed << "\", " << workers << " workers";
     }
@@ -190,7 +190,7 @@ TEST_P(wordsdifferential, keptpeopleandnarrowingfindwhatfindpeopleprints) {
   // Past the candidates that one worker looks at alone, now and then.
   const auto tables = randomlist(random, GetParam() == 1 ? 70000 : 1 + random.below(400), people);
   ASSERT_NE(tables, nullptr);
-  telquin::listedflags flags(tables->numpeople(), true);
+  telquin::searchmarks marks(tables->numpeople(), true);
   for (int search = 0; search < 20; ++search) {
     const person& someone = people[random.below(people.size())];
     const std::string name = random.chance(50) ? someone.second : someone.first;
@@ -201,18 +201,18 @@ TEST_P(wordsdifferential, keptpeopleandnarrowingfindwhatfindpeopleprints) {
     const std::string longer = typed + (random.chance(50) ? std::string("5") : name.substr(0, 2));
     for (const int workers : {1, 3}) {
       capture out;
-      telquin::findpeople(*tables, flags, typed.c_str(), {out.stream, false}, workers);
+      telquin::findpeople(*tables, marks, typed.c_str(), {out.stream, false}, workers);
       const telquin::foundpeople found =
-          telquin::findmatches(*tables, flags, typed.c_str(), workers);
+          telquin::findmatches(*tables, marks, typed.c_str(), workers);
       ASSERT_EQ(rowsof(*tables, found), out.text()) << "typed \"" << typed << "\"";
       if (!telquin::narrows(*tables, typed.c_str(), longer.c_str())) {
         continue;
       }
       const telquin::foundpeople whole =
-          telquin::findmatches(*tables, flags, longer.c_str(), workers);
+          telquin::findmatches(*tables, marks, longer.c_str(), workers);
       const telquin::foundpeople narrowed = telquin::narrowmatches(
-          *tables, flags, longer.c_str(),
-          telquin::findmatches(*tables, flags, typed.c_str(), workers), workers);
+          *tables, marks, longer.c_str(),
+          telquin::findmatches(*tables, marks, typed.c_str(), workers), workers);
       ASSERT_EQ(narrowed.records, whole.records)
           << "\"" << typed << "\" to \"" << longer << "\", " << workers << " workers";
       ASSERT_EQ(narrowed.groupends, whole.groupends)

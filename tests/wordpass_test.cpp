@@ -2,7 +2,7 @@
 // word of a first name or surname finds, in which group and column order,
 // each once and before the lookup by number; in UTF-8 lists by the fold, in
 // a legacy list by bytes; the same on several workers; and a search without
-// them, and the listed flags with them, as they always were.
+// them as it always was.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -48,16 +48,11 @@ class wordsearch : public telquin::testing::listdirectory {
     ASSERT_NE(tables, nullptr);
   }
 
-  // What one search for typed prints, with the word passes when laterwords;
-  // listed gets the listed flags it left.
-  std::string search(const std::string& typed, bool laterwords = true, int workers = 1,
-                     std::string* listed = nullptr) const {
-    telquin::listedflags flags(tables->numpeople(), laterwords);
+  // What one search for typed prints, with the word passes when laterwords.
+  std::string search(const std::string& typed, bool laterwords = true, int workers = 1) const {
+    telquin::searchmarks marks(tables->numpeople(), laterwords);
     capture out;
-    telquin::findpeople(*tables, flags, typed.c_str(), {out.stream, false}, workers);
-    if (listed != nullptr) {
-      listed->assign(flags.flags(), static_cast<std::size_t>(tables->filled()));
-    }
+    telquin::findpeople(*tables, marks, typed.c_str(), {out.stream, false}, workers);
     return out.text();
   }
 
@@ -179,29 +174,21 @@ INSTANTIATE_TEST_SUITE_P(words, wordcases_, ::testing::ValuesIn(wordcases),
                            return std::string(param.param.name);
                          });
 
-// Without the word passes a search prints what it always printed, and with
-// them the listed flags are still the forward pass's alone.
+// Without the word passes a search prints what it always printed.
 TEST_F(wordsearch, withoutwordpassesnothingchanges) {
   load(names);
   EXPECT_EQ(search("berg", false), row("Berg", "Hansen", "555 0199"));
   EXPECT_EQ(search("luc", false), row("Luc", "Besson", "555 0100"));
-  std::string plain;
-  std::string withwords;
-  for (const char* typed : {"berg", "luc", "555", "p"}) {
-    search(typed, false, 1, &plain);
-    search(typed, true, 1, &withwords);
-    EXPECT_EQ(withwords, plain) << typed;
-  }
 }
 
 // The marks of one search do not leak into the next: a person the word
 // passes printed is found again by the next search's number pass.
 TEST_F(wordsearch, eachsearchbeginsunmarked) {
   load("Ray Unit-555 555-0100\n");
-  telquin::listedflags flags(tables->numpeople(), true);
+  telquin::searchmarks marks(tables->numpeople(), true);
   for (const char* typed : {"555", "0100"}) {
     capture out;
-    telquin::findpeople(*tables, flags, typed, {out.stream, false}, 1);
+    telquin::findpeople(*tables, marks, typed, {out.stream, false}, 1);
     EXPECT_EQ(out.text(), std::string(typed) == "555" ? row("Unit 555", "Ray", "555 0100")
                                                       : row("Ray", "Unit 555", "555 0100"))
         << typed;

@@ -298,10 +298,10 @@ inline std::string checkload(const char* path, phonetables& tables, int* loaded,
 
 // One search by the program; exited tells whether the program would end
 // after it at a line too long, the result whether it would go on.
-inline bool searchonce(const phonetables& tables, listedflags& flags, std::FILE* in, std::FILE* out,
+inline bool searchonce(const phonetables& tables, searchmarks& marks, std::FILE* in, std::FILE* out,
                        int workers, bool* exited) {
   testing::streamconsole console;
-  const roundend ended = mysearch(console, tables, flags, in, out, workers).how;
+  const roundend ended = mysearch(console, tables, marks, in, out, workers).how;
   *exited = ended == roundend::toolong;
   return ended == roundend::searched;
 }
@@ -321,13 +321,13 @@ inline std::string endproblem(int search, bool exited, bool toolong, bool goeson
 }
 
 // The program's side of checksearches on one worker count: its own copy of
-// the input, its output and its listed flags.
+// the input, its output and what its searches keep.
 struct searchrun {
   searchrun(const std::string& input, const phonetables& tables, int count)
-      : in(input), flags(tables.numpeople()), workers(count) {}
+      : in(input), marks(tables.numpeople()), workers(count) {}
   source in;
   sink out;
-  listedflags flags;
+  searchmarks marks;
   int workers;
 };
 
@@ -335,7 +335,6 @@ struct searchrun {
 struct plaindone {
   int search = 0;
   std::string written;
-  std::string listed;  // its listed flags of the filled records
   bool toolong = false;
   bool goeson = false;
 };
@@ -347,7 +346,7 @@ inline std::string checkrun(const phonetables& tables, searchrun& run, const pla
   const std::size_t from = run.out.length();
   bool exited = false;
   const bool goeson =
-      searchonce(tables, run.flags, run.in.stream(), run.out.stream(), run.workers, &exited);
+      searchonce(tables, run.marks, run.in.stream(), run.out.stream(), run.workers, &exited);
   const std::string written = run.out.text(from);
   if (written != reference.written) {
     return which + "search " + std::to_string(reference.search + 1) + " wrote:\n" + written +
@@ -358,11 +357,6 @@ inline std::string checkrun(const phonetables& tables, searchrun& run, const pla
   if (!problem.empty()) {
     return which + problem;
   }
-  if (!reference.toolong &&
-      std::string(run.flags.flags(), reference.listed.size()) != reference.listed) {
-    return which + "search " + std::to_string(reference.search + 1) +
-           " marks other records as listed";
-  }
   return {};
 }
 
@@ -370,8 +364,8 @@ inline std::string checkrun(const phonetables& tables, searchrun& run, const pla
 // line of input, with the plain method on its own copy of the input and then
 // with the program on 1 worker, and with withworkers also on 2, 3 and 7,
 // until the input has ended (and one search more, which finds it ended and
-// ends the program) or searches have run. Compares what each search writes,
-// how it ends and which records it marks as listed. The plain method's
+// ends the program) or searches have run. Compares what each search writes
+// and how it ends. The plain method's
 // search is done once for all worker counts, and the worker counts follow
 // each other at once, so that the workers' threads are still awake for the
 // next.
@@ -395,8 +389,7 @@ inline outcome checksearches(const phonetables& tables, const std::string& input
     result.problem = "no scratch file or stream could be created";
     return result;
   }
-  const auto records = static_cast<std::size_t>(tables.filled());
-  listedflags plainflags(tables.numpeople());
+  std::vector<char> plainlisted(static_cast<std::size_t>(std::max(tables.numpeople(), 0)) + 1);
   static const std::string expectedtoolong =
       "Search string too long!  Re-start the program and stop messing around!\n\n";
   bool ended = false;  // the input has been read to its end
@@ -404,8 +397,7 @@ inline outcome checksearches(const phonetables& tables, const std::string& input
     plaindone done;
     done.search = search;
     const std::size_t plainfrom = plainout.length();
-    done.goeson = plain::mysearch(tables, plainflags.listed(), plainin.stream(), plainout.stream());
-    done.listed.assign(plainflags.flags(), records);
+    done.goeson = plain::mysearch(tables, plainlisted.data(), plainin.stream(), plainout.stream());
     done.written = plainout.text(plainfrom);
     const std::string& expected = done.written;
     done.toolong = expected.size() >= expectedtoolong.size() &&

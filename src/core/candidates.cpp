@@ -182,15 +182,13 @@ class nameset {
 // The candidates as the two passes collect them: the distinct names kept
 // (at most most, each with its place in found.names and how many have it),
 // the distinct names found past those, which are only told apart to be
-// counted, the shared start, and the listed flags of the records, which the
-// forward pass sets and the reverse pass reads.
+// counted, and the shared start.
 struct collecting {
   namecandidates found;
   std::vector<std::size_t> people;  // how many have each name of found.names
   std::unordered_map<foundname, std::size_t, byhash, byjoinedbytes> kept;
   nameset others;
   std::unique_ptr<sharedstart> start;
-  std::vector<char> listed;
 };
 
 // Counts one more person with the name joined from first and second, keeps
@@ -225,7 +223,7 @@ void candidatepass(const phonetables& tables, const searchtext& text, const pass
                    std::size_t most, collecting& into) {
   const bool utf8 = tables.encoding().utf8;
   for (int record = 0; record < tables.filled(); ++record) {
-    if (passfinds<begins>(tables, way, text, into.listed.data(), record)) {
+    if (passfinds<begins>(tables, way, text, record)) {
       const std::size_t at = phonetables::slotat(record);
       addname(tables.word(way.first + at), tables.word(way.second + at), most, utf8, into);
     }
@@ -245,7 +243,6 @@ namecandidates findcandidates(const phonetables& tables, const char* typed, std:
   searchtext text{};
   preparetext(typed, tables.encoding().utf8, text);
   collecting into;
-  into.listed.assign(static_cast<std::size_t>(std::max(tables.filled(), 0)), unlistedflag);
   if (tables.encoding().unicodenames()) {
     bothpasses<foldedbegins>(tables, text, most, into);
   } else {

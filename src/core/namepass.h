@@ -1,8 +1,11 @@
 // The two name passes that the search and Tab's candidates share: the order
-// in which each joins a record's names, and which records it looks at. The
-// forward pass joins "first name surname" and looks at every record, marking
-// those it finds as listed; the reverse pass joins "surname first name" and
-// looks only at the records left unlisted, so that nobody is found twice.
+// in which each joins a record's names, and which records it finds. The
+// forward pass joins "first name surname" and finds every record whose
+// joined name begins with the text; the reverse pass joins "surname first
+// name" and finds those that begin with it and that the forward pass did not
+// find, so that nobody is found twice. The reverse pass asks the forward
+// pass's rule again, of the few records that it finds itself, so that no
+// pass keeps a flag a record and no pass waits for another.
 // Inline, as the search runs the rule for each record its initials let by.
 #pragma once
 
@@ -50,11 +53,6 @@ inline bool joinedbegins(const unsigned char* text, std::size_t n, const char* f
 // pass has its test inlined.
 using beginstest = bool (*)(const unsigned char*, std::size_t, const char*, const char*);
 
-// The flag of a record that the forward pass found, among a search's listed
-// flags; every other record's is unlisted.
-inline constexpr char listedflag = 'y';
-inline constexpr char unlistedflag = 'n';
-
 // One pass: the table of the field that comes first in the joined name and
 // of the one that follows, which byte of each record's initials belongs to
 // that name, and whether it is the forward pass.
@@ -72,24 +70,34 @@ inline passway reverseway(const phonetables& tables) {
   return {tables.surname(), tables.firstname(), 1, false};
 }
 
-// Whether the pass way finds record: the forward pass looks at every record
-// and flags in flags those it finds as listed, the reverse pass passes over
-// those listed and flags nothing.
+// Whether the joined name of record, joined the way way joins it, begins
+// with the text.
+template <beginstest begins>
+inline bool joinedfinds(const phonetables& tables, const passway& way, const searchtext& text,
+                        int record) {
+  const std::size_t at = phonetables::slotat(record);
+  return begins(reinterpret_cast<const unsigned char*>(text.searching), text.namelength,
+                tables.word(way.first + at), tables.word(way.second + at));
+}
+
+// Whether the pass way finds record: the forward pass every record whose
+// name first name first begins with the text, the reverse pass those whose
+// name surname first does and whose other does not.
 template <beginstest begins>
 inline bool passfinds(const phonetables& tables, const passway& way, const searchtext& text,
-                      char* flags, int record) {
-  if (!way.forward && flags[record] == listedflag) {
+                      int record) {
+  if (!joinedfinds<begins>(tables, way, text, record)) {
     return false;
   }
-  const std::size_t at = phonetables::slotat(record);
-  if (!begins(reinterpret_cast<const unsigned char*>(text.searching), text.namelength,
-              tables.word(way.first + at), tables.word(way.second + at))) {
-    return false;
-  }
-  if (way.forward) {
-    flags[record] = listedflag;
-  }
-  return true;
+  return way.forward || !joinedfinds<begins>(tables, forwardway(tables), text, record);
+}
+
+// Whether either name pass finds record: one of its two joined names begins
+// with the text.
+template <beginstest begins>
+inline bool namepassesfind(const phonetables& tables, const searchtext& text, int record) {
+  return joinedfinds<begins>(tables, forwardway(tables), text, record) ||
+         joinedfinds<begins>(tables, reverseway(tables), text, record);
 }
 
 }  // namespace telquin

@@ -132,48 +132,16 @@ int collect(const phonetables& tables, const searchtext& text, const passway& wa
   return collected;
 }
 
-// Hands to take, in record order, the records of range whose joined
-// name, joined the pass's way, begins with the text; the forward pass clears
-// the range's flags and marks those listed, the reverse pass leaves out those
-// marked. Each worker has a range of its own, so each writes only its own
-// records' flags.
-// Sets every flag of range to unlisted, writing only the cache lines that
-// hold a listed one: after most searches few are, and reading the flags
-// costs half of what writing them all does (each line written is first
-// read, then written back).
-void unlistrange(char* listed, workrange range) {
-  constexpr std::uint64_t unlisted = static_cast<unsigned char>(unlistedflag) * ones;
-  constexpr int line = 64;
-  int record = range.from;
-  const int lineend = range.from + (range.to - range.from) / line * line;
-  for (; record < lineend; record += line) {
-    const auto* const at = reinterpret_cast<const unsigned char*>(listed + record);
-    std::uint64_t differ = 0;
-    for (int word = 0; word < line; word += 8) {
-      differ |= loadword(at + word) ^ unlisted;
-    }
-    if (differ != 0) {
-      std::memset(listed + record, unlistedflag, line);
-    }
-  }
-  for (; record < range.to; ++record) {
-    listed[record] = unlistedflag;
-  }
-}
-
+// Hands to take, in record order, the records of range that the pass way
+// finds.
 template <beginstest begins, typename taker>
-void matchpass(const phonetables& tables, char* listed, const searchtext& text, const passway& way,
+void matchpass(const phonetables& tables, const searchtext& text, const passway& way,
                workrange range, const taker& take) {
-  if (way.forward) {
-    // Each search begins with nobody listed; the worker of a range clears
-    // its flags, so that no pass over every flag runs on one thread.
-    unlistrange(listed, range);
-  }
   int batch[batchsize];
   for (int record = range.from; record < range.to;) {
     const int collected = collect(tables, text, way, range.to, &record, batch);
     for (int i = 0; i < collected; ++i) {
-      if (passfinds<begins>(tables, way, text, listed, batch[i])) {
+      if (passfinds<begins>(tables, way, text, batch[i])) {
         take(batch[i]);
       }
     }
@@ -292,52 +260,17 @@ bool printfound(const phonetables& tables, const passway& way, int workers, resu
   return printed;
 }
 
-// Which blocks of the forward pass have been made, for the reverse pass,
-// which reads the flags that a forward block sets in its records: a worker
-// waits for the forward block of its reverse block's records. A forward
-// block never waits, and the blocks are used in order, so the forward block
-// waited for is always under way or made.
-class forwardblocks {
- public:
-  explicit forwardblocks(int blocks)
-      : made_(new std::atomic<bool>[static_cast<std::size_t>(blocks)]()) {}
-  void made(int block) {
-    {
-      const std::lock_guard<std::mutex> hold(lock_);
-      made_[static_cast<std::size_t>(block)].store(true, std::memory_order_release);
-    }
-    if (waiting_.load() > 0) {
-      madeone_.notify_all();
-    }
-  }
-  void waitfor(int block) {
-    const std::atomic<bool>& flag = made_[static_cast<std::size_t>(block)];
-    const auto ismade = [&] { return flag.load(std::memory_order_acquire); };
-    if (spinuntil(ismade)) {
-      return;
-    }
-    std::unique_lock<std::mutex> hold(lock_);
-    waiting_.fetch_add(1);
-    madeone_.wait(hold, ismade);
-    waiting_.fetch_sub(1);
-  }
-
- private:
-  std::unique_ptr<std::atomic<bool>[]> made_;
-  std::mutex lock_;
-  std::condition_variable madeone_;
-  std::atomic<int> waiting_{0};
-};
-
 // The forward and the reverse name pass: prints the records whose joined
 // name, joined first name first, begins with the text, then those whose name
 // joined surname first does, found by workers workers; says whether each
 // printed any. On several workers both passes are one run of blocks, the
 // forward pass's and then the reverse pass's, so that the workers are woken
 // once, and a worker that has done its share of the forward pass goes on
-// with reverse blocks while the rows of the forward pass are written.
+// with reverse blocks while the rows of the forward pass are written: no
+// reverse block needs a forward block done, as the reverse pass asks the
+// forward pass's rule itself.
 template <beginstest begins>
-void namepasses(const phonetables& tables, char* listed, const searchtext& text, int workers,
+void namepasses(const phonetables& tables, const searchtext& text, int workers,
                 resultlines& results, bool (&printed)[2]) {
   const passway ways[2] = {forwardway(tables), reverseway(tables)};
   const int records = tables.filled();
@@ -346,14 +279,13 @@ void namepasses(const phonetables& tables, char* listed, const searchtext& text,
       printed[pass] =
           results.writeerror() == 0 &&
           printfound(tables, ways[pass], 1, results, [&](workrange range, const auto& take) {
-            matchpass<begins>(tables, listed, text, ways[pass], range, take);
+            matchpass<begins>(tables, text, ways[pass], range, take);
           });
     }
     return;
   }
   const int size = blocksize(records, workers);
   const int blocks = (records + size - 1) / size;
-  forwardblocks forward(blocks);
   std::atomic<bool> lost{false};
   std::vector<resultblock> made;
   made.reserve(static_cast<std::size_t>(buffersfor(workers)));
@@ -368,18 +300,12 @@ void namepasses(const phonetables& tables, char* listed, const searchtext& text,
                    lines.clear();
                    const int pass = block < blocks ? 0 : 1;
                    const int from = (block - pass * blocks) * size;
-                   if (pass == 1) {
-                     forward.waitfor(block - blocks);
-                   }
                    if (!lost.load(std::memory_order_relaxed)) {
                      rowprinter<resultblock> rows(tables, ways[pass], lines);
-                     matchpass<begins>(tables, listed, text, ways[pass],
+                     matchpass<begins>(tables, text, ways[pass],
                                        workrange{from, std::min(records, from + size)},
                                        [&rows](int record) { rows.add(record); });
                      rows.finish();
-                   }
-                   if (pass == 0) {
-                     forward.made(block);
                    }
                  },
                  [&](int block, int buffer) {
@@ -394,7 +320,7 @@ void namepasses(const phonetables& tables, char* listed, const searchtext& text,
 
 // The empty text: every record matches forward, so none is left for the
 // reverse pass.
-bool printall(const phonetables& tables, char* listed, resultlines& results) {
+bool printall(const phonetables& tables, resultlines& results) {
   // In locals: every byte stored could otherwise change the tables, as far
   // as the compiler knows, and their pointers would be read again.
   const char* const firstname = tables.firstname();
@@ -407,7 +333,6 @@ bool printall(const phonetables& tables, char* listed, resultlines& results) {
                        tables.word(phone + at))) {
       break;  // the output has gone: nobody reads the rest
     }
-    listed[record] = listedflag;
   }
   return filled > 0;
 }
@@ -442,8 +367,8 @@ unsigned char laterwordstart(const phonetables& tables, const passway& way, int 
 }
 
 // Whether the first field of way in record may have a later word that
-// begins with the text: from the fields the flags know, or where they know
-// none, from the slot.
+// begins with the text: from its later-word start, or where there are none,
+// from the slot.
 inline bool maylater(const phonetables& tables, const passway& way, const unsigned char* starts,
                      const searchtext& text, int record) {
   if (starts == nullptr) {
@@ -455,13 +380,13 @@ inline bool maylater(const phonetables& tables, const passway& way, const unsign
 }
 
 // Whether the word pass way finds record, whose field may have a later word
-// and which no pass before it found: marks it when it does. The reverse pass
-// leaves no mark, so its rule is asked again here.
+// and which no pass before it found: marks it when it does. The name passes
+// leave no mark, so their rule is asked again here.
 template <beginstest begins>
 bool wordfinds(const phonetables& tables, char* marks, const searchtext& text, const passway& way,
-               const passway& reverse, char* listed, int record) {
+               int record) {
   if (!laterwordbegins<begins>(tables, way, text, record) ||
-      passfinds<begins>(tables, reverse, text, listed, record)) {
+      namepassesfind<begins>(tables, text, record)) {
     return false;
   }
   marks[record] = wordmark;
@@ -469,21 +394,19 @@ bool wordfinds(const phonetables& tables, char* marks, const searchtext& text, c
 }
 
 // Hands to take, in record order, the records of range that the word pass
-// way finds and that no pass before it printed: not listed by the forward
-// pass, not found by the reverse pass (which leaves no mark, so its rule is
-// asked again, but only of the few records found here) and not marked by the
-// first word pass. Marks those it hands on, for the passes after it; the
-// first word pass clears its range's marks first, as the forward pass does
-// its flags. The records whose first field may have a later word that
+// way finds and that no pass before it printed: not found by the name
+// passes (which leave no mark, so their rule is asked again, but only of the
+// few records found here) and not marked by the first word pass. Marks those
+// it hands on, for the pass after it; the first word pass clears its range's
+// marks first. The records whose first field may have a later word that
 // begins with the text (as their later-word fields say) are collected batchsize at a time and the
 // slots of their second field asked for, as in collect.
 template <beginstest begins, typename taker>
-void matchwords(const phonetables& tables, char* listed, char* marks, const unsigned char* starts,
+void matchwords(const phonetables& tables, char* marks, const unsigned char* starts,
                 const searchtext& text, const passway& way, workrange range, const taker& take) {
   if (way.forward) {
     std::memset(marks + range.from, unmarkedword, static_cast<std::size_t>(range.to - range.from));
   }
-  const passway reverse = reverseway(tables);
   const std::uint64_t first = static_cast<unsigned char>(text.searching[0]) * ones;
   int batch[batchsize];
   for (int record = range.from; record < range.to;) {
@@ -498,15 +421,14 @@ void matchwords(const phonetables& tables, char* listed, char* marks, const unsi
           continue;
         }
       }
-      if (listed[record] != listedflag && marks[record] != wordmark &&
-          maylater(tables, way, starts, text, record)) {
+      if (marks[record] != wordmark && maylater(tables, way, starts, text, record)) {
         prefetch(way.second + phonetables::slotat(record));
         batch[collected++] = record;
       }
       ++record;
     }
     for (int i = 0; i < collected; ++i) {
-      if (wordfinds<begins>(tables, marks, text, way, reverse, listed, batch[i])) {
+      if (wordfinds<begins>(tables, marks, text, way, batch[i])) {
         take(batch[i]);
       }
     }
@@ -518,7 +440,7 @@ void matchwords(const phonetables& tables, char* listed, char* marks, const unsi
 // then those from a later word of the surname (surname first), with workers
 // workers; returns whether it printed any.
 template <beginstest begins>
-bool wordpasses(const phonetables& tables, char* listed, char* marks, const laterwordstarts& fields,
+bool wordpasses(const phonetables& tables, char* marks, const laterwordstarts& fields,
                 const searchtext& text, int workers, resultlines& results) {
   bool printed = false;
   for (const passway& way : {forwardway(tables), reverseway(tables)}) {
@@ -527,7 +449,7 @@ bool wordpasses(const phonetables& tables, char* listed, char* marks, const late
     }
     printed = printfound(tables, way, workers, results,
                          [&](workrange range, const auto& take) {
-                           matchwords<begins>(tables, listed, marks,
+                           matchwords<begins>(tables, marks,
                                               way.forward ? fields.firstnames : fields.surnames,
                                               text, way, range, take);
                          }) ||
@@ -537,28 +459,25 @@ bool wordpasses(const phonetables& tables, char* listed, char* marks, const late
 }
 
 // Hands to take, in record order, the records of range whose phone
-// holds the digits of wanted and that no pass printed. The reverse
-// pass leaves no mark, so its rule is asked again, but only of the few
-// records whose phone matches; marks, where the word passes ran, holds
-// theirs.
+// holds the digits of wanted and that no pass printed. The name passes
+// leave no mark, so their rule is asked again, but only of the few records
+// whose phone matches; marks, where the word passes ran, holds theirs.
 // Whether the number lookup finds record: its phone holds the digits of
 // wanted, and no pass before found it.
 template <beginstest begins>
-bool numberfinds(const phonetables& tables, char* listed, const char* marks, const searchtext& text,
-                 const number& wanted, const passway& reverse, int record) {
+bool numberfinds(const phonetables& tables, const char* marks, const searchtext& text,
+                 const number& wanted, int record) {
   const std::size_t at = phonetables::slotat(record);
-  return listed[record] != listedflag && phoneholds(tables.word(tables.phone() + at), wanted) &&
-         !passfinds<begins>(tables, reverse, text, listed, record) &&
+  return phoneholds(tables.word(tables.phone() + at), wanted) &&
+         !namepassesfind<begins>(tables, text, record) &&
          (marks == nullptr || marks[record] != wordmark);
 }
 
 template <beginstest begins, typename taker>
-void matchnumbers(const phonetables& tables, char* listed, const char* marks,
-                  const searchtext& text, const number& wanted, workrange range,
-                  const taker& take) {
-  const passway reverse = reverseway(tables);
+void matchnumbers(const phonetables& tables, const char* marks, const searchtext& text,
+                  const number& wanted, workrange range, const taker& take) {
   for (int record = range.from; record < range.to; ++record) {
-    if (numberfinds<begins>(tables, listed, marks, text, wanted, reverse, record)) {
+    if (numberfinds<begins>(tables, marks, text, wanted, record)) {
       take(record);
     }
   }
@@ -568,15 +487,15 @@ void matchnumbers(const phonetables& tables, char* listed, const char* marks,
 // null), for a text that is a number: prints, first name first, the records
 // matchnumbers finds, with workers workers.
 template <beginstest begins>
-bool numberpass(const phonetables& tables, char* listed, const char* marks, const searchtext& text,
-                int workers, resultlines& results) {
+bool numberpass(const phonetables& tables, const char* marks, const searchtext& text, int workers,
+                resultlines& results) {
   number wanted{};
   if (!isnumber(text.searching, wanted)) {
     return false;
   }
   return printfound(tables, forwardway(tables), workers, results,
                     [&](workrange range, const auto& take) {
-                      matchnumbers<begins>(tables, listed, marks, text, wanted, range, take);
+                      matchnumbers<begins>(tables, marks, text, wanted, range, take);
                     });
 }
 
@@ -610,20 +529,20 @@ void collectfound(const phonetables& tables, int workers, std::vector<int>& into
 // Finds, group after group, what findpeople prints: the name passes, the
 // word passes where marks are given, then the number lookup.
 template <beginstest begins>
-void matchall(const phonetables& tables, char* listed, char* marks, const laterwordstarts& fields,
+void matchall(const phonetables& tables, char* marks, const laterwordstarts& fields,
               const searchtext& text, int workers, foundpeople& found) {
   std::size_t group = 0;
   for (const passway& way : {forwardway(tables), reverseway(tables)}) {
     collectfound(tables, workers, found.records, [&](workrange range, const auto& take) {
-      matchpass<begins>(tables, listed, text, way, range, take);
+      matchpass<begins>(tables, text, way, range, take);
     });
     found.groupends[group++] = found.records.size();
   }
   for (const passway& way : {forwardway(tables), reverseway(tables)}) {
     if (marks != nullptr) {
       collectfound(tables, workers, found.records, [&](workrange range, const auto& take) {
-        matchwords<begins>(tables, listed, marks, way.forward ? fields.firstnames : fields.surnames,
-                           text, way, range, take);
+        matchwords<begins>(tables, marks, way.forward ? fields.firstnames : fields.surnames, text,
+                           way, range, take);
       });
     }
     found.groupends[group++] = found.records.size();
@@ -631,15 +550,15 @@ void matchall(const phonetables& tables, char* listed, char* marks, const laterw
   number wanted{};
   if (isnumber(text.searching, wanted)) {
     collectfound(tables, workers, found.records, [&](workrange range, const auto& take) {
-      matchnumbers<begins>(tables, listed, marks, text, wanted, range, take);
+      matchnumbers<begins>(tables, marks, text, wanted, range, take);
     });
   }
   found.groupends[group] = found.records.size();
 }
 
 // Appends to into, in their order, the candidates that picks(record) takes,
-// on workers workers in blocks of candidates; picks writes the flags and
-// marks of its record only.
+// on workers workers in blocks of candidates; picks writes the marks of its
+// record only.
 template <typename test>
 void collectamong(const std::vector<int>& candidates, int workers, std::vector<int>& into,
                   const test& picks) {
@@ -677,12 +596,11 @@ void collectamong(const std::vector<int>& candidates, int workers, std::vector<i
 // longer text finds, an earlier text that it begins with found too, though
 // perhaps in an earlier group.
 template <beginstest begins>
-void narrowall(const phonetables& tables, char* listed, char* marks, const laterwordstarts& fields,
+void narrowall(const phonetables& tables, char* marks, const laterwordstarts& fields,
                const searchtext& text, int workers, const std::vector<int>& candidates,
                foundpeople& found) {
-  for (const int record : candidates) {
-    listed[record] = unlistedflag;
-    if (marks != nullptr) {
+  if (marks != nullptr) {
+    for (const int record : candidates) {
       marks[record] = unmarkedword;
     }
   }
@@ -692,17 +610,17 @@ void narrowall(const phonetables& tables, char* listed, char* marks, const later
   for (const passway& way : {forward, reverse}) {
     collectamong(candidates, workers, found.records, [&](int record) {
       return initialsagree(tables, text, way, record) &&
-             passfinds<begins>(tables, way, text, listed, record);
+             passfinds<begins>(tables, way, text, record);
     });
     found.groupends[group++] = found.records.size();
   }
   for (const passway& way : {forward, reverse}) {
     if (marks != nullptr) {
       collectamong(candidates, workers, found.records, [&](int record) {
-        return listed[record] != listedflag && marks[record] != wordmark &&
+        return marks[record] != wordmark &&
                maylater(tables, way, way.forward ? fields.firstnames : fields.surnames, text,
                         record) &&
-               wordfinds<begins>(tables, marks, text, way, reverse, listed, record);
+               wordfinds<begins>(tables, marks, text, way, record);
       });
     }
     found.groupends[group++] = found.records.size();
@@ -710,7 +628,7 @@ void narrowall(const phonetables& tables, char* listed, char* marks, const later
   number wanted{};
   if (isnumber(text.searching, wanted)) {
     collectamong(candidates, workers, found.records, [&](int record) {
-      return numberfinds<begins>(tables, listed, marks, text, wanted, reverse, record);
+      return numberfinds<begins>(tables, marks, text, wanted, record);
     });
   }
   found.groupends[group] = found.records.size();
@@ -718,7 +636,7 @@ void narrowall(const phonetables& tables, char* listed, char* marks, const later
 
 }  // namespace
 
-laterwordstarts listedflags::laterwordfields(const phonetables& tables, int workers) {
+laterwordstarts searchmarks::laterwordfields(const phonetables& tables, int workers) {
   auto* const starts = reinterpret_cast<unsigned char*>(fields_.get());
   if (fieldsof_ == &tables && fieldsfilled_ == tables.filled()) {
     return {starts, starts + size_};
@@ -754,43 +672,34 @@ laterwordstarts listedflags::laterwordfields(const phonetables& tables, int work
   return {starts, starts + size_};
 }
 
-listedflags::listedflags(int people, bool laterwords)
+searchmarks::searchmarks(int people, bool laterwords)
     : size_(people > 0 ? static_cast<std::size_t>(people) : 0),
       words_(laterwords),
-      flags_(createtable(size_)),
       marks_(laterwords ? createtable(size_) : nullptr) {}
 
-void listedflags::unlistall(int records) {
-  if (records > 0) {
-    std::memset(flags_.get(), unlistedflag, static_cast<std::size_t>(records));
-  }
-}
-
-searchresult findpeople(const phonetables& tables, listedflags& flags, const char* typed,
+searchresult findpeople(const phonetables& tables, searchmarks& marks, const char* typed,
                         rowoutput out, int workers) {
-  char* const listed = flags.listed();
   searchtext text{};
   preparetext(typed, tables.encoding().utf8, text);
   const bool unicodenames = tables.encoding().unicodenames();
   resultlines results(out, unicodenames);
   searchresult result;
   if (text.namelength == 0) {
-    result.found = printall(tables, listed, results);
+    result.found = printall(tables, results);
   } else {
     // Each pass runs only while the output takes the rows.
     const int count = searchworkersfor(tables.filled(), workers);
     const auto passes = unicodenames ? namepasses<foldedbegins> : namepasses<joinedbegins>;
-    const auto words = unicodenames ? wordpasses<foldedbegins> : wordpasses<joinedbegins>;
+    const auto laterwords = unicodenames ? wordpasses<foldedbegins> : wordpasses<joinedbegins>;
     const auto numbers = unicodenames ? numberpass<foldedbegins> : numberpass<joinedbegins>;
-    char* const marks = flags.wordmarks();
+    char* const words = marks.wordmarks();
     const laterwordstarts fields =
-        marks != nullptr ? flags.laterwordfields(tables, count) : laterwordstarts{};
+        words != nullptr ? marks.laterwordfields(tables, count) : laterwordstarts{};
     bool printed[2] = {};
-    passes(tables, listed, text, count, results, printed);
-    const bool inwords = results.writeerror() == 0 && marks != nullptr &&
-                         words(tables, listed, marks, fields, text, count, results);
-    const bool number =
-        results.writeerror() == 0 && numbers(tables, listed, marks, text, count, results);
+    passes(tables, text, count, results, printed);
+    const bool inwords = results.writeerror() == 0 && words != nullptr &&
+                         laterwords(tables, words, fields, text, count, results);
+    const bool number = results.writeerror() == 0 && numbers(tables, words, text, count, results);
     result.found = printed[0] || printed[1] || inwords || number;
   }
   results.flush();
@@ -798,9 +707,8 @@ searchresult findpeople(const phonetables& tables, listedflags& flags, const cha
   return result;
 }
 
-foundpeople findmatches(const phonetables& tables, listedflags& flags, const char* typed,
+foundpeople findmatches(const phonetables& tables, searchmarks& marks, const char* typed,
                         int workers) {
-  char* const listed = flags.listed();
   searchtext text{};
   preparetext(typed, tables.encoding().utf8, text);
   foundpeople found;
@@ -809,7 +717,6 @@ foundpeople findmatches(const phonetables& tables, listedflags& flags, const cha
     found.records.resize(static_cast<std::size_t>(std::max(filled, 0)));
     for (int record = 0; record < filled; ++record) {
       found.records[static_cast<std::size_t>(record)] = record;
-      listed[record] = listedflag;
     }
     found.groupends.fill(found.records.size());
     return found;
@@ -818,13 +725,13 @@ foundpeople findmatches(const phonetables& tables, listedflags& flags, const cha
   // touched: the records never need to move as they grow.
   found.records.reserve(static_cast<std::size_t>(std::max(tables.filled(), 0)));
   const int count = searchworkersfor(tables.filled(), workers);
-  char* const marks = flags.wordmarks();
+  char* const words = marks.wordmarks();
   const laterwordstarts fields =
-      marks != nullptr ? flags.laterwordfields(tables, count) : laterwordstarts{};
+      words != nullptr ? marks.laterwordfields(tables, count) : laterwordstarts{};
   if (tables.encoding().unicodenames()) {
-    matchall<foldedbegins>(tables, listed, marks, fields, text, count, found);
+    matchall<foldedbegins>(tables, words, fields, text, count, found);
   } else {
-    matchall<joinedbegins>(tables, listed, marks, fields, text, count, found);
+    matchall<joinedbegins>(tables, words, fields, text, count, found);
   }
   return found;
 }
@@ -853,7 +760,7 @@ bool narrows(const phonetables& tables, const char* earlier, const char* typed) 
          isnumber(before.searching, digits) == isnumber(now.searching, digits);
 }
 
-foundpeople narrowmatches(const phonetables& tables, listedflags& flags, const char* typed,
+foundpeople narrowmatches(const phonetables& tables, searchmarks& marks, const char* typed,
                           foundpeople earlier, int workers) {
   std::vector<int> candidates = std::move(earlier.records);
   std::sort(candidates.begin(), candidates.end());
@@ -862,13 +769,13 @@ foundpeople narrowmatches(const phonetables& tables, listedflags& flags, const c
   foundpeople found;
   found.records.reserve(candidates.size());
   const int count = searchworkersfor(tables.filled(), workers);
-  char* const marks = flags.wordmarks();
+  char* const words = marks.wordmarks();
   const laterwordstarts fields =
-      marks != nullptr ? flags.laterwordfields(tables, count) : laterwordstarts{};
+      words != nullptr ? marks.laterwordfields(tables, count) : laterwordstarts{};
   if (tables.encoding().unicodenames()) {
-    narrowall<foldedbegins>(tables, flags.listed(), marks, fields, text, count, candidates, found);
+    narrowall<foldedbegins>(tables, words, fields, text, count, candidates, found);
   } else {
-    narrowall<joinedbegins>(tables, flags.listed(), marks, fields, text, count, candidates, found);
+    narrowall<joinedbegins>(tables, words, fields, text, count, candidates, found);
   }
   return found;
 }

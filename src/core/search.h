@@ -3,7 +3,7 @@
 // reverse pass (surname, first name), where asked for the word passes (the
 // same joined names from a later word of their first field), then the lookup
 // by phone number, each result a line through the results module. The search
-// owns its listed flags and word marks; the tables are only read.
+// owns its word marks; the tables are only read.
 #pragma once
 
 #include <array>
@@ -18,12 +18,6 @@
 
 namespace telquin {
 
-// The listed flags of the searches of one set of tables: 'y' for each record
-// the current search printed in its forward pass, 'n' for the others. Made
-// once with the tables, so that a search allocates nothing. Made with
-// laterwords, the searches also run the word passes, which mark the records
-// they print in a table of their own (one byte a record, made only then), so
-// that the listed flags stay those of the forward pass.
 // Where the first names and the surnames of the records have a later word,
 // a byte a record each, as the word passes look at them: null where they
 // are not known.
@@ -32,20 +26,19 @@ struct laterwordstarts {
   const unsigned char* surnames = nullptr;
 };
 
-class listedflags {
+// What the searches of one set of tables keep beside them. The name passes
+// keep nothing: the reverse pass asks the forward pass's rule again of the
+// records it finds. Made with laterwords, the searches also run the word
+// passes, which mark the records the first of them prints (one byte a
+// record, made once with the tables, so that a search allocates nothing),
+// for the second and the number lookup.
+class searchmarks {
  public:
-  explicit listedflags(int people, bool laterwords = false);
-  bool created() const {
-    return size_ == 0 || (flags_ != nullptr && (!words_ || marks_ != nullptr));
-  }
-  const char* flags() const { return flags_.get(); }
-  char* listed() { return flags_.get(); }
+  explicit searchmarks(int people, bool laterwords = false);
+  bool created() const { return size_ == 0 || !words_ || marks_ != nullptr; }
   // Whether the searches run the word passes; their marks, or null.
   bool laterwords() const { return words_; }
   char* wordmarks() { return marks_.get(); }
-  // Sets the flags of the first records records to 'n', as each search
-  // begins.
-  void unlistall(int records);
 
   // What each record's two fields of tables hold of a later word (none, the
   // folded first byte of the only one, or read the slot), two bytes a
@@ -57,7 +50,6 @@ class listedflags {
  private:
   std::size_t size_;
   bool words_;
-  std::unique_ptr<char[]> flags_;
   std::unique_ptr<char[]> marks_;
   std::unique_ptr<char[]> fields_;
   const phonetables* fieldsof_ = nullptr;  // the tables fields_ was made for
@@ -73,22 +65,22 @@ struct searchresult {
 
 // One search for typed (a NUL ends it; at most searchlimit bytes of it are
 // used), folded and cleaned here: prints on out the result lines of the
-// forward and the reverse pass, then, when flags were made with laterwords,
+// forward and the reverse pass, then, when marks were made with laterwords,
 // those of the two word passes, then those of the number lookup, and says
-// whether it printed any; each record at most once. flags must have room for
+// whether it printed any; each record at most once. marks must have room for
 // the tables' records.
 // Writes no no-match text. The passes run on workers workers, or on as many
 // as the worker rule gives for the tables when it is 0; the lines are the
 // same whatever the count. A write that fails ends the search: no more
 // lines are laid out.
-searchresult findpeople(const phonetables& tables, listedflags& flags, const char* typed,
+searchresult findpeople(const phonetables& tables, searchmarks& marks, const char* typed,
                         rowoutput out = {}, int workers = 0);
 
 // The people a search finds, in the order its rows come, for a caller that
 // shows some of them (the finder): the record of each, in groups: the
-// forward pass's, the reverse pass's, the two word passes' (where the flags
-// have word marks) and the number lookup's. The rows of the first, third
-// and fifth group are first name first, the others surname first.
+// forward pass's, the reverse pass's, the two word passes' (where there are
+// word marks) and the number lookup's. The rows of the first, third and
+// fifth group are first name first, the others surname first.
 struct foundpeople {
   std::vector<int> records;
   std::array<std::size_t, 5> groupends{};  // where each group ends in records
@@ -102,7 +94,7 @@ struct foundpeople {
 };
 
 // Finds what findpeople finds for typed, and lays out nothing.
-foundpeople findmatches(const phonetables& tables, listedflags& flags, const char* typed,
+foundpeople findmatches(const phonetables& tables, searchmarks& marks, const char* typed,
                         int workers = 0);
 
 // Whether every person a search for typed finds was found by one for
@@ -112,7 +104,7 @@ bool narrows(const phonetables& tables, const char* earlier, const char* typed);
 
 // What findmatches finds for typed, looked for among the people earlier
 // found alone (for a text that typed narrows, as narrows says).
-foundpeople narrowmatches(const phonetables& tables, listedflags& flags, const char* typed,
+foundpeople narrowmatches(const phonetables& tables, searchmarks& marks, const char* typed,
                           foundpeople earlier, int workers = 0);
 
 // The row of the index-th person found, as findpeople prints it, without

@@ -15,10 +15,10 @@ loadstatus activelist::load(std::FILE* reports, bool hidecontrols, voice speaker
   const std::string shown = shownname(path_, hidecontrols);
   loadedlist fresh =
       loadlist(path_.c_str(), reports, shown.c_str(), workers_, speaker, aftercount, form_);
-  std::unique_ptr<listedflags> freshflags;
+  std::unique_ptr<searchmarks> freshmarks;
   if (fresh.status == loadstatus::loaded) {
-    freshflags = std::make_unique<listedflags>(fresh.tables->numpeople(), laterwords_);
-    if (!freshflags->created()) {
+    freshmarks = std::make_unique<searchmarks>(fresh.tables->numpeople(), laterwords_);
+    if (!freshmarks->created()) {
       fresh.status = loadstatus::toolarge;
     }
   }
@@ -31,7 +31,7 @@ loadstatus activelist::load(std::FILE* reports, bool hidecontrols, voice speaker
     return fresh.status;
   }
   tables_ = std::move(fresh.tables);
-  flags_ = std::move(freshflags);
+  marks_ = std::move(freshmarks);
   // The file the tables were read from, as it was when the load opened it:
   // a change made since, or another file renamed over the path meanwhile,
   // shows as a change at the next search.

@@ -29,7 +29,7 @@ class activelist {
   // named: the path came from the command line or the environment, so
   // messages name it and give the system's reason. workers: the worker
   // count given for the work on this list (TELQUIN_THREADS), 0 for none.
-  // laterwords: the searches also run the word passes (listedflags).
+  // laterwords: the searches also run the word passes (searchmarks).
   // form: what the command line says of the list's kind and code page.
   activelist(std::string path, bool named, int workers = 0, bool laterwords = false,
              listform form = listform{})
@@ -57,10 +57,10 @@ class activelist {
   // file, than the failure before it: each is told once.
   bool newfailure() const { return newfailure_; }
 
-  // The tables in use and the search's flags for them; only after a load
-  // has succeeded.
+  // The tables in use and what the searches keep beside them; only after a
+  // load has succeeded.
   const phonetables& tables() const { return *tables_; }
-  listedflags& flags() { return *flags_; }
+  searchmarks& marks() { return *marks_; }
   bool hastables() const { return tables_ != nullptr; }
 
   const std::string& path() const { return path_; }
@@ -94,7 +94,7 @@ class activelist {
   bool laterwords_;
   listform form_;
   std::unique_ptr<phonetables> tables_;
-  std::unique_ptr<listedflags> flags_;
+  std::unique_ptr<searchmarks> marks_;
   filestamp loadedstamp_;    // the file the tables in use came from, when opened
   bool held_ = false;        // the tables in use came from a list read once
   bool newfailure_ = false;  // the last load failed otherwise than the one before

@@ -14,12 +14,9 @@
 
 namespace telquin {
 
-roundresult mysearch(consoleport& console, const phonetables& tables, listedflags& flags,
+roundresult mysearch(consoleport& console, const phonetables& tables, searchmarks& marks,
                      std::FILE* in, std::FILE* out, int workers) {
-  // A round that searches nothing leaves no flags of the search before it;
-  // a search resets them itself.
-  const auto unsearched = [&](roundend how, int writeerror = 0) {
-    flags.unlistall(tables.filled());
+  const auto unsearched = [](roundend how, int writeerror = 0) {
     return roundresult{how, writeerror};
   };
   char line[typedlimit + 1];
@@ -52,7 +49,7 @@ roundresult mysearch(consoleport& console, const phonetables& tables, listedflag
     return unsearched(roundend::toolong);
   }
   const searchresult found =
-      findpeople(tables, flags, line, rowoutput{out, console.isterminal(out)}, workers);
+      findpeople(tables, marks, line, rowoutput{out, console.isterminal(out)}, workers);
   if (found.writeerror != 0) {
     return roundresult{roundend::outputgone, found.writeerror};
   }

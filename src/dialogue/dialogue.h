@@ -33,12 +33,10 @@ struct roundresult {
 // One search of the dialogue over the filled records of tables: asks for a
 // part of the name on out, reads one line from in through console and
 // prints every record whose folded "first surname" begins with it, then
-// every other record whose "surname first" does (then, with flags made with
-// laterwords, those the word passes find), or "** No matches **".
-// flags are reset once a round, so that one that ends with the input leaves
-// none of the search before it. workers is findpeople's worker count (0: by
-// the rule).
-roundresult mysearch(consoleport& console, const phonetables& tables, listedflags& flags,
+// every other record whose "surname first" does (then, with marks made with
+// laterwords, those the word passes find), or "** No matches **". workers
+// is findpeople's worker count (0: by the rule).
+roundresult mysearch(consoleport& console, const phonetables& tables, searchmarks& marks,
                      std::FILE* in = stdin, std::FILE* out = stdout, int workers = 0);
 
 // What the key after a search asks for.

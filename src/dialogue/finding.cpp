@@ -32,16 +32,16 @@ void listfinder::find(const std::string& text) {
   if (!searched_ || &tables != before) {
     // The word passes' table of fields with a later word is made now, with
     // the list, rather than at the first key typed.
-    list_.flags().laterwordfields(tables, searchworkersfor(tables.filled(), list_.workers()));
+    list_.marks().laterwordfields(tables, searchworkersfor(tables.filled(), list_.workers()));
   }
   // A text typed on from the last one is looked for among the people that
   // one found, when they are few beside the list: every key of a name
   // typed after its first letters then costs little.
   const bool few = found_.records.size() <= static_cast<std::size_t>(tables.filled()) / 16;
   if (&tables == before && searched_ && few && narrows(tables, text_.c_str(), text.c_str())) {
-    found_ = narrowmatches(tables, list_.flags(), text.c_str(), std::move(found_), list_.workers());
+    found_ = narrowmatches(tables, list_.marks(), text.c_str(), std::move(found_), list_.workers());
   } else {
-    found_ = findmatches(tables, list_.flags(), text.c_str(), list_.workers());
+    found_ = findmatches(tables, list_.marks(), text.c_str(), list_.workers());
   }
   text_ = text;
   searched_ = true;
