@@ -89,6 +89,7 @@ TEST_F(refusedthreads, everyblockisusedonceinorder) {
                   {[&](int block, int buffer) {
                      inbuffer[static_cast<std::size_t>(buffer)] = block;
                      ++made[static_cast<std::size_t>(block)];
+                     return true;
                    },
                    [&](int block, int buffer) {
                      EXPECT_EQ(inbuffer[static_cast<std::size_t>(buffer)], block)

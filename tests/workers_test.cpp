@@ -138,39 +138,62 @@ TEST(runonworkers, thechildofaforkstartsthreadsofitsown) {
 #endif
 
 // Each block made once, in a buffer no other block holds until it has been
-// used, and used in block order, for counts of workers and of blocks on
-// either side of each other; the blocks' work takes uneven time, so that
-// later blocks are often made before earlier ones are used.
-TEST(inorderblocks, useseveryblockonceinorderfromitsownbuffer) {
-  for (const int blocks : {0, 1, 2, 3, 7, 8, 100}) {
-    for (const int count : {2, 3, 7, 16}) {
-      std::vector<int> inbuffer(static_cast<std::size_t>(buffersfor(count)), -1);
-      std::vector<std::atomic<int>> made(static_cast<std::size_t>(blocks));
-      std::vector<int> used;
-      inorderblocks(count, blocks,
-                    {[&](int block, int buffer) {
-                       ASSERT_GE(buffer, 0);
-                       ASSERT_LT(buffer, buffersfor(count));
-                       EXPECT_EQ(inbuffer[static_cast<std::size_t>(buffer)], -1)
-                           << "buffer " << buffer << " in use";
-                       if (block % 5 == 0) {
-                         std::this_thread::sleep_for(std::chrono::microseconds(200));
-                       }
-                       inbuffer[static_cast<std::size_t>(buffer)] = block;
-                       ++made[static_cast<std::size_t>(block)];
-                     },
-                     [&](int block, int buffer) {
-                       EXPECT_EQ(inbuffer[static_cast<std::size_t>(buffer)], block)
-                           << "buffer " << buffer;
-                       inbuffer[static_cast<std::size_t>(buffer)] = -1;
-                       used.push_back(block);
-                     }});
-      std::vector<int> expected(static_cast<std::size_t>(blocks));
-      for (int block = 0; block < blocks; ++block) {
-        expected[static_cast<std::size_t>(block)] = block;
-        EXPECT_EQ(made[static_cast<std::size_t>(block)], 1) << "block " << block;
+// used, and every block that holds something used, in block order, for
+// counts of workers and of blocks on either side of each other; the blocks'
+// work takes uneven time, so that later blocks are often made before
+// earlier ones are used. Blocks that hold nothing (every one, one in three,
+// runs of them) are never used, and leave their buffer to the next block.
+TEST(inorderblocks, useseveryblockthatholdssomethingonceinorderfromitsownbuffer) {
+  const struct {
+    const char* name;
+    bool (*holds)(int block);
+  } kinds[] = {
+      {"every block holds something", [](int) { return true; }},
+      {"one in three holds nothing", [](int block) { return block % 3 != 0; }},
+      {"runs of blocks hold nothing", [](int block) { return block / 9 % 2 == 0; }},
+      {"no block holds anything", [](int) { return false; }},
+  };
+  for (const auto& kind : kinds) {
+    for (const int blocks : {0, 1, 2, 3, 7, 8, 100}) {
+      for (const int count : {2, 3, 7, 16}) {
+        std::vector<int> inbuffer(static_cast<std::size_t>(buffersfor(count)), -1);
+        std::vector<std::atomic<int>> made(static_cast<std::size_t>(blocks));
+        std::vector<int> used;
+        inorderblocks(count, blocks,
+                      {[&](int block, int buffer) {
+                         EXPECT_GE(buffer, 0);
+                         EXPECT_LT(buffer, buffersfor(count));
+                         if (buffer < 0 || buffer >= buffersfor(count)) {
+                           return false;
+                         }
+                         EXPECT_EQ(inbuffer[static_cast<std::size_t>(buffer)], -1)
+                             << "buffer " << buffer << " in use";
+                         if (block % 5 == 0) {
+                           std::this_thread::sleep_for(std::chrono::microseconds(200));
+                         }
+                         ++made[static_cast<std::size_t>(block)];
+                         if (!kind.holds(block)) {
+                           return false;
+                         }
+                         inbuffer[static_cast<std::size_t>(buffer)] = block;
+                         return true;
+                       },
+                       [&](int block, int buffer) {
+                         EXPECT_EQ(inbuffer[static_cast<std::size_t>(buffer)], block)
+                             << "buffer " << buffer;
+                         inbuffer[static_cast<std::size_t>(buffer)] = -1;
+                         used.push_back(block);
+                       }});
+        std::vector<int> expected;
+        for (int block = 0; block < blocks; ++block) {
+          if (kind.holds(block)) {
+            expected.push_back(block);
+          }
+          EXPECT_EQ(made[static_cast<std::size_t>(block)], 1) << "block " << block;
+        }
+        EXPECT_EQ(used, expected) << kind.name << ", " << blocks << " blocks, " << count
+                                  << " workers";
       }
-      EXPECT_EQ(used, expected) << blocks << " blocks, " << count << " workers";
     }
   }
 }

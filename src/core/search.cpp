@@ -242,20 +242,21 @@ bool printfound(const phonetables& tables, const passway& way, int workers, resu
                    resultblock& lines = made[static_cast<std::size_t>(buffer)];
                    lines.clear();
                    if (lost.load(std::memory_order_relaxed)) {
-                     return;
+                     return false;
                    }
                    rowprinter<resultblock> rows(tables, way, lines);
                    const int from = block * size;
                    find(workrange{from, std::min(records, from + size)},
                         [&rows](int record) { rows.add(record); });
                    rows.finish();
+                   return lines.size() > 0;
                  },
                  [&](int /*block*/, int buffer) {
                    const resultblock& lines = made[static_cast<std::size_t>(buffer)];
                    if (!results.add(lines.lines(), lines.size())) {
                      lost.store(true, std::memory_order_relaxed);
                    }
-                   printed = printed || lines.size() > 0;
+                   printed = true;
                  }});
   return printed;
 }
@@ -307,14 +308,14 @@ void namepasses(const phonetables& tables, const searchtext& text, int workers,
                                        [&rows](int record) { rows.add(record); });
                      rows.finish();
                    }
+                   return lines.size() > 0;
                  },
                  [&](int block, int buffer) {
                    const resultblock& lines = made[static_cast<std::size_t>(buffer)];
                    if (!results.add(lines.lines(), lines.size())) {
                      lost.store(true, std::memory_order_relaxed);
                    }
-                   bool& any = printed[block < blocks ? 0 : 1];
-                   any = any || lines.size() > 0;
+                   printed[block < blocks ? 0 : 1] = true;
                  }});
 }
 
@@ -519,6 +520,7 @@ void collectfound(const phonetables& tables, int workers, std::vector<int>& into
                    const int from = block * size;
                    find(workrange{from, std::min(records, from + size)},
                         [&found](int record) { found.push_back(record); });
+                   return !found.empty();
                  },
                  [&](int /*block*/, int buffer) {
                    const std::vector<int>& found = made[static_cast<std::size_t>(buffer)];
@@ -585,6 +587,7 @@ void collectamong(const std::vector<int>& candidates, int workers, std::vector<i
                        found.push_back(record);
                      }
                    }
+                   return !found.empty();
                  },
                  [&](int /*block*/, int buffer) {
                    const std::vector<int>& found = made[static_cast<std::size_t>(buffer)];
@@ -664,6 +667,7 @@ laterwordstarts searchmarks::laterwordfields(const phonetables& tables, int work
     inorderblocks(workers, (records + size - 1) / size,
                   {[&](int block, int /*buffer*/) {
                      fill(block * size, std::min(records, block * size + size));
+                     return false;
                    },
                    [](int /*block*/, int /*buffer*/) {}});
   }

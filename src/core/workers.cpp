@@ -90,24 +90,26 @@ namespace {
 // The buffers of inorderblocks and who may touch each: a buffer is made by its
 // worker while it is empty, and used by the calling thread once it is full.
 // A worker fills its buffers in turn, ahead of their blocks' turn to be used,
-// while it has an empty one. Waking a thread that sleeps costs the waker far
-// more than handing a block over (on a virtual machine, tens of
-// microseconds, and as much again before the thread runs), so the calling
-// thread first watches a while for the block it waits for (spinwait.h), and
-// a worker whose buffers are all full sleeps until half of them are empty,
-// and is woken once for those, while it still has blocks waiting to be used.
-// The flags and counts change under the mutex and are read without it by
-// the watch and the first test of a wait.
+// while it has an empty one; a block that holds nothing leaves its buffer
+// empty, so that the next block is made in it. Each block's state tells the
+// calling thread when it is made, and in which buffer, if any. Waking a
+// thread that sleeps costs the waker far more than handing a block over (on
+// a virtual machine, tens of microseconds, and as much again before the
+// thread runs), so the calling thread first watches a while for the block
+// it waits for (spinwait.h), and a worker whose buffers are all full sleeps
+// until half of them are empty, and is woken once for those, while it still
+// has blocks waiting to be used. The flags, counts and states change under
+// the mutex and are read without it by the watch and the first test of a
+// wait.
 class blockbuffers {
  public:
-  explicit blockbuffers(int count)
+  blockbuffers(int count, int blocks)
       : full_(new std::atomic<bool>[static_cast<std::size_t>(buffersfor(count))]()),
         fullcount_(new std::atomic<int>[static_cast<std::size_t>(count)]()),
+        states_(new std::atomic<int>[static_cast<std::size_t>(blocks)]()),
         emptied_(static_cast<std::size_t>(count)) {}
-  // The buffer of block on count workers: its worker's next, in turn.
-  static int bufferof(int block, int count) {
-    return perworker * (block % count) + (block / count) % perworker;
-  }
+  // The buffer of a worker's turn-th full block.
+  static int bufferof(int worker, int turn) { return perworker * worker + turn % perworker; }
   // For a worker, before it makes a block in buffer: its buffers are filled and
   // emptied in the same turn, so when the next one is full, all are.
   void waitforroom(int buffer) {
@@ -121,23 +123,31 @@ class blockbuffers {
     emptied_[workerof(buffer)].wait(
         lock, [&] { return full.load(std::memory_order_acquire) <= perworker - wakeat; });
   }
-  void filled(int buffer) {
+  // For a worker, once block is made: in buffer, or with nothing to use
+  // when buffer is below 0.
+  void made(int block, int buffer) {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      full_[static_cast<std::size_t>(buffer)].store(true, std::memory_order_release);
-      fullcount_[workerof(buffer)].fetch_add(1, std::memory_order_release);
+      if (buffer >= 0) {
+        full_[static_cast<std::size_t>(buffer)].store(true, std::memory_order_release);
+        fullcount_[workerof(buffer)].fetch_add(1, std::memory_order_release);
+      }
+      states_[static_cast<std::size_t>(block)].store(buffer >= 0 ? firstbuffer + buffer : nothing,
+                                                     std::memory_order_release);
     }
     filled_.notify_one();
   }
-  // For the calling thread.
-  void waitforblock(int buffer) {
-    const std::atomic<bool>& full = full_[static_cast<std::size_t>(buffer)];
-    const auto made = [&] { return full.load(std::memory_order_acquire); };
-    if (spinuntil(made)) {
-      return;
+  // For the calling thread: waits until block is made, and returns its
+  // buffer, or -1 when it holds nothing.
+  int waitforblock(int block) {
+    const std::atomic<int>& state = states_[static_cast<std::size_t>(block)];
+    const auto done = [&] { return state.load(std::memory_order_acquire) != unmade; };
+    if (!spinuntil(done)) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      filled_.wait(lock, done);
     }
-    std::unique_lock<std::mutex> lock(mutex_);
-    filled_.wait(lock, made);
+    const int now = state.load(std::memory_order_acquire);
+    return now == nothing ? -1 : now - firstbuffer;
   }
   void emptied(int buffer) {
     bool wake = false;
@@ -156,9 +166,15 @@ class blockbuffers {
   static std::size_t workerof(int buffer) { return static_cast<std::size_t>(buffer / perworker); }
   static constexpr int perworker = buffersfor(1);
   static constexpr int wakeat = perworker / 2;  // buffers emptied
+  // A block's state: not made yet, made with nothing to use, or made in
+  // buffer (state - firstbuffer).
+  static constexpr int unmade = 0;
+  static constexpr int nothing = 1;
+  static constexpr int firstbuffer = 2;
   std::mutex mutex_;
   std::unique_ptr<std::atomic<bool>[]> full_;
   std::unique_ptr<std::atomic<int>[]> fullcount_;  // one a worker
+  std::unique_ptr<std::atomic<int>[]> states_;     // one a block
   std::vector<std::condition_variable> emptied_;   // one a worker
   std::condition_variable filled_;                 // the calling thread's
 };
@@ -166,13 +182,15 @@ class blockbuffers {
 }  // namespace
 
 void inorderblocks(int count, int blocks, const blocktasks& tasks) {
-  blockbuffers buffers(count);
+  blockbuffers buffers(count, blocks);
   const auto work = [&](int worker) {
+    int turn = 0;  // how many of its blocks have held something
     for (int block = worker; block < blocks; block += count) {
-      const int buffer = blockbuffers::bufferof(block, count);
+      const int buffer = blockbuffers::bufferof(worker, turn);
       buffers.waitforroom(buffer);
-      tasks.make(block, buffer);
-      buffers.filled(buffer);
+      const bool full = tasks.make(block, buffer);
+      turn += full ? 1 : 0;
+      buffers.made(block, full ? buffer : -1);
     }
   };
   // The calling thread writes, so every worker gets a thread: worker k of
@@ -186,11 +204,11 @@ void inorderblocks(int count, int blocks, const blocktasks& tasks) {
   const int started = run.started() - 1;
   // The workers whose blocks are made here, in their turn: those without a
   // thread, and in a tiny pass those whose thread has not taken its task by
-  // their first block's turn.
+  // their first block's turn. Each block made here is used at once, so its
+  // worker's first buffer is always empty for it.
   std::vector<char> here(static_cast<std::size_t>(count), 0);
   for (int block = 0; block < blocks; ++block) {
     const int worker = block % count;
-    const int buffer = blockbuffers::bufferof(block, count);
     char& madehere = here[static_cast<std::size_t>(worker)];
     if (worker >= started) {
       madehere = 1;
@@ -198,12 +216,15 @@ void inorderblocks(int count, int blocks, const blocktasks& tasks) {
       madehere = run.takeback(worker + 1) ? 1 : 0;
     }
     if (madehere != 0) {
-      tasks.make(block, buffer);
-    } else {
-      buffers.waitforblock(buffer);
+      const int buffer = blockbuffers::bufferof(worker, 0);
+      if (tasks.make(block, buffer)) {
+        tasks.use(block, buffer);
+      }
+      continue;
     }
-    tasks.use(block, buffer);
-    if (madehere == 0) {
+    const int buffer = buffers.waitforblock(block);
+    if (buffer >= 0) {
+      tasks.use(block, buffer);
       buffers.emptied(buffer);
     }
   }

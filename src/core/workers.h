@@ -101,16 +101,19 @@ struct workrange {
 };
 
 // Makes blocks blocks in parallel and uses them in order: make(block,
-// buffer) runs on one of count threads for every block, and use(block, buffer)
-// on the calling thread for every block in increasing order, each after its
-// block's make has ended. buffer, below buffersfor(count), names the buffer the
-// block is made in: it is not used for another block until use has ended,
-// and a worker has four, so it makes its next blocks while those before
-// wait for their turn. A thread that cannot be started leaves its blocks to
-// the calling thread. count is 2 or more.
+// buffer) runs on one of count threads for every block and says whether
+// the block holds anything to use, and use(block, buffer) runs on the
+// calling thread, in increasing block order, for every block that does,
+// each after its block's make has ended. buffer, below buffersfor(count),
+// names the buffer the block is made in: one that holds something is not
+// given to another block until use has ended, and a worker has four, so it
+// makes its next blocks while those before wait for their turn; one that
+// holds nothing is its worker's again at once, so that a pass that finds
+// few never waits for the calling thread. A thread that cannot be started
+// leaves its blocks to the calling thread. count is 2 or more.
 inline constexpr int buffersfor(int count) { return 4 * count; }
 struct blocktasks {
-  std::function<void(int block, int buffer)> make;
+  std::function<bool(int block, int buffer)> make;
   std::function<void(int block, int buffer)> use;
 };
 void inorderblocks(int count, int blocks, const blocktasks& tasks);
