@@ -22,6 +22,28 @@ initialpair foldedinitials(const char* first, const char* second) {
   return initialsof(head[0], head[1]);
 }
 
+initialpair headcache::remember(std::uint64_t low, std::uint64_t high, bool whole,
+                                const char* first, const char* second) {
+  std::uint32_t head[2] = {0, 0};
+  initialpair pair;
+  if (headofname(first, head)) {
+    // Read from the name's first 12 bytes at most, which the key holds.
+    pair = initialsof(head[0], head[1]);
+  } else {
+    // The fold of a word that the key holds whole is its own: no fold
+    // composes across the joining space. Only a word whose fold is empty
+    // (the space comes first then) has the other name in its head.
+    pair = foldedinitials(first, second);
+    if (!whole || (pair & firstmask) == ' ') {
+      return pair;
+    }
+  }
+  entry* const bucket = entries_ + bucketat(low, high);
+  bucket[1] = bucket[0];
+  bucket[0] = {low, high, pair};
+  return pair;
+}
+
 wantedinitials initialsoftext(const char* folded, std::size_t length, bool utf8) {
   const auto* p = reinterpret_cast<const unsigned char*>(folded);
   const unsigned char* const end = p + length;

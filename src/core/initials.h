@@ -54,6 +54,58 @@ initialpair initialsofjoined(const char* first, const char* second);
 // The same by the Unicode fold, for a list with UTF-8 names.
 initialpair foldedinitials(const char* first, const char* second);
 
+// The folded initials of joined names, remembered by the first bytes of
+// their first name, for a loading thread: a list's names repeat (a few
+// hundred given names and surnames make most of any list), and a name's
+// head is folded once rather than again for each record. A name whose head
+// the other name may change is never remembered; one that newer names
+// pushed out is folded again. The initials come out exactly as
+// foldedinitials gives them.
+class headcache {
+ public:
+  // The initials of "first second" where the first 16 bytes of first's
+  // word are at hand as its slot holds them, low and high in memory order,
+  // with zeros past its end, if they are remembered: found tells. The word
+  // begins with a byte from 0x80 up or has one second, so that no key is
+  // all zeros, as the empty entries are.
+  initialpair find(std::uint64_t low, std::uint64_t high, bool* found) const {
+    const entry* const bucket = bucketof(low, high);
+    for (int way = 0; way < 2; ++way) {
+      if (bucket[way].low == low && bucket[way].high == high) {
+        *found = true;
+        return bucket[way].pair;
+      }
+    }
+    *found = false;
+    return 0;
+  }
+  // The same folded from the slots first and second, and remembered when
+  // the key tells it; whole when first's word ends within the key.
+  initialpair remember(std::uint64_t low, std::uint64_t high, bool whole, const char* first,
+                       const char* second);
+
+ private:
+  // A word's first 16 bytes, and the initials its joined names have.
+  struct entry {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    initialpair pair = 0;
+  };
+  static constexpr unsigned entrybits = 10;
+
+  // Two entries a bucket, the newer first, so that two names of one bucket
+  // do not push each other out in turn.
+  static std::size_t bucketat(std::uint64_t low, std::uint64_t high) {
+    const std::uint64_t mixed = (low ^ high * 0x9E3779B97F4A7C15u) * 0xBF58476D1CE4E5B9u;
+    return static_cast<std::size_t>(mixed >> (64 - entrybits) & ~std::uint64_t{1});
+  }
+  const entry* bucketof(std::uint64_t low, std::uint64_t high) const {
+    return entries_ + bucketat(low, high);
+  }
+
+  entry entries_[1u << entrybits];
+};
+
 // The initials a joined name needs for the folded text (length bytes) to
 // begin it, and which of their bits that decides: a character is decided
 // when it is whole in the text (ASCII, or with utf8 a valid character); a
