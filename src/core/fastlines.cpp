@@ -188,22 +188,28 @@ bool findwords(const linemasks& masks, unsigned* start, unsigned* size) {
 // piece is head, in a UTF-8 list, where heads remembers the folded ones:
 // a word that begins with two ASCII bytes keeps the initials of its bytes,
 // the others the initials of their fold. The piece's bytes past the word
-// are dropped, so that it holds the word as its slot does.
+// are dropped, so that it holds the word as its slot does. Names of both
+// kinds come in any order, so both are looked up, and only a folded name
+// not found yet takes a branch; an ASCII one looks up the key of zeros,
+// always found, in a bucket that stays in the cache.
 initialpair foldedinitialsofhead(__m128i head, unsigned size, const char* first, const char* second,
                                  headcache& heads) {
   const auto firsttwo = static_cast<unsigned>(_mm_cvtsi128_si32(head));
-  if ((firsttwo & 0x8080u) == 0) {
-    return initialsofword(firsttwo & 0xFFu, firsttwo >> 8 & 0xFFu, size > 1);
-  }
+  const initialpair bytes = initialsofword(firsttwo & 0xFFu, firsttwo >> 8 & 0xFFu, size > 1);
+  const unsigned ascii = (firsttwo & 0x8080u) == 0 ? 1u : 0u;
   const __m128i places = _mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-  const __m128i word =
-      _mm_and_si128(head, _mm_cmplt_epi8(places, _mm_set1_epi8(static_cast<char>(size))));
+  const auto length = static_cast<char>(size & (0 - (ascii ^ 1u)));
+  const __m128i word = _mm_and_si128(head, _mm_cmplt_epi8(places, _mm_set1_epi8(length)));
   // Its two halves as 64-bit words, on 32-bit builds too.
   alignas(16) std::uint64_t key[2];
   _mm_store_si128(reinterpret_cast<__m128i*>(key), word);
   bool found = false;
-  const initialpair folded = heads.find(key[0], key[1], &found);
-  return found ? folded : heads.remember(key[0], key[1], size < 16, first, second);
+  initialpair folded = heads.find(key[0], key[1], &found);
+  if ((static_cast<unsigned>(found) | ascii) == 0) {
+    folded = heads.remember(key[0], key[1], size < 16, first, second);
+  }
+  const auto keep = static_cast<initialpair>(0 - ascii);
+  return static_cast<initialpair>((bytes & keep) | (folded & ~keep));
 }
 
 // Loads the usual line at p, whose masks begin with it and hold its LF, all

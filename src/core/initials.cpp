@@ -38,7 +38,11 @@ initialpair headcache::remember(std::uint64_t low, std::uint64_t high, bool whol
       return pair;
     }
   }
-  entry* const bucket = entries_ + bucketat(low, high);
+  const std::size_t at = bucketat(low, high);
+  if (at == 0) {
+    return pair;  // the bucket of the key of zeros stays empty
+  }
+  entry* const bucket = entries_ + at;
   bucket[1] = bucket[0];
   bucket[0] = {low, high, pair};
   return pair;

@@ -65,19 +65,18 @@ class headcache {
  public:
   // The initials of "first second" where the first 16 bytes of first's
   // word are at hand as its slot holds them, low and high in memory order,
-  // with zeros past its end, if they are remembered: found tells. The word
-  // begins with a byte from 0x80 up or has one second, so that no key is
-  // all zeros, as the empty entries are.
+  // with zeros past its end, if they are remembered: found tells. No branch
+  // asks which entry holds them, or whether one does, as names of every
+  // kind come in any order. The key of zeros (no name beyond ASCII has it)
+  // is always found, in a bucket kept empty, which stays at hand: a caller
+  // with a name that needs no fold looks it up to take no branch either.
   initialpair find(std::uint64_t low, std::uint64_t high, bool* found) const {
     const entry* const bucket = bucketof(low, high);
-    for (int way = 0; way < 2; ++way) {
-      if (bucket[way].low == low && bucket[way].high == high) {
-        *found = true;
-        return bucket[way].pair;
-      }
-    }
-    *found = false;
-    return 0;
+    const unsigned newer = ((bucket[0].low ^ low) | (bucket[0].high ^ high)) == 0 ? 1u : 0u;
+    const unsigned older = ((bucket[1].low ^ low) | (bucket[1].high ^ high)) == 0 ? 1u : 0u;
+    *found = (newer | older) != 0;
+    const auto pick = static_cast<initialpair>(0 - newer);
+    return static_cast<initialpair>((bucket[0].pair & pick) | (bucket[1].pair & ~pick));
   }
   // The same folded from the slots first and second, and remembered when
   // the key tells it; whole when first's word ends within the key.
