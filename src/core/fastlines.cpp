@@ -192,8 +192,10 @@ bool findwords(const linemasks& masks, unsigned* start, unsigned* size) {
 // kinds come in any order, so both are looked up, and only a folded name
 // not found yet takes a branch; an ASCII one looks up the key of zeros,
 // always found, in a bucket that stays in the cache.
-initialpair foldedinitialsofhead(__m128i head, unsigned size, const char* first, const char* second,
-                                 headcache& heads) {
+inline __attribute__((always_inline)) initialpair foldedinitialsofhead(__m128i head, unsigned size,
+                                                                       const char* first,
+                                                                       const char* second,
+                                                                       headcache& heads) {
   const auto firsttwo = static_cast<unsigned>(_mm_cvtsi128_si32(head));
   const initialpair bytes = initialsofword(firsttwo & 0xFFu, firsttwo >> 8 & 0xFFu, size > 1);
   const unsigned ascii = (firsttwo & 0x8080u) == 0 ? 1u : 0u;
