@@ -109,14 +109,15 @@ TEST_F(headcache, namesalikeinsixteenbytesdifferinhead) {
 }
 
 // Far more names beyond ASCII than the memory has entries, in an order that
-// brings each back after others pushed it out.
+// brings each back after others pushed it out; so many that most miss, and
+// the loading stops remembering them partway (on one worker).
 TEST_F(headcache, morenamesthanitholds) {
   const std::vector<std::string> letters = {
       "\xD0\x94", "\xD0\xB1",     "\xCE\xA3",     "\xCE\xBB",     "\xC3\x85",
       "\xC5\x81", "\xE7\x8E\x8B", "\xE3\x81\x8B", "\xE0\xA4\x95", "\xEA\xB0\x80"};
   std::vector<std::string> lines;
   std::uint32_t seed = 7;
-  for (int line = 0; line < 6000; ++line) {
+  for (int line = 0; line < 40000; ++line) {
     seed = seed * 1103515245u + 12345u;
     const std::uint32_t pick = seed >> 8;
     const std::string given = letters[pick % 10] + letters[pick / 10 % 10] +

@@ -265,6 +265,24 @@ std::size_t shortline(const unsigned char* /*p*/, const linemasks& /*masks*/, fi
 }
 #endif
 
+// In a UTF-8 list whose names are not remembered now, gives the joined
+// names of the records from first to last that begin with a byte from 0x80
+// up the initials of their fold, once the window's lines are loaded; one
+// that begins with two ASCII bytes keeps the initials of its bytes.
+void foldinitials(fieldtables into, int first, int last) {
+  for (int record = first; record < last; ++record) {
+    const std::size_t at = phonetables::slotat(record);
+    const char* const given = into.fields[0] + at;
+    const char* const family = into.fields[1] + at;
+    if (((given[0] | given[1]) & 0x80) != 0) {
+      putinitials(into.initials, phonetables::initialsat(record, 0), foldedinitials(given, family));
+    }
+    if (((family[0] | family[1]) & 0x80) != 0) {
+      putinitials(into.initials, phonetables::initialsat(record, 1), foldedinitials(family, given));
+    }
+  }
+}
+
 // Loads every usual line at p whose LF lies in the window at p, from one
 // classification of it, into the records from first on, below limit.
 taken takewindow(const unsigned char* p, fieldtables into, int first, int limit, headcache* heads) {
@@ -302,12 +320,16 @@ taken loadusuallines(const unsigned char* p, const unsigned char* end, fieldtabl
                      int limit) {
   taken run;
   // In a UTF-8 list each loading thread remembers the folded heads of its
-  // names across its runs.
+  // names across its runs, while that pays.
   thread_local headcache remembered;
-  headcache* const heads = into.utf8 ? &remembered : nullptr;
+  headcache* const heads = into.utf8 && remembered.remembering() ? &remembered : nullptr;
+  const bool foldafter = into.utf8 && heads == nullptr;
   while (first + run.records < limit && end - (p + run.bytes) >= longestusual) {
     const unsigned char* at = p + run.bytes;
     taken window = takewindow(at, into, first + run.records, limit, heads);
+    if (foldafter && window.records > 0) {
+      foldinitials(into, first + run.records, first + run.records + window.records);
+    }
     if (window.records == 0) {
       window.bytes = takeline(at, end, into, first + run.records);
       if (window.bytes == 0) {
@@ -317,6 +339,9 @@ taken loadusuallines(const unsigned char* p, const unsigned char* end, fieldtabl
     }
     run.bytes += window.bytes;
     run.records += window.records;
+  }
+  if (into.utf8) {
+    remembered.tally(run.records);
   }
   return run;
 }

@@ -24,6 +24,7 @@ initialpair foldedinitials(const char* first, const char* second) {
 
 initialpair headcache::remember(std::uint64_t low, std::uint64_t high, bool whole,
                                 const char* first, const char* second) {
+  ++misses_;
   std::uint32_t head[2] = {0, 0};
   initialpair pair;
   if (headofname(first, head)) {
@@ -46,6 +47,16 @@ initialpair headcache::remember(std::uint64_t low, std::uint64_t high, bool whol
   bucket[1] = bucket[0];
   bucket[0] = {low, high, pair};
   return pair;
+}
+
+void headcache::tally(int records) {
+  records_ += static_cast<std::uint32_t>(records);
+  if (records_ < (remembering_ ? trialrecords : restrecords)) {
+    return;
+  }
+  remembering_ = !remembering_ || misses_ <= records_ / 2;
+  records_ = 0;
+  misses_ = 0;
 }
 
 wantedinitials initialsoftext(const char* folded, std::size_t length, bool utf8) {

@@ -83,6 +83,16 @@ class headcache {
   initialpair remember(std::uint64_t low, std::uint64_t high, bool whole, const char* first,
                        const char* second);
 
+  // Whether names are looked up and remembered now. In a list whose names
+  // seldom repeat nearly every look-up misses and costs more than it saves:
+  // after a stretch of records in which more names missed than one in two
+  // records, the names are folded without the memory for a long stretch,
+  // and then it is tried again.
+  bool remembering() const { return remembering_; }
+  // Counts records loaded, remembering or not, and decides after each
+  // stretch.
+  void tally(int records);
+
  private:
   // A word's first 16 bytes, and the initials its joined names have.
   struct entry {
@@ -102,7 +112,13 @@ class headcache {
     return entries_ + bucketat(low, high);
   }
 
+  static constexpr std::uint32_t trialrecords = 1u << 14;
+  static constexpr std::uint32_t restrecords = 1u << 20;
+
   entry entries_[1u << entrybits];
+  std::uint32_t records_ = 0;  // loaded in this stretch
+  std::uint32_t misses_ = 0;   // names not found in it
+  bool remembering_ = true;
 };
 
 // The initials a joined name needs for the folded text (length bytes) to
