@@ -17,9 +17,9 @@
 namespace telquin {
 namespace {
 
-const std::string virama = "\xE0\xA5\x8D";
-const std::string nukta = "\xE0\xA4\xBC";
-const std::string ka = "\xE0\xA4\x95";
+constexpr const char* virama = "\xE0\xA5\x8D";
+constexpr const char* nukta = "\xE0\xA4\xBC";
+constexpr const char* ka = "\xE0\xA4\x95";
 
 std::string repeatedtext(const std::string& text, int times) {
   std::string result;
@@ -30,26 +30,31 @@ std::string repeatedtext(const std::string& text, int times) {
 }
 
 // Names first in a joined name, each of which the memory may hold.
-const std::vector<std::string> names = {
-    "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1",  // Σοφία: told by its first characters
-    "\xCE\xA0\xCE\xB1\xCF\x80\xCE\xB1\xCE\xB4\xCF\x8C\xCF\x80\xCE\xBF\xCF\x85\xCE\xBB\xCE\xBF"
-    "\xCF\x82",  // Παπαδόπουλος: longer than 16 bytes
-    "\xE0\xA4\xB5\xE0\xA4\xB0\xE0\xA5\x8D\xE0\xA4\xAE\xE0\xA4\xBE",  // वर्मा: walked, 15 bytes
-    ka + repeatedtext(virama, 5) + nukta,  // the nukta goes before the viramas: walked, 21 bytes
-    ka + repeatedtext(virama, 6),          // the same first 16 bytes, another head
-    "\xCC\x81",                            // an accent alone: its fold is empty
-    "\xCC\x81\xCC\x88",
-    "\xC3\x89",                  // É alone: the joining space comes second
-    "\xC3\x9Cmit",               // Ümit
-    "\xE7\x8E\x8B",              // 王
-    "\xE1\x84\x80\xE1\x85\xA1",  // a Hangul lead and vowel, which compose
-    "e\xCC\x81tienne",           // e and an accent
-    "k\xE2\x84\xAA",             // k and the Kelvin sign
-    "\xD0\x94\xD0\xB0\xD1\x80\xD1\x8C\xD1\x8F\xD0\xB0\xD0\xB0\xD0\xB0",  // 16 bytes exactly
-};
+std::vector<std::string> names() {
+  // Παπαδόπουλος, longer than 16 bytes.
+  const std::string papadopoulos = std::string("\xCE\xA0\xCE\xB1\xCF\x80\xCE\xB1\xCE\xB4\xCF\x8C") +
+                                   "\xCF\x80\xCE\xBF\xCF\x85\xCE\xBB\xCE\xBF\xCF\x82";
+  return {
+      "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1",  // Σοφία: told by its first characters
+      papadopoulos,
+      "\xE0\xA4\xB5\xE0\xA4\xB0\xE0\xA5\x8D\xE0\xA4\xAE\xE0\xA4\xBE",  // वर्मा: walked, 15 bytes
+      // The nukta goes before the viramas: walked, 21 bytes; then the same
+      // first 16 bytes with another head.
+      std::string(ka) + repeatedtext(virama, 5) + nukta, std::string(ka) + repeatedtext(virama, 6),
+      "\xCC\x81",  // an accent alone: its fold is empty
+      "\xCC\x81\xCC\x88",
+      "\xC3\x89",                  // É alone: the joining space comes second
+      "\xC3\x9Cmit",               // Ümit
+      "\xE7\x8E\x8B",              // 王
+      "\xE1\x84\x80\xE1\x85\xA1",  // a Hangul lead and vowel, which compose
+      "e\xCC\x81tienne",           // e and an accent
+      "k\xE2\x84\xAA",             // k and the Kelvin sign
+      "\xD0\x94\xD0\xB0\xD1\x80\xD1\x8C\xD1\x8F\xD0\xB0\xD0\xB0\xD0\xB0",  // 16 bytes exactly
+  };
+}
 
 // The other names beside them: two that begin with ASCII and two beyond it.
-const std::vector<std::string> partners = {"Lee", "Kim", "\xCE\xA9mega", "\xCC\x81"};
+std::vector<std::string> partners() { return {"Lee", "Kim", "\xCE\xA9mega", "\xCC\x81"}; }
 
 class headcache : public testing::listdirectory {
  protected:
@@ -74,6 +79,13 @@ class headcache : public testing::listdirectory {
   }
 };
 
+// A usual line of the two names.
+std::string lineof(const std::string& given, const std::string& family) {
+  std::string line = given;
+  line.append(" ").append(family).append(" 555-0101\n");
+  return line;
+}
+
 // Usual lines after a first one, so that the fast path loads them, and
 // enough of them after the last that it does not stop near the list's end.
 std::string listof(const std::vector<std::string>& lines) {
@@ -87,10 +99,10 @@ std::string listof(const std::vector<std::string>& lines) {
 TEST_F(headcache, namesbesideothernamesholdtheirownfold) {
   std::vector<std::string> lines;
   for (int round = 0; round < 3; ++round) {
-    for (const std::string& partner : partners) {
-      for (const std::string& name : names) {
-        lines.push_back(name + " " + partner + " 555-0101\n");
-        lines.push_back(partner + " " + name + " 555-0102\n");
+    for (const std::string& partner : partners()) {
+      for (const std::string& name : names()) {
+        lines.push_back(lineof(name, partner));
+        lines.push_back(lineof(partner, name));
       }
     }
   }
@@ -102,8 +114,9 @@ TEST_F(headcache, namesbesideothernamesholdtheirownfold) {
 // The two names alike in their first 16 bytes fold to different heads, so
 // that remembering either by those bytes would be seen above.
 TEST_F(headcache, namesalikeinsixteenbytesdifferinhead) {
-  ASSERT_EQ(names[3].substr(0, 16), names[4].substr(0, 16));
-  EXPECT_NE(foldedinitials(names[3].c_str(), "Lee"), foldedinitials(names[4].c_str(), "Lee"));
+  const std::vector<std::string> alike = names();
+  ASSERT_EQ(alike[3].substr(0, 16), alike[4].substr(0, 16));
+  EXPECT_NE(foldedinitials(alike[3].c_str(), "Lee"), foldedinitials(alike[4].c_str(), "Lee"));
   // And the empty fold's head is the other name's.
   EXPECT_NE(foldedinitials("\xCC\x81", "Lee"), foldedinitials("\xCC\x81", "Kim"));
 }
@@ -122,7 +135,7 @@ TEST_F(headcache, morenamesthanitholds) {
     const std::uint32_t pick = seed >> 8;
     const std::string given = letters[pick % 10] + letters[pick / 10 % 10] +
                               letters[pick / 100 % 10] + std::to_string(pick / 1000 % 30);
-    lines.push_back(given + " " + letters[pick / 30000 % 10] + "x 555-0103\n");
+    lines.push_back(lineof(given, letters[pick / 30000 % 10] + "x"));
   }
   for (const int workers : {1, 3}) {
     expectfoldedinitials(listof(lines), workers);
