@@ -1,5 +1,5 @@
-// The initials of joined names, by bytes and by the Unicode fold, and those
-// a search text needs.
+// The initials of joined names, by bytes and by the Unicode fold, the memory
+// of the folded ones, and the initials a search text needs.
 #include "initials.h"
 
 #include "nameheads.h"

@@ -1,8 +1,8 @@
 // The initials of a joined name: two bytes a record and a side, one for each
 // of the first two characters of its folded joined name, which let a search
 // pass over every record whose name cannot begin with its text without
-// touching the record's slots. The loading writes them, the search compares
-// them.
+// touching the record's slots. The loading writes them, remembering those of
+// the names it has folded (headcache), the search compares them.
 #pragma once
 
 #include <cstdint>
