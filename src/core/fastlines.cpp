@@ -184,13 +184,44 @@ bool findwords(const linemasks& masks, unsigned* start, unsigned* size) {
   return true;
 }
 
+// The initials of the joined name that begins with the word whose first
+// piece is head, in a UTF-8 list, where heads remembers the folded ones:
+// a word that begins with two ASCII bytes keeps the initials of its bytes,
+// the others the initials of their fold. The piece's bytes past the word
+// are dropped, so that it holds the word as its slot does. Names of both
+// kinds come in any order, so both are looked up, and only a folded name
+// not found yet takes a branch; an ASCII one looks up the key of zeros,
+// always found, in a bucket that stays in the cache.
+inline __attribute__((always_inline)) initialpair foldedinitialsofhead(__m128i head, unsigned size,
+                                                                       const char* first,
+                                                                       const char* second,
+                                                                       headcache& heads) {
+  const auto firsttwo = static_cast<unsigned>(_mm_cvtsi128_si32(head));
+  const initialpair bytes = initialsofword(firsttwo & 0xFFu, firsttwo >> 8 & 0xFFu, size > 1);
+  const unsigned ascii = (firsttwo & 0x8080u) == 0 ? 1u : 0u;
+  const __m128i places = _mm_set_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  const auto length = static_cast<char>(size & (0 - (ascii ^ 1u)));
+  const __m128i word = _mm_and_si128(head, _mm_cmplt_epi8(places, _mm_set1_epi8(length)));
+  // Its two halves as 64-bit words, on 32-bit builds too.
+  alignas(16) std::uint64_t key[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(key), word);
+  bool found = false;
+  initialpair folded = heads.find(key[0], key[1], &found);
+  if ((static_cast<unsigned>(found) | ascii) == 0) {
+    folded = heads.remember(key[0], key[1], size < 16, first, second);
+  }
+  const auto keep = static_cast<initialpair>(0 - ascii);
+  return static_cast<initialpair>((bytes & keep) | (folded & ~keep));
+}
+
 // Loads the usual line at p, whose masks begin with it and hold its LF, all
 // of it at once into record: the three words found in the masks, each
-// cleaned into its slot, and the initials of both joined names. Returns the
+// cleaned into its slot, and the initials of both joined names (folded
+// through heads in a UTF-8 list, which is null otherwise). Returns the
 // bytes of the line with its LF, or 0 when the line is blank or not three
 // words of 1 to 39 bytes (white space of any kind may stand around them).
-std::size_t shortline(const unsigned char* p, const linemasks& masks, fieldtables into,
-                      int record) {
+std::size_t shortline(const unsigned char* p, const linemasks& masks, fieldtables into, int record,
+                      headcache* heads) {
   unsigned start[3];
   unsigned size[3];
   if (!findwords(masks, start, size) || size[0] > wordlimit || size[1] > wordlimit ||
@@ -204,6 +235,19 @@ std::size_t shortline(const unsigned char* p, const linemasks& masks, fieldtable
     return 0;
   }
   const std::size_t at = phonetables::slotat(record);
+  if (heads != nullptr) {
+    // The folds of the heads need both names in their slots.
+    const __m128i given = putword(p + start[0], size[0], into.fields[0] + at);
+    const __m128i family = putword(p + start[1], size[1], into.fields[1] + at);
+    putword(p + start[2], size[2], into.fields[2] + at);
+    const char* const givenslot = into.fields[0] + at;
+    const char* const familyslot = into.fields[1] + at;
+    putinitials(into.initials, phonetables::initialsat(record, 0),
+                foldedinitialsofhead(given, size[0], givenslot, familyslot, *heads));
+    putinitials(into.initials, phonetables::initialsat(record, 1),
+                foldedinitialsofhead(family, size[1], familyslot, givenslot, *heads));
+    return static_cast<std::size_t>(__builtin_ctzll(masks.lfs)) + 1;
+  }
   // The first name begins the forward joined name, the surname the reverse
   // one.
   putinitials(into.initials, phonetables::initialsat(record, 0),
@@ -216,17 +260,15 @@ std::size_t shortline(const unsigned char* p, const linemasks& masks, fieldtable
 #else
 linemasks classify(const unsigned char* /*p*/) { return {}; }
 std::size_t shortline(const unsigned char* /*p*/, const linemasks& /*masks*/, fieldtables /*into*/,
-                      int /*record*/) {
+                      int /*record*/, headcache* /*heads*/) {
   return 0;
 }
 #endif
 
-// In a UTF-8 list, gives the joined names of the records from first to
-// last that begin with a byte from 0x80 up the initials of their fold, which
-// their bytes do not show; one that begins with two ASCII bytes keeps the
-// initials of its bytes. It is done once a window's lines are loaded, not
-// line by line, so that the calls of the fold do not make the loading keep
-// its registers apart for them.
+// In a UTF-8 list whose names are not remembered now, gives the joined
+// names of the records from first to last that begin with a byte from 0x80
+// up the initials of their fold, once the window's lines are loaded; one
+// that begins with two ASCII bytes keeps the initials of its bytes.
 void foldinitials(fieldtables into, int first, int last) {
   for (int record = first; record < last; ++record) {
     const std::size_t at = phonetables::slotat(record);
@@ -243,11 +285,11 @@ void foldinitials(fieldtables into, int first, int last) {
 
 // Loads every usual line at p whose LF lies in the window at p, from one
 // classification of it, into the records from first on, below limit.
-taken takewindow(const unsigned char* p, fieldtables into, int first, int limit) {
+taken takewindow(const unsigned char* p, fieldtables into, int first, int limit, headcache* heads) {
   taken run;
   linemasks masks = classify(p);
   while (masks.lfs != 0 && first + run.records < limit) {
-    const std::size_t bytes = shortline(p + run.bytes, masks, into, first + run.records);
+    const std::size_t bytes = shortline(p + run.bytes, masks, into, first + run.records, heads);
     if (bytes == 0) {
       break;
     }
@@ -277,10 +319,15 @@ void setinitials(fieldtables into, int record) {
 taken loadusuallines(const unsigned char* p, const unsigned char* end, fieldtables into, int first,
                      int limit) {
   taken run;
+  // In a UTF-8 list each loading thread remembers the folded heads of its
+  // names across its runs, while that pays.
+  thread_local headcache remembered;
+  headcache* const heads = into.utf8 && remembered.remembering() ? &remembered : nullptr;
+  const bool foldafter = into.utf8 && heads == nullptr;
   while (first + run.records < limit && end - (p + run.bytes) >= longestusual) {
     const unsigned char* at = p + run.bytes;
-    taken window = takewindow(at, into, first + run.records, limit);
-    if (window.records > 0 && into.utf8) {
+    taken window = takewindow(at, into, first + run.records, limit, heads);
+    if (foldafter && window.records > 0) {
       foldinitials(into, first + run.records, first + run.records + window.records);
     }
     if (window.records == 0) {
@@ -292,6 +339,9 @@ taken loadusuallines(const unsigned char* p, const unsigned char* end, fieldtabl
     }
     run.bytes += window.bytes;
     run.records += window.records;
+  }
+  if (into.utf8) {
+    remembered.tally(run.records);
   }
   return run;
 }

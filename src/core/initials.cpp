@@ -1,5 +1,5 @@
-// The initials of joined names, by bytes and by the Unicode fold, and those
-// a search text needs.
+// The initials of joined names, by bytes and by the Unicode fold, the memory
+// of the folded ones, and the initials a search text needs.
 #include "initials.h"
 
 #include "nameheads.h"
@@ -20,6 +20,43 @@ initialpair foldedinitials(const char* first, const char* second) {
   std::uint32_t head[2] = {0, 0};
   foldedhead(first, second, head);
   return initialsof(head[0], head[1]);
+}
+
+initialpair headcache::remember(std::uint64_t low, std::uint64_t high, bool whole,
+                                const char* first, const char* second) {
+  ++misses_;
+  std::uint32_t head[2] = {0, 0};
+  initialpair pair;
+  if (headofname(first, head)) {
+    // Read from the name's first 12 bytes at most, which the key holds.
+    pair = initialsof(head[0], head[1]);
+  } else {
+    // The fold of a word that the key holds whole is its own: no fold
+    // composes across the joining space. Only a word whose fold is empty
+    // (the space comes first then) has the other name in its head.
+    pair = foldedinitials(first, second);
+    if (!whole || (pair & firstmask) == ' ') {
+      return pair;
+    }
+  }
+  const std::size_t at = bucketat(low, high);
+  if (at == 0) {
+    return pair;  // the bucket of the key of zeros stays empty
+  }
+  entry* const bucket = entries_ + at;
+  bucket[1] = bucket[0];
+  bucket[0] = {low, high, pair};
+  return pair;
+}
+
+void headcache::tally(int records) {
+  records_ += static_cast<std::uint32_t>(records);
+  if (records_ < (remembering_ ? trialrecords : restrecords)) {
+    return;
+  }
+  remembering_ = !remembering_ || misses_ <= records_ / 2;
+  records_ = 0;
+  misses_ = 0;
 }
 
 wantedinitials initialsoftext(const char* folded, std::size_t length, bool utf8) {

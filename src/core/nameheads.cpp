@@ -234,9 +234,13 @@ bool briefhead(const unsigned char* p, std::uint32_t (&head)[2]) {
 
 }  // namespace
 
-void foldedhead(const char* first, const char* second, std::uint32_t (&head)[2]) {
+bool headofname(const char* first, std::uint32_t (&head)[2]) {
   const auto* const given = reinterpret_cast<const unsigned char*>(first);
-  if (given[0] != '\0' && briefhead(given, head)) {
+  return given[0] != '\0' && briefhead(given, head);
+}
+
+void foldedhead(const char* first, const char* second, std::uint32_t (&head)[2]) {
+  if (headofname(first, head)) {
     return;
   }
   unsigned char bytes[8];

@@ -12,4 +12,10 @@ namespace telquin {
 // character of its own, its byte.
 void foldedhead(const char* first, const char* second, std::uint32_t (&head)[2]);
 
+// The same when the first characters of the non-empty field first tell it
+// alone, as they do for most names: then they lie in its first 12 bytes (or
+// before its NUL), and the other field and the walk of the fold are not
+// needed. False, with head unset, when they do not.
+bool headofname(const char* first, std::uint32_t (&head)[2]);
+
 }  // namespace telquin
