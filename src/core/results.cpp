@@ -40,8 +40,9 @@ char* rowlayout::shownline(char* to, const char* first, const char* second,
 }
 
 bool resultlines::add(const char* lines, std::size_t size) {
-  // Copied into the sheets, whole ones handed over as they fill, so that a
+  // Copied into the sheets, whole ones written as they fill, so that a
   // worker's block is free for its next lines at once.
+  writeshere_ = true;
   while (size > 0) {
     if (used_ == rowwriter::sheetsize && !handover()) {
       return false;

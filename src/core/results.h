@@ -123,7 +123,9 @@ class resultlines {
     return true;
   }
 
-  // Adds lines laid out elsewhere with layout(); false as print.
+  // Adds lines laid out elsewhere with layout() (by workers); false as
+  // print. The lines of a search that adds them are written by the calling
+  // thread, while the workers lay out the next.
   bool add(const char* lines, std::size_t size);
 
   // How this output's lines are laid out.
@@ -137,9 +139,9 @@ class resultlines {
 
  private:
   // Hands the lines collected so far to the writer, to be written while
-  // the next are laid out.
+  // the next are laid out; or where workers lay them out, writes them.
   bool handover() {
-    const bool written = writer_.handover(used_);
+    const bool written = writeshere_ ? writer_.writehere(used_) : writer_.handover(used_);
     buffer_ = writer_.sheet();
     used_ = 0;
     return written;
@@ -149,6 +151,7 @@ class resultlines {
   rowlayout layout_;
   char* buffer_;
   std::size_t used_ = 0;
+  bool writeshere_ = false;  // lines have been added: the calling thread writes
 };
 
 // The lines one worker lays out, kept until they are written; it grows as

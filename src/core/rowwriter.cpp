@@ -148,6 +148,16 @@ bool rowwriter::handover(std::size_t size) {
   return writeerror() == 0;
 }
 
+bool rowwriter::writehere(std::size_t size) {
+  const char* const filled = sheet_;
+  // The sheets handed over go first; then the thread, which stays, waits
+  // for the next search's, and every sheet is free.
+  if (!finish()) {
+    return false;
+  }
+  return size == 0 || write(filled, size);
+}
+
 bool rowwriter::finish() {
   handoff& shared = sharedstate();
   if (threaded_) {

@@ -4,9 +4,10 @@
 // came while the search fills the next, so that a search whose rows go to a
 // slow reader (a pipe, a terminal) waits for it only when every sheet is
 // full. An output that ends within one sheet needs no thread; the first that
-// fills one starts it, and it stays for the searches after. A write that
-// fails is the last: the sheets after it are dropped, and the next handover
-// says so.
+// fills one starts it, and it stays for the searches after. A search whose
+// rows workers lay out writes its sheets itself instead, as the workers lay
+// out the next rows meanwhile. A write that fails is the last: the sheets
+// after it are dropped, and the next handover says so.
 #pragma once
 
 #include <atomic>
@@ -39,6 +40,15 @@ class rowwriter {
   // other is still to be written. False once a write has failed, now or
   // before.
   bool handover(std::size_t size);
+
+  // Writes the first size bytes of sheet() on the calling thread, after
+  // every sheet handed over before, and makes sheet() an empty one. For a
+  // search whose workers lay out the rows, so that the calling thread only
+  // puts their lines in order and is free to write while they lay out the
+  // next: the bytes it has just copied are in its own core's cache, where
+  // the thread's copy into the output would fetch them from another's. False
+  // as handover.
+  bool writehere(std::size_t size);
 
   // Waits until every sheet handed over is written or dropped; false when a
   // write has failed.
