@@ -103,6 +103,7 @@ namespace {
 // wait.
 class blockbuffers {
  public:
+  // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): as inorderblocks has them
   blockbuffers(int count, int blocks)
       : full_(new std::atomic<bool>[static_cast<std::size_t>(buffersfor(count))]()),
         fullcount_(new std::atomic<int>[static_cast<std::size_t>(count)]()),
