@@ -436,7 +436,7 @@ int main(int argc, char** argv) {
               rowbytes, rounds, searches);
   std::printf(
       "| cores | search min ms | median ms | floor (cat) min ms | median ms | "
-      "min / floor min |\n|---|---:|---:|---:|---:|---:|\n");
+      "min / floor min | first bytes, median ms |\n|---|---:|---:|---:|---:|---:|---:|\n");
   for (int which = 0; which < 2; ++which) {
     const figures& got = results[which];
     std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", places[which]->name,
