@@ -6,6 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
+#include <new>
 
 #include "bounds.h"
 #include "initials.h"
@@ -320,9 +322,16 @@ taken loadusuallines(const unsigned char* p, const unsigned char* end, fieldtabl
                      int limit) {
   taken run;
   // In a UTF-8 list each loading thread remembers the folded heads of its
-  // names across its runs, while that pays.
-  thread_local headcache remembered;
-  headcache* const heads = into.utf8 && remembered.remembering() ? &remembered : nullptr;
+  // names across its runs, while that pays. The memory is made on the first
+  // such run, so that threads that never load one (the row writer's, and
+  // every thread with a list of bytes or of ASCII names) do not take it;
+  // where it cannot be had, the heads are folded without it.
+  thread_local std::unique_ptr<headcache> remembered;
+  if (into.utf8 && remembered == nullptr) {
+    remembered.reset(new (std::nothrow) headcache);
+  }
+  headcache* const heads =
+      into.utf8 && remembered != nullptr && remembered->remembering() ? remembered.get() : nullptr;
   const bool foldafter = into.utf8 && heads == nullptr;
   while (first + run.records < limit && end - (p + run.bytes) >= longestusual) {
     const unsigned char* at = p + run.bytes;
@@ -340,8 +349,8 @@ taken loadusuallines(const unsigned char* p, const unsigned char* end, fieldtabl
     run.bytes += window.bytes;
     run.records += window.records;
   }
-  if (into.utf8) {
-    remembered.tally(run.records);
+  if (into.utf8 && remembered != nullptr) {
+    remembered->tally(run.records);
   }
   return run;
 }
