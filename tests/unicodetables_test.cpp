@@ -83,6 +83,22 @@ std::array<std::uint32_t, 2> firsttwo(const std::string& folded) {
   return head;
 }
 
+// Whether foldedhead gives the first name first, joined with the surname
+// "Lee", the first two characters of the plain method's fold of the joined
+// name; a failure says both.
+::testing::AssertionResult headisplain(const std::string& first) {
+  std::uint32_t head[2];
+  telquin::foldedhead(first.c_str(), "Lee", head);
+  const std::string folded = telquin::plainunicode::folded(first + " Lee");
+  const std::array<std::uint32_t, 2> expected = firsttwo(folded);
+  if (head[0] == expected[0] && head[1] == expected[1]) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << std::hex << head[0] << " " << head[1] << ", the plain method " << expected[0] << " "
+         << expected[1] << " (" << folded << ")";
+}
+
 TEST(unicodetables, headoffoldistheplainmethods) {
   // Empty, ASCII, an accent, a nukta, a voicing mark, a Hangul vowel and
   // final, De, Wang, fullwidth A, U+0711, a soft hyphen (an empty fold), a
@@ -109,14 +125,10 @@ TEST(unicodetables, headoffoldistheplainmethods) {
     for (const char* follower : followers) {
       for (const char* before : {"", "k"}) {
         const std::string first = before + utf8of(c) + follower;
-        std::uint32_t head[2];
-        telquin::foldedhead(first.c_str(), "Lee", head);
-        const std::array<std::uint32_t, 2> expected =
-            firsttwo(telquin::plainunicode::folded(first + " Lee"));
-        if (head[0] != expected[0] || head[1] != expected[1]) {
+        const ::testing::AssertionResult same = headisplain(first);
+        if (!same) {
           ADD_FAILURE() << "\"" << before << "\" U+" << std::hex << c << " before \"" << follower
-                        << "\": " << head[0] << " " << head[1] << ", the plain method "
-                        << expected[0] << " " << expected[1];
+                        << "\": " << same.message();
           ++differences;
         }
       }
@@ -148,12 +160,7 @@ TEST(unicodetables, headofmalformedbytesistheplainmethods) {
       for (const char* c = shape; *c != '\0'; ++c) {
         first += *c == '%' ? std::string(bytes) : std::string(1, *c);
       }
-      std::uint32_t head[2];
-      telquin::foldedhead(first.c_str(), "Lee", head);
-      const std::array<std::uint32_t, 2> expected =
-          firsttwo(telquin::plainunicode::folded(first + " Lee"));
-      EXPECT_EQ(head[0], expected[0]) << telquin::plainunicode::folded(first + " Lee");
-      EXPECT_EQ(head[1], expected[1]) << telquin::plainunicode::folded(first + " Lee");
+      EXPECT_TRUE(headisplain(first));
     }
   }
 }
@@ -188,12 +195,7 @@ TEST(unicodetables, headbeforetwojoiningcharactersistheplainmethods) {
     for (const char* second : joiners) {
       for (const char* third : joiners) {
         const std::string first = std::string(letter) + second + third;
-        std::uint32_t head[2];
-        telquin::foldedhead(first.c_str(), "Lee", head);
-        const std::array<std::uint32_t, 2> expected =
-            firsttwo(telquin::plainunicode::folded(first + " Lee"));
-        EXPECT_EQ(head[0], expected[0]) << telquin::plainunicode::folded(first + " Lee");
-        EXPECT_EQ(head[1], expected[1]) << telquin::plainunicode::folded(first + " Lee");
+        EXPECT_TRUE(headisplain(first));
       }
     }
   }

@@ -13,11 +13,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "initials.h"
@@ -26,7 +24,6 @@
 #include "numbers.h"
 #include "results.h"
 #include "searchtext.h"
-#include "spinwait.h"
 #include "unicode.h"
 #include "wordpass.h"
 #include "workers.h"
